@@ -1,0 +1,80 @@
+#include "app/dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <cstdlib>
+#include <new>
+
+#include "report/failure.h"
+
+namespace {
+std::optional<ErrorBox::Answer> g_nextErrorAnswer;
+std::function<void()> g_terminator;
+QString g_lastMessage;
+std::optional<bool> g_nextQuestionAnswer;
+
+QString ApplicationTitle() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+}  // namespace
+
+QString ErrorBox::Text(const QString& message) {
+    QString text = message;
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text + QStringLiteral("\n\nPress Ok to ignore and risk data corruption.\n"
+                                 "Press Cancel to kill the program.");
+}
+
+void ErrorBox::Show(QWidget* parent, const QString& message) {
+    g_lastMessage = message;
+    Answer answer = Answer::Cancel;
+    if (g_nextErrorAnswer) {
+        answer = *g_nextErrorAnswer;
+        g_nextErrorAnswer.reset();
+    } else {
+        QMessageBox box(QMessageBox::Critical, ApplicationTitle(), Text(message),
+                        QMessageBox::Ok | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        answer = box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    if (answer == Answer::Cancel) {
+        if (g_terminator) {
+            g_terminator();
+            return;
+        }
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
+void ErrorBox::SetNextAnswer(std::optional<Answer> answer) { g_nextErrorAnswer = answer; }
+void ErrorBox::SetTerminator(std::function<void()> terminator) { g_terminator = std::move(terminator); }
+QString ErrorBox::LastMessage() { return g_lastMessage; }
+
+bool QuestionBox::Ask(QWidget* parent, const QString& question) {
+    if (g_nextQuestionAnswer) {
+        const bool yes = *g_nextQuestionAnswer;
+        g_nextQuestionAnswer.reset();
+        return yes;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QuestionBox::SetNextAnswer(std::optional<bool> yes) { g_nextQuestionAnswer = yes; }
+
+void RunGuarded(QWidget* parent, const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const CargoError& failure) {
+        ErrorBox::Show(parent, QString::fromStdString(failure.what()));
+    } catch (const std::bad_alloc&) {
+        ErrorBox::Show(parent, QStringLiteral("Out of memory"));
+    } catch (const std::exception& failure) {
+        ErrorBox::Show(parent, QString::fromLocal8Bit(failure.what()));
+    }
+}

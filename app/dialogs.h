@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+/// The application's error box for a failure that escapes a command: the message with a full
+/// stop, OK returns to the window, Cancel (or Escape, or closing the box) ends the program.
+namespace ErrorBox {
+enum class Answer { Ok, Cancel };
+/// The text the box shows for a failure's message.
+QString Text(const QString& message);
+/// Shows the box; on Cancel the program ends at once.
+void Show(QWidget* parent, const QString& message);
+/// Test hook: the next box is answered without showing anything.
+void SetNextAnswer(std::optional<Answer> answer);
+/// Test hook: what ends the program on Cancel (a test records it instead of dying).
+void SetTerminator(std::function<void()> terminator);
+/// The message of the last box shown or answered, for tests.
+QString LastMessage();
+}  // namespace ErrorBox
+
+/// The Enter command's question box: warning icon, title "Warning", Yes (default) and No.
+namespace QuestionBox {
+/// True for Yes; No, Escape and closing the box answer false.
+bool Ask(QWidget* parent, const QString& question);
+/// Test hook: the next question is answered without showing anything.
+void SetNextAnswer(std::optional<bool> yes);
+}  // namespace QuestionBox
+
+/// Runs a command; a failure it raises is shown in the error box and goes no further, so no
+/// exception ever crosses the event loop.
+void RunGuarded(QWidget* parent, const std::function<void()>& command);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+/// The program icon "MAINICON" with its six images.
+QIcon MainIcon();

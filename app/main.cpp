@@ -1,0 +1,16 @@
+#include <QApplication>
+#include "app/icon.h"
+
+#include "app/text_settings.h"
+#include "app/utarovin.h"
+
+int main(int argc, char* argv[]) {
+    // Read once, before the window exists; later changes of the regional settings wait for
+    // the next start.
+    SetTextSettings(TextSettingsOf(QLocale::system()));
+    QApplication application(argc, argv);
+    application.setWindowIcon(MainIcon());
+    TForm1 form;
+    form.show();
+    return application.exec();
+}

@@ -1,0 +1,283 @@
+#include "app/utarovin.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/dialogs.h"
+#include "app/icon.h"
+#include "data/sample_file.h"
+#include "data/weights_file.h"
+#include "report/result_file.h"
+#include "search/binary_search.h"
+#include "search/combination_search.h"
+
+namespace {
+
+constexpr int kMaxTypedLength = 10;
+
+const char* const kTaskLines[] = {
+    "Имеется набор грузов в количестве от 25 до 30 штук ",
+    "включительно, при этом каждый груз имеет свой ",
+    "порядковый номер и массу от 1 до 900 кг, заданную с ",
+    "точностью три знака после запятой. Необходимо ",
+    "разделить этот набор грузов на две равные по массе ",
+    "части, а если это невозможно, то на две части с ",
+    "минимальной разницей в массе. Исходные данные ",
+    "содержатся в обыкновенном текстовом файле, где ",
+    "первая строка - число, содержащее количество грузов, ",
+    "а последующие строки - массы грузов по возрастанию ",
+    "порядковых номеров. ",
+    "",
+};
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QFont WindowFont(int pixelHeight) {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixelHeight);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+template <typename Widget>
+Widget* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QPlainTextEdit* PlaceMemo(QWidget* parent, const char* name, int left, int top, int width,
+                          int height, bool verticalScrollBar) {
+    auto* memo = Place<QPlainTextEdit>(parent, name, left, top, width, height);
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::StrongFocus);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                       : Qt::ScrollBarAlwaysOff);
+    return memo;
+}
+
+/// The README beside an installed program, else the one of the source tree it was built from.
+QUrl ReadmeUrl(const QString& fragment) {
+    QString path = QDir(QCoreApplication::applicationDirPath())
+                       .absoluteFilePath(QStringLiteral("../share/doc/cargosplit/README.md"));
+    if (!QFileInfo::exists(path)) path = QStringLiteral(CARGOSPLIT_SOURCE_DIR "/README.md");
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    return url;
+}
+
+bool IsNameCharacter(char16_t code) {
+    return (code >= u'0' && code <= u'9') || (code >= u'A' && code <= u'Z') ||
+           (code >= u'a' && code <= u'z');
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Деление массы грузов на две части с минимальной разнице в весе. "));
+    setFont(WindowFont(16));
+    setWindowIcon(MainIcon());
+    move(20, 2);
+    resize(966, 697);
+
+    Edit1 = Place<QLineEdit>(this, "Edit1", 160, 4, 152, 40);
+    Edit1->setFont(WindowFont(24));
+    Edit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    Button1 = Place<QPushButton>(this, "Button1", 40, 336, 176, 48);
+    Button1->setText(QStringLiteral("Найти одно решение "));
+    Button2 = Place<QPushButton>(this, "Button2", 264, 335, 168, 49);
+    Button2->setText(QStringLiteral("Найти все решения"));
+    Button3 = Place<QPushButton>(this, "Button3", 32, 54, 376, 33);
+    Button3->hide();
+
+    Memo1 = PlaceMemo(this, "Memo1", 464, 56, 160, 632, false);
+    Memo2 = PlaceMemo(this, "Memo2", 640, 54, 288, 634, true);
+    Memo3 = PlaceMemo(this, "Memo3", 32, 440, 400, 176, false);
+
+    Button4 = Place<QPushButton>(this, "Button4", 680, 8, 248, 40);
+    Button4->hide();
+
+    CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 32, 400, 382, 27);
+    CheckBox1->setText(QStringLiteral("Использовать быстрый алгоритм поиска "));
+    CheckBox1->setFont(WindowFont(21));
+    CheckBox1->setTristate(false);
+    CheckBox1->setChecked(true);
+
+    Memo4 = PlaceMemo(this, "Memo4", 32, 96, 400, 232, false);
+    QStringList task;
+    for (const char* line : kTaskLines) task << QString::fromUtf8(line);
+    Memo4->setPlainText(task.join(QLatin1Char('\n')));
+
+    Label1 = Place<QLabel>(this, "Label1", 8, 12, 142, 20);
+    Label1->setText(QStringLiteral("Введите имя файла:  "));
+    Label2 = Place<QLabel>(this, "Label2", 383, 12, 1, 20);
+    Label3 = Place<QLabel>(this, "Label3", 312, 8, 33, 28);
+    Label3->setFont(WindowFont(24));
+    Label3->setText(QStringLiteral(".txt"));
+    Label4 = Place<QLabel>(this, "Label4", 48, 624, 352, 20);
+    Label4->setText(QStringLiteral("Программа cargosplit, написана авторами проекта"));
+    Label5 = Place<QLabel>(this, "Label5", 88, 656, 283, 20);
+    Label5->setTextFormat(Qt::RichText);
+    Label5->setOpenExternalLinks(true);
+    Label5->setText(QStringLiteral("<a href=\"%1\">Описание</a> &nbsp; <a href=\"%2\">Формат файла</a>")
+                        .arg(ReadmeUrl(QString()).toString(QUrl::FullyEncoded),
+                             ReadmeUrl(QStringLiteral("weights-file-format")).toString(QUrl::FullyEncoded)));
+
+    // Tab order: the controls that take focus, in the window's order.
+    QWidget* order[] = {Edit1, Button1, Button2, Button3, Memo1, Memo2, Memo3, Button4, CheckBox1, Memo4};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) label->setFocusPolicy(Qt::NoFocus);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    Edit1->installEventFilter(this);
+}
+
+void TForm1::ClearResults() {
+    Memo1->clear();
+    Memo2->clear();
+    Memo3->clear();
+    Button3->hide();
+    SetStatus(std::string());
+    Button4->hide();
+}
+
+QPlainTextEdit* TForm1::MemoOf(Pane pane) const {
+    switch (pane) {
+        case Pane::Memo1:
+            return Memo1;
+        case Pane::Memo2:
+            return Memo2;
+        case Pane::Memo3:
+            break;
+    }
+    return Memo3;
+}
+
+void TForm1::AddLine(Pane pane, const std::string& line) { MemoOf(pane)->appendPlainText(Utf8(line)); }
+
+void TForm1::SetStatus(const std::string& text) {
+    Label2->setText(Utf8(text));
+    // The label takes the width of its text and grows to the right; nothing else moves.
+    Label2->resize(std::max(1, Label2->sizeHint().width()), Label2->height());
+}
+
+void TForm1::ShowOffer(const std::string& caption) {
+    Button3->show();
+    Button3->setText(Utf8(caption));
+}
+
+void TForm1::ShowAllSolutions(const std::string& caption) {
+    Button4->show();
+    Button4->setText(Utf8(caption));
+}
+
+std::string TForm1::InputFileName() const { return Edit1->text().toStdString() + ".txt"; }
+
+void TForm1::RunFind(bool oneSolution) {
+    const std::string input = InputFileName();
+    const bool fast = CheckBox1->isChecked();
+    if (oneSolution) {
+        if (fast)
+            FindOneBinary(*this, input, "outbinp" + input);
+        else
+            FindOneCombination(*this, input, "outoldp" + input);
+        return;
+    }
+    m_allResultName = (fast ? "outbinpall" : "outoldpall") + input;
+    if (fast)
+        FindAllBinary(*this, input, m_allResultName);
+    else
+        FindAllCombination(*this, input, m_allResultName);
+}
+
+void TForm1::Button1Click() {
+    RunGuarded(this, [this] {
+        ClearResults();
+        if (CheckInputFile(*this, InputFileName())) RunFind(true);
+    });
+}
+
+void TForm1::Button2Click() {
+    RunGuarded(this, [this] {
+        ClearResults();
+        if (CheckInputFile(*this, InputFileName())) RunFind(false);
+    });
+}
+
+void TForm1::Button3Click() {
+    RunGuarded(this, [this] { MakeSampleFile(*this, InputFileName()); });
+}
+
+void TForm1::Button4Click() {
+    RunGuarded(this, [this] {
+        std::string text = ReadTextFile(m_allResultName);
+        // The pane shows the file's lines: the break that ends the last one adds no line.
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        Memo2->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        Button4->hide();
+    });
+}
+
+void TForm1::Edit1Change() { ClearResults(); }
+
+bool TForm1::Edit1KeyPress(QChar key) {
+    const char16_t code = key.unicode();
+    if (code == 8) return false;  // Backspace
+    if (code == 13) {
+        EnterCommand();
+        return false;  // the line edit makes nothing of Enter itself
+    }
+    if (IsNameCharacter(code)) return Edit1->text().size() >= kMaxTypedLength;
+    return true;
+}
+
+void TForm1::EnterCommand() {
+    RunGuarded(this, [this] {
+        ClearResults();
+        if (!CheckInputFile(*this, InputFileName())) return;
+        const bool one = QuestionBox::Ask(this, QStringLiteral("Найти только одно решение?"));
+        RunFind(one);
+    });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Edit1 || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Shortcuts (copy, paste, select all) and keys that type no character are not filtered;
+    // Tab keeps moving the focus.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Edit1KeyPress(QChar(u'\r'));
+        case Qt::Key_Backspace:
+            return Edit1KeyPress(QChar(u'\b'));
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+            return false;
+        default:
+            break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty()) return false;
+    return Edit1KeyPress(text.at(0));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "report/panes.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+/// The main window: every control at a fixed place, no layout manager; the commands of the
+/// six events; the Panes through which the core fills the window.
+class TForm1 : public QWidget, public Panes {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Panes
+    void ClearResults() override;
+    void AddLine(Pane pane, const std::string& line) override;
+    void SetStatus(const std::string& text) override;
+    void ShowOffer(const std::string& caption) override;
+    void ShowAllSolutions(const std::string& caption) override;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Edit1Change();
+    /// Filters a typed character; answers true when the character is discarded.
+    bool Edit1KeyPress(QChar key);
+    void EnterCommand();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::string InputFileName() const;
+    /// A find command from the moment the weights file has passed its check.
+    void RunFind(bool oneSolution);
+    QPlainTextEdit* MemoOf(Pane pane) const;
+
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QPlainTextEdit* Memo3;
+    QPlainTextEdit* Memo4;
+    QCheckBox* CheckBox1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+
+    std::string m_allResultName;
+};

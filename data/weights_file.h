@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "data/cargo_set.h"
+#include "report/panes.h"
+
+/// True when the weights file opens and holds at least as many masses as its count says.
+/// Otherwise puts the status into Label2 and the offer onto Button3 and answers false; a name
+/// that does not open is then created as an empty file. A malformed number raises
+/// "Invalid input" instead of answering.
+bool CheckInputFile(Panes& panes, const std::string& fileName);
+
+/// Reads the weights file, lists it in Memo1 and computes the scaled weights, the total and the
+/// target half. File failures, malformed numbers and values the searches cannot hold raise
+/// CargoError.
+CargoSet LoadCargoSet(Panes& panes, const std::string& fileName);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+/// Reads counts and masses from a weights file byte by byte, by the reading rules: blanks and
+/// control characters before a number are skipped, a number is a run of at most 255 visible
+/// characters, the rest of its line is skipped after it, and Ctrl-Z ends the file.
+/// A read failure raises CargoError with the system's message; a malformed number raises
+/// "Invalid input".
+class WeightsReader {
+public:
+    explicit WeightsReader(std::FILE* file) : m_file(file) {}
+
+    int32_t ReadCount();
+    /// The mass in kilograms, formed in extended precision and rounded to double.
+    double ReadMass();
+    /// Skips up to and including the next line end (LF, CR LF or a lone CR).
+    void SkipLine();
+    /// True at the physical end of the file or at a Ctrl-Z; blanks ahead are not the end.
+    bool AtEnd() { return Peek() < 0 || Peek() == kCtrlZ; }
+
+    static constexpr int kCtrlZ = 26;
+    static constexpr size_t kMaxRun = 255;
+
+private:
+    int Peek();
+    void Advance() { ++m_pos; }
+    /// Skips blanks, then takes the run; tells how many characters were skipped.
+    std::string ReadRun(size_t* skipped);
+
+    std::FILE* m_file;
+    unsigned char m_buffer[4096];
+    size_t m_pos = 0;
+    size_t m_len = 0;
+    bool m_eof = false;
+};
+
+/// The number syntaxes on their own, for the reader and the fuzz target.
+bool ParseCount(const std::string& run, int32_t* value);
+bool ParseMass(const std::string& run, double* value);

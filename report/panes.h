@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+/// The window operations the core may use, and nothing else: the window implements them over
+/// its widgets, the tests over plain strings.
+class Panes {
+public:
+    enum class Pane { Memo1, Memo2, Memo3 };
+
+    virtual ~Panes() = default;
+    /// Empties Memo1..Memo3, hides Button3, empties Label2, hides Button4.
+    virtual void ClearResults() = 0;
+    virtual void AddLine(Pane pane, const std::string& line) = 0;
+    /// Label2's caption.
+    virtual void SetStatus(const std::string& text) = 0;
+    /// Shows Button3 with the given caption.
+    virtual void ShowOffer(const std::string& caption) = 0;
+    /// Shows Button4 with the given caption.
+    virtual void ShowAllSolutions(const std::string& caption) = 0;
+};

@@ -1,0 +1,119 @@
+#include "report/reports.h"
+
+#include "report/text_forms.h"
+
+namespace {
+
+// Each of the four figure labels is 34 characters long, so the numbers line up.
+const std::string kFirstPileLabel = "сумма  грузов в  первой куче m1 = ";
+const std::string kSecondPileLabel = "сумма  грузов во второй куче m2 = ";
+const std::string kHalfLabel = "половина суммы всех грузов  =     ";
+const std::string kDifferenceLabel = "минимум разницы =                 ";
+const std::string kTimeShortLabel = "время выполнения программы ";
+const std::string kTimePaneLabel = "время выполнения программы  =  ";
+const std::string kOneSolutionTitle = "Одно решение задачи:";
+const std::string kBlockHeading = "Решение  ";
+const std::string kAllSolutionsTitle = "Все решения задачи:";
+
+std::string FirstPileLine(int64_t firstPileSum) {
+    return kFirstPileLabel + ScaledText(firstPileSum, SCALE, 3);
+}
+// m2 is twice the half minus m1, so that m1 + m2 always shows twice the half.
+std::string SecondPileLine(const CargoSet& cargo, int64_t firstPileSum) {
+    return kSecondPileLabel + ScaledText(2 * int64_t{cargo.half} - firstPileSum, SCALE, 3);
+}
+std::string HalfLine(const CargoSet& cargo) { return kHalfLabel + ScaledText(cargo.half, SCALE, 4); }
+std::string DifferenceLine(int32_t bestDeviation) {
+    return kDifferenceLabel + ScaledText(2 * int64_t{bestDeviation}, SCALE, 3);
+}
+
+}  // namespace
+
+std::string ItemLine(int item, double mass) {
+    return "p[" + IntText(item) + "] = " + FixedText(mass, 3);
+}
+
+std::string AllSolutionsCaption(int32_t count) { return "Все  " + IntText(count) + "  решения"; }
+
+void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
+                       const std::string& inputName, const std::string& resultName,
+                       const std::string& savedLiteral) {
+    int64_t firstPileSum = 0;
+    std::vector<std::string> itemLines;
+    for (int item : outcome.selection) {
+        firstPileSum += cargo.weights[static_cast<size_t>(item)];
+        itemLines.push_back(ItemLine(item, cargo.masses[static_cast<size_t>(item)]));
+        panes.AddLine(Panes::Pane::Memo2, itemLines.back());
+    }
+    const std::string figures[] = {
+        FirstPileLine(firstPileSum),
+        SecondPileLine(cargo, firstPileSum),
+        HalfLine(cargo),
+        DifferenceLine(outcome.bestDeviation),
+        kTimeShortLabel + ClockText(outcome.elapsedDays),
+    };
+    for (const std::string& line : figures) panes.AddLine(Panes::Pane::Memo3, line);
+    panes.AddLine(Panes::Pane::Memo3, savedLiteral + inputName);
+
+    std::string text = kOneSolutionTitle + kLineBreak;
+    for (const std::string& line : itemLines) text += line + kLineBreak;
+    for (const std::string& line : figures) text += line + kLineBreak;
+    ResultFile file(resultName);
+    file.OpenFresh();
+    file.Write(text);
+    file.Close();
+}
+
+SolutionFile::SolutionFile(const CargoSet& cargo, std::string name)
+    : m_cargo(cargo), m_file(std::move(name)) {
+    m_itemLines.resize(static_cast<size_t>(cargo.n > 0 ? cargo.n : 0) + 1);
+    for (int i = 1; i <= cargo.n; ++i)
+        m_itemLines[static_cast<size_t>(i)] = ItemLine(i, cargo.masses[static_cast<size_t>(i)]);
+}
+
+void SolutionFile::Better(int32_t) { m_startAfresh = true; }
+
+void SolutionFile::WriteSolutionBlock(const int* items, int count, int32_t firstPileSum) {
+    if (m_startAfresh) {
+        m_file.OpenFresh();
+        m_count = 0;
+        m_started = true;
+        m_startAfresh = false;
+    }
+    ++m_count;
+    m_block.clear();
+    m_block += kBlockHeading;
+    m_block += IntText(m_count);
+    m_block += kLineBreak;
+    for (int i = 0; i < count; ++i) {
+        m_block += m_itemLines[static_cast<size_t>(items[i])];
+        m_block += kLineBreak;
+    }
+    m_block += FirstPileLine(firstPileSum);
+    m_block += kLineBreak;
+    m_block += SecondPileLine(m_cargo, firstPileSum);
+    m_block += kLineBreak;
+    m_block += kLineBreak;
+    m_file.Write(m_block);
+}
+
+void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
+                        int32_t solutionCount, double elapsedDays, const std::string& inputName,
+                        SolutionFile& file, const std::string& savedLiteral) {
+    panes.AddLine(Panes::Pane::Memo3, HalfLine(cargo));
+    panes.AddLine(Panes::Pane::Memo3, DifferenceLine(bestDeviation));
+    panes.AddLine(Panes::Pane::Memo3, kTimePaneLabel + ClockText(elapsedDays));
+    panes.AddLine(Panes::Pane::Memo2, savedLiteral + inputName);
+
+    ResultFile& out = file.File();
+    // A run that found no solution never continues a file left by an earlier run.
+    if (file.Started())
+        out.OpenAppend();
+    else
+        out.OpenFresh();
+    out.Write(kAllSolutionsTitle + kLineBreak + HalfLine(cargo) + kLineBreak +
+              DifferenceLine(bestDeviation) + kLineBreak + kTimeShortLabel +
+              ClockText(elapsedDays) + kLineBreak);
+    out.Close();
+    panes.ShowAllSolutions(AllSolutionsCaption(solutionCount));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/cargo_set.h"
+#include "report/panes.h"
+#include "report/result_file.h"
+#include "search/solution_sink.h"
+
+/// What a one-solution search hands to its report.
+struct SearchOutcome {
+    int32_t bestDeviation = 0;
+    std::vector<int> selection;  // first-pile item numbers, ascending
+    double elapsedDays = 0;
+};
+
+std::string ItemLine(int item, double mass);
+/// "Все  N  решения"
+std::string AllSolutionsCaption(int32_t count);
+
+/// Memo2 and Memo3 lines and the one-solution result file, replaced completely.
+void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
+                       const std::string& inputName, const std::string& resultName,
+                       const std::string& savedLiteral);
+
+/// The all-solutions result file while a search runs. The first solution of the run and the
+/// first one after a strictly better deviation start the file afresh; every block is on disk
+/// before the next one is handled. Nothing is kept in memory but one block's text.
+class SolutionFile : public SolutionSink {
+public:
+    SolutionFile(const CargoSet& cargo, std::string name);
+
+    void Better(int32_t deviation) override;
+    void Solution(const int* items, int count, int32_t firstPileSum) override {
+        WriteSolutionBlock(items, count, firstPileSum);
+    }
+    void WriteSolutionBlock(const int* items, int count, int32_t firstPileSum);
+
+    int32_t SolutionCount() const { return m_count; }
+    bool Started() const { return m_started; }
+    ResultFile& File() { return m_file; }
+
+private:
+    const CargoSet& m_cargo;
+    ResultFile m_file;
+    std::vector<std::string> m_itemLines;  // the same for every block: made once
+    std::string m_block;
+    int32_t m_count = 0;
+    bool m_started = false;
+    bool m_startAfresh = true;
+};
+
+/// Memo3 and Memo2 lines, the closing summary appended to the file, Button4 shown.
+void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
+                        int32_t solutionCount, double elapsedDays, const std::string& inputName,
+                        SolutionFile& file, const std::string& savedLiteral);

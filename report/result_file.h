@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+/// The platform's line break, written after every line of a result or weights file.
+#ifdef _WIN32
+inline constexpr const char* kLineBreak = "\r\n";
+#else
+inline constexpr const char* kLineBreak = "\n";
+#endif
+
+/// A text file written through the C library, every operation checked at once: a failure
+/// raises CargoError with the system's message. The destructor closes without raising, for
+/// the unwinding path only.
+class ResultFile {
+public:
+    explicit ResultFile(std::string name) : m_name(std::move(name)) {}
+    ~ResultFile();
+    ResultFile(const ResultFile&) = delete;
+    ResultFile& operator=(const ResultFile&) = delete;
+
+    /// Closes the file if open, then creates it or empties it.
+    void OpenFresh();
+    /// Closes the file if open, then opens it at its end; fails when the file does not exist.
+    void OpenAppend();
+    /// Writes the text and hands it to the system, so it is on disk before the call returns.
+    void Write(const std::string& text);
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    std::string m_name;
+    std::FILE* m_file = nullptr;
+};
+
+/// The whole content of a text file; a failure raises CargoError with the system's message.
+std::string ReadTextFile(const std::string& name);

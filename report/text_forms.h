@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// The user's regional settings that the text forms follow; read once at start-up.
+struct TextSettings {
+    std::string decimalSeparator = ".";  // one character (UTF-8)
+    std::string timeSeparator = ":";     // one character (UTF-8)
+    bool leadingZeroHours = false;
+};
+
+void SetTextSettings(const TextSettings& settings);
+const TextSettings& CurrentTextSettings();
+
+/// Counts and item numbers: plain decimal digits with a leading "-" when negative.
+std::string IntText(int64_t value);
+/// Masses in the item listing: the shortest plain form to 15 significant digits.
+std::string GeneralText(double x);
+/// Report figures: exactly `decimals` decimals with the locale's separator.
+std::string FixedText(double x, int decimals);
+std::string FixedText(long double x, int decimals);
+/// Masses written into weights files: exactly `decimals` decimals, always with ".".
+std::string PlainFixed(double x, int decimals);
+/// A span of time given in days, as hours, minutes and truncated seconds.
+std::string ClockText(double days);
+
+/// FixedText of an integer count of scaled units divided by `scale` in extended precision.
+/// Same text as FixedText((long double)scaled / scale, decimals), without big-number work in the
+/// common case: the report writer calls it millions of times.
+std::string ScaledText(int64_t scaled, int64_t scale, int decimals);

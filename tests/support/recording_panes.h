@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/panes.h"
+
+/// The window as plain strings, for the core's tests.
+class RecordingPanes : public Panes {
+public:
+    void ClearResults() override;
+    void AddLine(Pane pane, const std::string& line) override;
+    void SetStatus(const std::string& text) override { status = text; }
+    void ShowOffer(const std::string& caption) override;
+    void ShowAllSolutions(const std::string& caption) override;
+
+    std::vector<std::string> memo1, memo2, memo3;
+    std::string status;
+    std::string offer;
+    bool offerVisible = false;
+    std::string allSolutions;
+    bool allSolutionsVisible = false;
+    int clears = 0;
+};
