@@ -1,1 +1,266 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "data/weights_file.h"
+#include "data/weights_reader.h"
+#include "report/failure.h"
+#include "report/text_forms.h"
+#include "tests/support/recording_panes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class WeightsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextSettings russian;
+        russian.decimalSeparator = ",";
+        SetTextSettings(russian);
+    }
+    void TearDown() override { SetTextSettings(TextSettings()); }
+
+    TempFolder folder;
+    RecordingPanes panes;
+};
+
+std::string Failure(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CargoError& failure) {
+        return failure.what();
+    }
+    return "no failure";
+}
+
+TEST(CountSyntax, AcceptsTheDecimalAndPrefixedForms) {
+    struct {
+        const char* run;
+        int32_t value;
+    } const accepted[] = {
+        {"30", 30},           {"+30", 30},          {"030", 30},         {"0x1E", 30},
+        {"0X1e", 30},         {"$1E", 30},          {"x1E", 30},         {"X1e", 30},
+        {"%11110", 30},       {"&36", 30},          {"-5", -5},          {"-0x1E", -30},
+        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1},
+        {"-$FFFFFFFF", 1},    {"$80000000", INT32_MIN}, {"0", 0},
+    };
+    for (const auto& c : accepted) {
+        int32_t value = 12345;
+        EXPECT_TRUE(ParseCount(c.run, &value)) << c.run;
+        EXPECT_EQ(value, c.value) << c.run;
+    }
+    for (const char* run : {"30.0", "3O", "2147483648", "-2147483649", "$100000000", "0x", "$",
+                            "%12", "&8", "+", "-", "1e2", "٣", "\xEF\xBB\xBF" "30", "0x1G", "++1"}) {
+        int32_t value = 0;
+        EXPECT_FALSE(ParseCount(run, &value)) << run;
+    }
+}
+
+TEST(MassSyntax, AcceptsPointAndExponentFormsOnly) {
+    struct {
+        const char* run;
+        double value;
+    } const accepted[] = {
+        {"12.5", 12.5}, {".5", 0.5},   {"5.", 5},        {"1.5e2", 150},   {"-3", -3},
+        {"+2", 2},      {"1E-3", 0.001}, {"0.001", 0.001}, {"900.000", 900}, {"1e+2", 100},
+        {"0e99999", 0}, {"1e-99999", 0},
+    };
+    for (const auto& c : accepted) {
+        double value = -1;
+        EXPECT_TRUE(ParseMass(c.run, &value)) << c.run;
+        EXPECT_EQ(value, c.value) << c.run;
+    }
+    for (const char* run : {"12,5", ".", "e5", "1e", "1e+", "1.2.3", "abc", "--1", "1x", "0x10",
+                            "+.e1", "1e5.5"}) {
+        double value = 0;
+        EXPECT_FALSE(ParseMass(run, &value)) << run;
+    }
+    double huge = 0;
+    EXPECT_TRUE(ParseMass("1e400", &huge));
+    EXPECT_TRUE(std::isinf(huge));
+}
+
+// The reading rules, seen through the loading: what each file's masses read as.
+TEST_F(WeightsFileTest, ReadingRules) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> listing;  // Memo1 after loading
+    };
+    const std::string longRun = "0." + std::string(250, '0') + "123456789";  // 261 characters
+    const Case cases[] = {
+        {"blank lines between masses are skipped", "3\n\n1\n\n\n2\n3\n",
+         {"n = 3", "p[1] = 1", "p[2] = 2", "p[3] = 3"}},
+        {"rest of a line is ignored", "2 items here\n12.5 kg and more\n7 8\n",
+         {"n = 2", "p[1] = 12,5", "p[2] = 7"}},
+        {"CR LF and lone CR end lines", "3\r\n1\r2\r\n3", {"n = 3", "p[1] = 1", "p[2] = 2", "p[3] = 3"}},
+        {"tabs and control characters are blanks", "\t\x01 2\x02\n\x1f 5\x1b\n6",
+         {"n = 2", "p[1] = 5", "p[2] = 6"}},
+        {"blank lines at the end read as one more 0", "2\n4\n\n\n", {"n = 2", "p[1] = 4", "p[2] = 0"}},
+        {"a run stops after 255 characters", "2\n" + longRun + "\n4\n", {"n = 2", "p[1] = 1,23E-251", "p[2] = 4"}},
+        {"count of an empty file is 0", "", {"n = 0"}},
+        {"a negative count lists nothing", "-4\n1\n", {"n = -4"}},
+        {"the fourth decimal and beyond", "3\n0.00005\n0.00015\n0.00025\n",
+         {"n = 3", "p[1] = 0,00005", "p[2] = 0,00015", "p[3] = 0,00025"}},
+    };
+    for (const Case& c : cases) {
+        WriteFile("w.txt", c.bytes);
+        panes = RecordingPanes();
+        LoadCargoSet(panes, "w.txt");
+        EXPECT_EQ(panes.memo1, c.listing) << c.name;
+    }
+}
+
+TEST_F(WeightsFileTest, LoadingScalesRoundsAndHalves) {
+    WriteFile("w.txt", "3\n1\n2.5\n0.125\n");
+    CargoSet cargo = LoadCargoSet(panes, "w.txt");
+    EXPECT_EQ(panes.memo1, (std::vector<std::string>{"n = 3", "p[1] = 1", "p[2] = 2,5", "p[3] = 0,125"}));
+    EXPECT_EQ(cargo.n, 3);
+    EXPECT_EQ(cargo.weights[1], 10000);
+    EXPECT_EQ(cargo.weights[2], 25000);
+    EXPECT_EQ(cargo.weights[3], 1250);
+    EXPECT_EQ(cargo.total, 36250);
+    EXPECT_EQ(cargo.half, 18125);
+
+    WriteFile("w.txt", "3\n0.00005\n0.00015\n0.00025\n");  // the double's value decides halves
+    cargo = LoadCargoSet(panes, "w.txt");
+    EXPECT_EQ(cargo.weights[1], 1);
+    EXPECT_EQ(cargo.weights[2], 1);
+    EXPECT_EQ(cargo.weights[3], 3);
+
+    struct {
+        const char* masses;
+        int32_t half;
+    } const halves[] = {{"1\n0.0005\n", 2}, {"1\n0.0007\n", 4}, {"1\n-0.0005\n", -2}, {"1\n-0.0007\n", -4}};
+    for (const auto& h : halves) {
+        WriteFile("w.txt", h.masses);
+        EXPECT_EQ(LoadCargoSet(panes, "w.txt").half, h.half) << h.masses;
+    }
+}
+
+TEST_F(WeightsFileTest, CheckOutcomes) {
+    std::string thirty = "30\n";
+    for (int i = 1; i <= 30; ++i) thirty += std::to_string(i) + ".125\n";
+    WriteFile("full.txt", thirty);
+    EXPECT_TRUE(CheckInputFile(panes, "full.txt"));
+    EXPECT_EQ(panes.status, "");
+    EXPECT_FALSE(panes.offerVisible);
+
+    const std::string short29 = thirty.substr(0, thirty.rfind("30.125"));
+    WriteFile("short.txt", short29);
+    EXPECT_FALSE(CheckInputFile(panes, "short.txt"));
+    EXPECT_EQ(panes.status, "Недостаточно чисел в файле short.txt");
+    EXPECT_EQ(panes.offer, "Изменить файл с именем short.txt");
+    EXPECT_TRUE(panes.offerVisible);
+
+    panes = RecordingPanes();
+    WriteFile("padded.txt", short29 + "\n\n");  // blank lines after the last mass count once
+    EXPECT_TRUE(CheckInputFile(panes, "padded.txt"));
+    EXPECT_EQ(LoadCargoSet(panes, "padded.txt").masses[30], 0.0);
+
+    panes = RecordingPanes();
+    EXPECT_FALSE(CheckInputFile(panes, "abc.txt"));
+    EXPECT_EQ(panes.status, "Нет файла с именем abc.txt");
+    EXPECT_EQ(panes.offer, "Создать файл с именем abc.txt");
+    EXPECT_TRUE(std::filesystem::exists("abc.txt"));
+    EXPECT_EQ(std::filesystem::file_size("abc.txt"), 0u);
+    panes = RecordingPanes();
+    EXPECT_TRUE(CheckInputFile(panes, "abc.txt"));  // the empty file now passes: count 0
+    EXPECT_EQ(LoadCargoSet(panes, "abc.txt").n, 0);
+}
+
+TEST_F(WeightsFileTest, MalformedNumbersAreInvalidInputWhereverTheCheckReadsThem) {
+    const char* const files[] = {
+        "2\n12,5\n3\n",        // decimal comma
+        "30.0\n",              // a count with a point
+        "2\nabc\n3\n",         // a word
+        "1\n5\n5\nx\n",        // after the n-th mass: only the check reads it
+        "\xEF\xBB\xBF" "1\n5\n",  // a byte-order mark glued to the count
+        "1\n5\n  \x1A",        // a mass read that skips blanks and meets Ctrl-Z
+    };
+    for (const char* bytes : files) {
+        WriteFile("bad.txt", bytes);
+        panes = RecordingPanes();
+        EXPECT_EQ(Failure([&] { CheckInputFile(panes, "bad.txt"); }), "Invalid input") << bytes;
+        EXPECT_EQ(panes.status, "") << bytes;
+        EXPECT_FALSE(panes.offerVisible) << bytes;
+    }
+    WriteFile("bad.txt", "2\n12,5\n3\n");
+    panes = RecordingPanes();
+    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "bad.txt"); }), "Invalid input");
+    EXPECT_EQ(panes.memo1, std::vector<std::string>{"n = 2"});  // the count line stays
+}
+
+TEST_F(WeightsFileTest, CtrlZEndsTheFileForCheckAndLoad) {
+    WriteFile("z.txt", "2\n1\n2\n\x1Agarbage,,\n");
+    EXPECT_TRUE(CheckInputFile(panes, "z.txt"));
+    EXPECT_EQ(LoadCargoSet(panes, "z.txt").masses[2], 2.0);
+    WriteFile("z.txt", "3\n1\n2\x1A\n3\n");
+    EXPECT_FALSE(CheckInputFile(panes, "z.txt"));  // only two masses before the end
+    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "z.txt"); }), "Invalid input");
+}
+
+TEST_F(WeightsFileTest, ValuesTheSearchesCannotHoldAreRefusedWithAMessage) {
+    struct {
+        std::string bytes;
+        const char* message;
+    } const refused[] = {
+        {"101\n", "В файле big.txt слишком много грузов: 101, программа принимает не больше 100"},
+        {"2147483647\n", "В файле big.txt слишком много грузов: 2147483647, программа принимает не больше 100"},
+        {"1\n1e400\n", "Масса груза 1 в файле big.txt больше любого числа, которое программа может хранить"},
+        {"1\n214748.3648\n", "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг"},
+        {"1\n-214748.3649\n", "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг"},
+        {"2\n200000\n200000\n", "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг"},
+        {"3\n200000\n-200000\n-100000\n", "Массы грузов слишком велики для поиска: сумма грузов одной кучи и удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг"},
+        {"1\n214748.3647\n", "Массы грузов слишком велики для поиска: сумма грузов одной кучи и удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг"},
+    };
+    for (const auto& r : refused) {
+        WriteFile("big.txt", r.bytes);
+        panes = RecordingPanes();
+        EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "big.txt"); }), r.message) << r.bytes;
+    }
+    WriteFile("ok.txt", "2\n100000\n7.5\n");  // large but searchable
+    EXPECT_EQ(LoadCargoSet(panes, "ok.txt").total, 1000075000);
+}
+
+TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
+    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "missing.txt"); }), "File not found");
+    std::filesystem::create_directory("folder.txt");
+    EXPECT_EQ(Failure([&] { CheckInputFile(panes, "folder.txt"); }), "Access denied");
+    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "folder.txt"); }), "Access denied");
+
+    // A name the system refuses: the offer is shown, then the creation fails.
+    panes = RecordingPanes();
+    const std::string tooLong(300, 'a');
+    EXPECT_EQ(Failure([&] { CheckInputFile(panes, tooLong + ".txt"); }), "Invalid filename");
+    EXPECT_EQ(panes.status, "Нет файла с именем " + tooLong + ".txt");
+
+    if (geteuid() != 0) {  // root reads everything
+        WriteFile("locked.txt", "1\n5\n");
+        std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
+        EXPECT_EQ(Failure([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
+        std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
+        EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
+    }
+}
+
+TEST(IoMessages, MapTheSystemCodes) {
+    EXPECT_EQ(IoMessage(ENOENT), "File not found");
+    EXPECT_EQ(IoMessage(EACCES), "Access denied");
+    EXPECT_EQ(IoMessage(EPERM), "Access denied");
+    EXPECT_EQ(IoMessage(EROFS), "Access denied");
+    EXPECT_EQ(IoMessage(ENOSPC), "Disk Full");
+    EXPECT_EQ(IoMessage(EMFILE), "Too many open files");
+    EXPECT_EQ(IoMessage(ENFILE), "Too many open files");
+    EXPECT_EQ(IoMessage(ENAMETOOLONG), "Invalid filename");
+    EXPECT_EQ(IoMessage(EINVAL), "Invalid filename");
+    EXPECT_EQ(IoMessage(EIO), "Unknown Run-Time error : 005");
+    EXPECT_EQ(IoMessage(EXDEV), "Unknown Run-Time error : 018");
+}
+
+}  // namespace
