@@ -16,7 +16,11 @@ namespace {
 // tail-sized combinations in lexicographic order; NextCombination drives the positions before
 // them. Those whose first item exceeds c form the table's last C(n - c, tail) entries, so each
 // prefix meets one contiguous block.
-constexpr int kMaxTail = 6;
+// Measured on 30 items: 6 tail positions suit sizes up to n/2, 7 the all-sizes walk, whose
+// larger sizes have many more prefixes.
+constexpr int kOneWalkTail = 6;
+constexpr int kAllWalkTail = 7;
+constexpr int kMaxTail = kAllWalkTail;
 
 using Binomials = std::array<std::array<uint64_t, kMaxSearchItems + 2>, kMaxSearchItems + 2>;
 
@@ -31,8 +35,8 @@ Binomials MakeBinomials() {
 
 class TailTables {
 public:
-    TailTables(const int32_t* weights, int n) : m_n(n), m_binomials(MakeBinomials()) {
-        m_maxTail = std::min(n, kMaxTail);
+    TailTables(const int32_t* weights, int n, int maxTail) : m_n(n), m_binomials(MakeBinomials()) {
+        m_maxTail = std::min(n, maxTail);
         m_sums.resize(static_cast<size_t>(m_maxTail) + 1);
         for (int tail = 1; tail <= m_maxTail; ++tail) {
             std::vector<int32_t>& table = m_sums[static_cast<size_t>(tail)];
@@ -109,7 +113,7 @@ WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half) {
     if (n <= 0) return result;
     // A single item has one real division, everything against nothing: search size 1 for it.
     const int largestSize = n == 1 ? 1 : n / 2;
-    const TailTables tables(weights, n);
+    const TailTables tables(weights, n, kOneWalkTail);
     for (int size = 1; size <= largestSize && result.bestDeviation > 0; ++size) {
         WalkSize(tables, weights, n, size,
                  [&](const int* prefix, int prefixLength, int32_t base, const int32_t* sums,
@@ -134,7 +138,7 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
     int32_t best = 2 * half;
     if (n <= 0) return best;
     const int largestSize = n == 1 ? 1 : n - 1;
-    const TailTables tables(weights, n);
+    const TailTables tables(weights, n, kAllWalkTail);
     std::array<int, kMaxSearchItems + 1> items{};
     for (int size = 1; size <= largestSize; ++size) {
         WalkSize(tables, weights, n, size,
