@@ -1,1 +1,215 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/failure.h"
+#include "report/reports.h"
+#include "report/text_forms.h"
+#include "search/binary_search.h"
+#include "search/clock.h"
+#include "search/combination_search.h"
+#include "tests/support/recording_panes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Routine = void (*)(Panes&, const std::string&, const std::string&);
+
+std::string Join(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class ReportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextSettings russian;
+        russian.decimalSeparator = ",";
+        SetTextSettings(russian);
+        // Each search reads the clock twice: 2.5 s apart.
+        SetClockSource([this] { return (m_readings++ % 2 == 0) ? 1.0 : 1.0 + 2.5 / 86400.0; });
+    }
+    void TearDown() override {
+        SetClockSource(nullptr);
+        SetTextSettings(TextSettings());
+    }
+    std::string Failure(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const CargoError& failure) {
+            return failure.what();
+        }
+        return "no failure";
+    }
+
+    TempFolder folder;
+    RecordingPanes panes;
+    int m_readings = 0;
+};
+
+const std::string kM1 = "сумма  грузов в  первой куче m1 = ";
+const std::string kM2 = "сумма  грузов во второй куче m2 = ";
+const std::string kHalf = "половина суммы всех грузов  =     ";
+const std::string kDiff = "минимум разницы =                 ";
+const std::string kTime = "время выполнения программы 0:00:02";
+const std::string kPaneTime = "время выполнения программы  =  0:00:02";
+
+TEST_F(ReportsTest, OneSolutionReportsOfTheWorkedExamples) {
+    struct Case {
+        const char* name;
+        std::string weights;
+        Routine routine;
+        std::string prefix;
+        Lines memo2;
+        Lines figures;  // m1, m2, half, difference
+    };
+    const Case cases[] = {
+        {"binary 1 2 3", "3\n1\n2\n3\n", FindOneBinary, "outbinp",
+         {"p[1] = 1,000", "p[2] = 2,000"},
+         {kM1 + "3,000", kM2 + "3,000", kHalf + "3,0000", kDiff + "0,000"}},
+        {"combination 1 2 3 4", "4\n1\n2\n3\n4\n", FindOneCombination, "outoldp",
+         {"p[1] = 1,000", "p[4] = 4,000"},
+         {kM1 + "5,000", kM2 + "5,000", kHalf + "5,0000", kDiff + "0,000"}},
+        {"binary nine equal: the difference is one mass", "9\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n",
+         FindOneBinary, "outbinp",
+         {"p[1] = 1,500", "p[2] = 1,500", "p[3] = 1,500", "p[4] = 1,500"},
+         {kM1 + "6,000", kM2 + "7,500", kHalf + "6,7500", kDiff + "1,500"}},
+        {"combination of one item: the one real division", "1\n2.5\n", FindOneCombination, "outoldp",
+         {"p[1] = 2,500"},
+         {kM1 + "2,500", kM2 + "0,000", kHalf + "1,2500", kDiff + "2,500"}},
+        {"empty set", "0\n", FindOneBinary, "outbinp", {},
+         {kM1 + "0,000", kM2 + "0,000", kHalf + "0,0000", kDiff + "0,000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("data.txt", c.weights);
+        WriteFile(c.prefix + "data.txt", "an older, longer result that must disappear completely\n\n\n");
+        panes = RecordingPanes();
+        c.routine(panes, "data.txt", c.prefix + "data.txt");
+        EXPECT_EQ(panes.memo2, c.memo2);
+        Lines memo3 = c.figures;
+        memo3.push_back(kTime);
+        memo3.push_back("результат сохранён в файле " + c.prefix + "data.txt");
+        EXPECT_EQ(panes.memo3, memo3);
+        Lines file{"Одно решение задачи:"};
+        file.insert(file.end(), c.memo2.begin(), c.memo2.end());
+        file.insert(file.end(), c.figures.begin(), c.figures.end());
+        file.push_back(kTime);
+        EXPECT_EQ(ReadFile(c.prefix + "data.txt"), Join(file));
+        EXPECT_FALSE(panes.allSolutionsVisible);
+    }
+}
+
+TEST_F(ReportsTest, AllSolutionsReportsOfTheWorkedExamples) {
+    struct Case {
+        const char* name;
+        std::string weights;
+        Routine routine;
+        std::string prefix;
+        Lines blocks;
+        Lines summary;  // half, difference
+        int count;
+    };
+    const Case cases[] = {
+        {"binary 1 2 3", "3\n1\n2\n3\n", FindAllBinary, "outbinpall",
+         {"Решение  1", "p[1] = 1,000", "p[2] = 2,000", kM1 + "3,000", kM2 + "3,000", "",
+          "Решение  2", "p[3] = 3,000", kM1 + "3,000", kM2 + "3,000", ""},
+         {kHalf + "3,0000", kDiff + "0,000"}, 2},
+        {"combination 1 2 3 4", "4\n1\n2\n3\n4\n", FindAllCombination, "outoldpall",
+         {"Решение  1", "p[1] = 1,000", "p[4] = 4,000", kM1 + "5,000", kM2 + "5,000", "",
+          "Решение  2", "p[2] = 2,000", "p[3] = 3,000", kM1 + "5,000", kM2 + "5,000", ""},
+         {kHalf + "5,0000", kDiff + "0,000"}, 2},
+        {"odd total: one side each", "3\n0.0001\n0.0002\n0.0004\n", FindAllBinary, "outbinpall",
+         {"Решение  1", "p[3] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
+         {kHalf + "0,0004", kDiff + "0,000"}, 1},
+        // No subset beats the starting deviation: the stale file is not continued.
+        {"all masses zero", "2\n0\n0\n", FindAllCombination, "outoldpall",
+         {"Решение  1", "p[1] = 0,000", kM1 + "0,000", kM2 + "0,000", "",
+          "Решение  2", "p[2] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
+         {kHalf + "0,0000", kDiff + "0,000"}, 2},
+        {"no items: only the closing summary", "0\n", FindAllBinary, "outbinpall", {},
+         {kHalf + "0,0000", kDiff + "0,000"}, 0},
+        {"one item, combination", "1\n3\n", FindAllCombination, "outoldpall",
+         {"Решение  1", "p[1] = 3,000", kM1 + "3,000", kM2 + "0,000", ""},
+         {kHalf + "1,5000", kDiff + "3,000"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("data.txt", c.weights);
+        WriteFile(c.prefix + "data.txt", "stale blocks of an earlier run\n");
+        panes = RecordingPanes();
+        c.routine(panes, "data.txt", c.prefix + "data.txt");
+        EXPECT_EQ(panes.memo2, Lines{"результат сохранён в файле " + c.prefix + "data.txt"});
+        Lines memo3 = c.summary;
+        memo3.push_back(kPaneTime);
+        EXPECT_EQ(panes.memo3, memo3);
+        Lines file = c.blocks;
+        file.push_back("Все решения задачи:");
+        file.insert(file.end(), c.summary.begin(), c.summary.end());
+        file.push_back(kTime);
+        EXPECT_EQ(ReadFile(c.prefix + "data.txt"), Join(file));
+        EXPECT_TRUE(panes.allSolutionsVisible);
+        EXPECT_EQ(panes.allSolutions, "Все  " + std::to_string(c.count) + "  решения");
+    }
+}
+
+TEST_F(ReportsTest, TenEqualMassesGiveEveryBalancedDivisionFromBothSides) {
+    WriteFile("data.txt", "10\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n");
+    FindAllBinary(panes, "data.txt", "outbinpalldata.txt");
+    EXPECT_EQ(panes.allSolutions, "Все  252  решения");  // C(10, 5)
+    const std::string text = ReadFile("outbinpalldata.txt");
+    EXPECT_EQ(text.rfind("Решение  252\n", 0), std::string::npos);
+    EXPECT_NE(text.find("Решение  252\n"), std::string::npos);
+    EXPECT_EQ(text.find("Решение  253\n"), std::string::npos);
+    // Block 1 is the division the one-solution search reports.
+    EXPECT_EQ(text.substr(0, text.find("\n\n")),
+              "Решение  1\np[1] = 1,000\np[2] = 1,000\np[3] = 1,000\np[4] = 1,000\np[5] = 1,000\n" +
+                  kM1 + "5,000\n" + kM2 + "5,000");
+}
+
+TEST_F(ReportsTest, MoreItemsThanTheSearchesTakeSearchNothing) {
+    std::string weights = "32\n";
+    for (int i = 0; i < 32; ++i) weights += "1\n";
+    WriteFile("data.txt", weights);
+    for (Routine routine : {FindOneBinary, FindAllBinary, FindOneCombination, FindAllCombination}) {
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt");
+        EXPECT_EQ(panes.status, "Слишком много грузов для поиска: 32. Поиск возможен не больше чем для 31 грузов");
+        EXPECT_EQ(panes.memo1.size(), 33u);
+        EXPECT_TRUE(panes.memo2.empty());
+        EXPECT_TRUE(panes.memo3.empty());
+        EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
+    }
+}
+
+TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    std::filesystem::create_directory("outbinpdata.txt");     // a folder in the way
+    std::filesystem::create_directory("outbinpalldata.txt");
+    EXPECT_EQ(Failure([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }), "Access denied");
+    EXPECT_EQ(panes.memo2, (Lines{"p[1] = 1,000", "p[2] = 2,000"}));
+    EXPECT_EQ(panes.memo3.size(), 6u);
+
+    panes = RecordingPanes();
+    EXPECT_EQ(Failure([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }), "Access denied");
+    EXPECT_TRUE(panes.memo2.empty());  // the failure came at the first block, before the report
+    EXPECT_FALSE(panes.allSolutionsVisible);
+
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", "outoldpdata.txt");
+        std::filesystem::create_symlink("/dev/full", "outoldpalldata.txt");
+        panes = RecordingPanes();
+        EXPECT_EQ(Failure([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }), "Disk Full");
+        EXPECT_EQ(panes.memo3.size(), 6u);
+        panes = RecordingPanes();
+        EXPECT_EQ(Failure([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }), "Disk Full");
+        EXPECT_FALSE(panes.allSolutionsVisible);
+    }
+}
+
+}  // namespace
