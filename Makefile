@@ -1,0 +1,54 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing
+# from Debian's packages first.
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Everything the build, the tests, the benchmark, the fuzzer and the package need.
+PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils \
+            clang libclang-rt-dev desktop-file-utils dpkg-dev file
+
+.PHONY: run test deps build asan fuzz bench package check-package clean
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	  elif command -v sudo >/dev/null 2>&1; then \
+	    sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	  else \
+	    echo "Please run: apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The window opens in run/, beside a sample weights file: type "data" and click.
+run: build
+	mkdir -p run
+	[ -f run/data.txt ] || cp samples/data.txt run/data.txt
+	cd run && ../$(BUILD)/app/cargosplit
+
+# Every test, then every core and window test again under AddressSanitizer and UBSan.
+test: build asan
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+bench: build
+	cd $(BUILD) && ./bench/cargosplit_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
