@@ -1,1 +1,447 @@
-int main(){}
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/dialogs.h"
+#include "app/icon.h"
+#include "app/text_settings.h"
+#include "app/utarovin.h"
+#include "report/text_forms.h"
+
+namespace {
+
+void WriteText(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadText(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class GuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> folder;
+    int terminations = 0;
+
+    template <typename T>
+    T* Find(const char* name) {
+        T* widget = form->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("no widget %s", name);
+        return widget;
+    }
+    QLineEdit* Edit1() { return Find<QLineEdit>("Edit1"); }
+    QPlainTextEdit* Memo(const char* name) { return Find<QPlainTextEdit>(name); }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+    QLabel* Label(const char* name) { return Find<QLabel>(name); }
+    void SetName(const QString& name) {
+        Edit1()->setText(name);
+    }
+    void TypeCharacter(const QString& text, Qt::Key key = Qt::Key_unknown) {
+        QTest::sendKeyEvent(QTest::Press, Edit1(), key, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, Edit1(), key, text, Qt::NoModifier);
+    }
+    QString Sample() {
+        QByteArray text = "4\n1\n2\n3\n4\n";
+        return QString::fromLatin1(text);
+    }
+
+private slots:
+    void init() {
+        TextSettings russian;
+        russian.decimalSeparator = ",";
+        SetTextSettings(russian);
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(folder->path()));
+        form = std::make_unique<TForm1>();
+        form->show();
+        ErrorBox::SetTerminator([this] { ++terminations; });
+        terminations = 0;
+    }
+    void cleanup() {
+        form.reset();
+        ErrorBox::SetNextAnswer(std::nullopt);
+        QuestionBox::SetNextAnswer(std::nullopt);
+        SetTextSettings(TextSettings());
+    }
+
+    void windowProperties() {
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Деление массы грузов на две части с минимальной разнице в весе. "));
+        QCOMPARE(form->size(), QSize(966, 697));
+        QCOMPARE(form->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(form->font().pixelSize(), 16);
+        QCOMPARE(form->layout(), nullptr);
+        const QList<QSize> sizes = MainIcon().availableSizes();
+        for (int size : {256, 128, 64, 48, 32, 16}) QVERIFY(sizes.contains(QSize(size, size)));
+        QVERIFY(!form->windowIcon().isNull());
+    }
+
+    void initialControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("visible");
+        auto row = [](const char* name, const char* kind, QRect geometry, const QString& text,
+                      int pixelSize, bool visible) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
+                                << text << pixelSize << visible;
+        };
+        row("Edit1", "QLineEdit", {160, 4, 152, 40}, QString(), 24, true);
+        row("Button1", "QPushButton", {40, 336, 176, 48}, QStringLiteral("Найти одно решение "), 16, true);
+        row("Button2", "QPushButton", {264, 335, 168, 49}, QStringLiteral("Найти все решения"), 16, true);
+        row("Button3", "QPushButton", {32, 54, 376, 33}, QString(), 16, false);
+        row("Memo1", "QPlainTextEdit", {464, 56, 160, 632}, QString(), 16, true);
+        row("Memo2", "QPlainTextEdit", {640, 54, 288, 634}, QString(), 16, true);
+        row("Memo3", "QPlainTextEdit", {32, 440, 400, 176}, QString(), 16, true);
+        row("Button4", "QPushButton", {680, 8, 248, 40}, QString(), 16, false);
+        row("CheckBox1", "QCheckBox", {32, 400, 382, 27}, QStringLiteral("Использовать быстрый алгоритм поиска "), 21, true);
+        row("Memo4", "QPlainTextEdit", {32, 96, 400, 232}, QString(), 16, true);
+        row("Label1", "QLabel", {8, 12, 142, 20}, QStringLiteral("Введите имя файла:  "), 16, true);
+        row("Label2", "QLabel", {383, 12, 1, 20}, QString(), 16, true);
+        row("Label3", "QLabel", {312, 8, 33, 28}, QStringLiteral(".txt"), 24, true);
+        row("Label4", "QLabel", {48, 624, 352, 20}, QString(), 16, true);
+        row("Label5", "QLabel", {88, 656, 283, 20}, QString(), 16, true);
+    }
+    void initialControls() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, visible);
+        QWidget* widget = form->findChild<QWidget*>(name);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->font().pixelSize(), pixelSize);
+        QCOMPARE(widget->isVisible(), visible);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            QVERIFY(memo->isReadOnly());
+            QCOMPARE(memo->verticalScrollBarPolicy(),
+                     name == QStringLiteral("Memo2") ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            if (name != QStringLiteral("Memo4")) QCOMPARE(memo->toPlainText(), text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            QCOMPARE(button->text(), text);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            QCOMPARE(edit->text(), text);
+            QVERIFY(!edit->isReadOnly());
+            QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (!text.isEmpty() || name == QStringLiteral("Label2")) QCOMPARE(label->text(), text);
+            else QVERIFY(!label->text().isEmpty());
+        }
+    }
+
+    void checkBoxAndTaskStatement() {
+        auto* box = Find<QCheckBox>("CheckBox1");
+        QVERIFY(box->isChecked());
+        QVERIFY(!box->isTristate());
+        const QStringList lines = Memo("Memo4")->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.first(), QStringLiteral("Имеется набор грузов в количестве от 25 до 30 штук "));
+        QCOMPARE(lines.at(8), QStringLiteral("первая строка - число, содержащее количество грузов, "));
+        QCOMPARE(lines.at(10), QStringLiteral("порядковых номеров. "));
+        QCOMPARE(lines.at(11), QString());
+        for (int i = 0; i < 11; ++i) QVERIFY(lines.at(i).endsWith(QLatin1Char(' ')) && !lines.at(i).endsWith(QStringLiteral("  ")));
+    }
+
+    void tabOrder() {
+        const char* order[] = {"Edit1", "Button1", "Button2", "Button3", "Memo1", "Memo2",
+                               "Memo3", "Button4", "CheckBox1", "Memo4"};
+        QWidget* widget = Edit1();
+        for (size_t i = 1; i < std::size(order); ++i) {
+            widget = widget->nextInFocusChain();
+            while (widget->focusPolicy() == Qt::NoFocus || widget->parentWidget() != form.get())
+                widget = widget->nextInFocusChain();
+            QCOMPARE(widget->objectName(), QString::fromLatin1(order[i]));
+        }
+    }
+
+    void controlsStayWhenResizedOrWhenLabel2Grows() {
+        QHash<QString, QRect> before;
+        for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            before[w->objectName()] = w->geometry();
+        form->resize(500, 300);
+        form->SetStatus("Нет файла с именем очень-длинное-имя-файла-которое-тянется-вправо.txt");
+        QVERIFY(Label("Label2")->width() > 300);
+        QCOMPARE(Label("Label2")->pos(), QPoint(383, 12));
+        for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->objectName() != QStringLiteral("Label2")) QCOMPARE(w->geometry(), before[w->objectName()]);
+    }
+
+    void clearResultsEmptiesExactlyTheResults() {
+        form->AddLine(Panes::Pane::Memo1, "a");
+        form->AddLine(Panes::Pane::Memo2, "b");
+        form->AddLine(Panes::Pane::Memo3, "c");
+        form->SetStatus("status");
+        form->ShowOffer("offer");
+        form->ShowAllSolutions("all");
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        form->ClearResults();
+        QVERIFY(Memo("Memo1")->toPlainText().isEmpty());
+        QVERIFY(Memo("Memo2")->toPlainText().isEmpty());
+        QVERIFY(Memo("Memo3")->toPlainText().isEmpty());
+        QVERIFY(Label("Label2")->text().isEmpty());
+        QVERIFY(!Button("Button3")->isVisible());
+        QVERIFY(!Button("Button4")->isVisible());
+        QVERIFY(!Find<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(Memo("Memo4")->toPlainText().split(QLatin1Char('\n')).size(), 12);
+    }
+
+    void keyFilter_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("digit") << "" << "7" << "7";
+        QTest::newRow("upper") << "ab" << "Z" << "abZ";
+        QTest::newRow("lower") << "AB" << "q" << "ABq";
+        QTest::newRow("ninth to tenth") << "123456789" << "x" << "123456789x";
+        QTest::newRow("eleventh refused") << "123456789x" << "y" << "123456789x";
+        QTest::newRow("space") << "ab" << " " << "ab";
+        QTest::newRow("point") << "ab" << "." << "ab";
+        QTest::newRow("underscore") << "ab" << "_" << "ab";
+        QTest::newRow("hyphen") << "ab" << "-" << "ab";
+        QTest::newRow("cyrillic") << "ab" << "ж" << "ab";
+        QTest::newRow("latin-1 letter") << "ab" << "é" << "ab";
+        QTest::newRow("slash") << "ab" << "/" << "ab";
+    }
+    void keyFilter() {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        SetName(before);
+        Edit1()->setFocus();
+        Edit1()->end(false);
+        TypeCharacter(typed);
+        QCOMPARE(Edit1()->text(), after);
+    }
+
+    void keyFilterEdgeCases() {
+        SetName(QStringLiteral("abcdefghij"));
+        Edit1()->selectAll();
+        TypeCharacter(QStringLiteral("k"));  // a selection does not make room
+        QCOMPARE(Edit1()->text(), QStringLiteral("abcdefghij"));
+        Edit1()->end(false);
+        QTest::keyClick(Edit1(), Qt::Key_Backspace);
+        QCOMPARE(Edit1()->text(), QStringLiteral("abcdefghi"));
+        TypeCharacter(QStringLiteral("z"));
+        QCOMPARE(Edit1()->text(), QStringLiteral("abcdefghiz"));
+        QTest::keyClick(Edit1(), Qt::Key_Home);
+        QTest::keyClick(Edit1(), Qt::Key_Delete);  // keys without a character pass
+        QCOMPARE(Edit1()->text(), QStringLiteral("bcdefghiz"));
+        Edit1()->setText(QStringLiteral("pasted name with spaces.and.more"));  // pasting is not filtered
+        QCOMPARE(Edit1()->text(), QStringLiteral("pasted name with spaces.and.more"));
+    }
+
+    void anyEditOfTheNameClearsTheResults() {
+        form->ShowAllSolutions("Все  2  решения");
+        form->AddLine(Panes::Pane::Memo2, "line");
+        TypeCharacter(QStringLiteral("a"));
+        QVERIFY(!Button("Button4")->isVisible());
+        QVERIFY(Memo("Memo2")->toPlainText().isEmpty());
+        form->ShowOffer("offer");
+        QTest::keyClick(Edit1(), Qt::Key_Backspace);
+        QVERIFY(!Button("Button3")->isVisible());
+        form->AddLine(Panes::Pane::Memo1, "x");
+        Find<QCheckBox>("CheckBox1")->click();  // the box changes nothing on screen
+        QCOMPARE(Memo("Memo1")->toPlainText(), QStringLiteral("x"));
+    }
+
+    void findCommandsUseTheirFilesAndRoutines_data() {
+        QTest::addColumn<bool>("fast");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("resultFile");
+        QTest::addColumn<QString>("memo2First");
+        QTest::newRow("one, fast") << true << false << "outbinpdata.txt" << "p[2] = 2,000";
+        QTest::newRow("one, slow") << false << false << "outoldpdata.txt" << "p[1] = 1,000";
+        QTest::newRow("all, fast") << true << true << "outbinpalldata.txt" << "результат сохранён в файле outbinpalldata.txt";
+        QTest::newRow("all, slow") << false << true << "outoldpalldata.txt" << "результат сохранён в файле outoldpalldata.txt";
+    }
+    void findCommandsUseTheirFilesAndRoutines() {
+        QFETCH(bool, fast);
+        QFETCH(bool, all);
+        QFETCH(QString, resultFile);
+        QFETCH(QString, memo2First);
+        WriteText(QStringLiteral("data.txt"), "4\n1\n2\n3\n4\n");
+        SetName(QStringLiteral("data"));
+        Find<QCheckBox>("CheckBox1")->setChecked(fast);
+        QTest::mouseClick(Button(all ? "Button2" : "Button1"), Qt::LeftButton);
+        QVERIFY(QFile::exists(resultFile));
+        QCOMPARE(Memo("Memo2")->toPlainText().split(QLatin1Char('\n')).first(), memo2First);
+        QCOMPARE(Memo("Memo1")->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("n = 4"));
+        QCOMPARE(Button("Button4")->isVisible(), all);
+        if (all) QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  2  решения"));
+        QCOMPARE(QDir().entryList(QDir::Files).size(), 2);  // the weights file and one result
+    }
+
+    void button4LoadsTheResultAndHidesItself() {
+        WriteText(QStringLiteral("data.txt"), "4\n1\n2\n3\n4\n");
+        SetName(QStringLiteral("data"));
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QVERIFY(Button("Button4")->isVisible());
+        Find<QCheckBox>("CheckBox1")->setChecked(true);  // the name belongs to the search that ran
+        QTest::mouseClick(Button("Button4"), Qt::LeftButton);
+        QVERIFY(!Button("Button4")->isVisible());
+        QCOMPARE(Memo("Memo2")->toPlainText().toUtf8() + "\n", ReadText(QStringLiteral("outoldpalldata.txt")));
+        QCOMPARE(Memo("Memo2")->document()->blockCount(), 16);
+
+        // The file removed before the click: the error box, Button4 stays.
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);  // the fast search this time
+        QVERIFY(QFile::remove(QStringLiteral("outbinpalldata.txt")));
+        ErrorBox::SetNextAnswer(ErrorBox::Answer::Ok);
+        QTest::mouseClick(Button("Button4"), Qt::LeftButton);
+        QCOMPARE(ErrorBox::LastMessage(), QStringLiteral("File not found"));
+        QVERIFY(Button("Button4")->isVisible());
+    }
+
+    void missingFileGetsTheOfferAndTheOfferWritesASample() {
+        SetName(QStringLiteral("abc"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(Label("Label2")->text(), QStringLiteral("Нет файла с именем abc.txt"));
+        QVERIFY(Button("Button3")->isVisible());
+        QCOMPARE(Button("Button3")->text(), QStringLiteral("Создать файл с именем abc.txt"));
+        QCOMPARE(ReadText(QStringLiteral("abc.txt")), QByteArray());
+        QVERIFY(Label("Label2")->width() > 100);
+
+        QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+        QVERIFY(!Button("Button3")->isVisible());
+        QVERIFY(Label("Label2")->text().isEmpty());
+        QCOMPARE(Memo("Memo1")->document()->blockCount(), 31);
+        QVERIFY(ReadText(QStringLiteral("abc.txt")).startsWith("30\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("outbinpabc.txt")));  // no search until asked
+
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(QFile::exists(QStringLiteral("outbinpabc.txt")));
+        QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
+    }
+
+    void enterAsksAndTheAnswerChoosesTheCommand_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("resultFile");
+        QTest::newRow("yes: one solution") << true << "outbinpdata.txt";
+        QTest::newRow("no: all solutions") << false << "outbinpalldata.txt";
+    }
+    void enterAsksAndTheAnswerChoosesTheCommand() {
+        QFETCH(bool, yes);
+        QFETCH(QString, resultFile);
+        WriteText(QStringLiteral("data.txt"), "4\n1\n2\n3\n4\n");
+        SetName(QStringLiteral("data"));
+        QuestionBox::SetNextAnswer(yes);
+        QTest::keyClick(Edit1(), Qt::Key_Return);
+        QVERIFY(QFile::exists(resultFile));
+        QCOMPARE(Button("Button4")->isVisible(), !yes);
+        QCOMPARE(Edit1()->text(), QStringLiteral("data"));
+    }
+
+    void enterOnAnUnusableFileAsksNothing() {
+        SetName(QStringLiteral("nofile"));
+        QuestionBox::SetNextAnswer(true);
+        QTest::keyClick(Edit1(), Qt::Key_Return);
+        QCOMPARE(Label("Label2")->text(), QStringLiteral("Нет файла с именем nofile.txt"));
+        QVERIFY(!QFile::exists(QStringLiteral("outbinpnofile.txt")));
+        // The prepared answer was not used: the next question still takes it.
+        QVERIFY(QuestionBox::Ask(nullptr, QStringLiteral("?")));
+    }
+
+    // The real question box, answered from the keyboard as a user would.
+    void realQuestionBoxAnswersByKey_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Enter takes the default, Yes") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape answers No") << int(Qt::Key_Escape) << false;
+    }
+    void realQuestionBoxAnswersByKey() {
+        QFETCH(int, key);
+        QFETCH(bool, yes);
+        QString title, text, icon;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon() == QMessageBox::Warning ? QStringLiteral("warning") : QStringLiteral("other");
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        QCOMPARE(QuestionBox::Ask(form.get(), QStringLiteral("Найти только одно решение?")), yes);
+        QCOMPARE(title, QStringLiteral("Warning"));
+        QCOMPARE(text, QStringLiteral("Найти только одно решение?"));
+        QCOMPARE(icon, QStringLiteral("warning"));
+    }
+
+    void realErrorBoxOkKeepsTheWindow() {
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            text = box->text();
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->windowTitle(), QStringLiteral("gui_tests"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        WriteText(QStringLiteral("data.txt"), "2\n12,5\n3\n");
+        SetName(QStringLiteral("data"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(text, QStringLiteral("Invalid input.\n\nPress Ok to ignore and risk data corruption.\n"
+                                      "Press Cancel to kill the program."));
+        QCOMPARE(terminations, 0);
+        // The window still works: a good file now gives a result.
+        WriteText(QStringLiteral("data.txt"), "2\n1\n1\n");
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(QFile::exists(QStringLiteral("outbinpdata.txt")));
+    }
+
+    void errorBoxCancelEndsTheProgram() {
+        WriteText(QStringLiteral("data.txt"), "x\n");
+        SetName(QStringLiteral("data"));
+        ErrorBox::SetNextAnswer(ErrorBox::Answer::Cancel);
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QCOMPARE(terminations, 1);
+        QCOMPARE(ErrorBox::Text(QStringLiteral("Disk Full")),
+                 QStringLiteral("Disk Full.\n\nPress Ok to ignore and risk data corruption.\nPress Cancel to kill the program."));
+        QCOMPARE(ErrorBox::Text(QStringLiteral("Ends.")).left(6), QStringLiteral("Ends.\n"));
+    }
+
+    void textSettingsComeFromTheLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("leadingZero");
+        QTest::newRow("ru_RU") << "ru_RU" << "," << ":" << true;
+        QTest::newRow("en_US") << "en_US" << "." << ":" << false;
+        QTest::newRow("de_DE") << "de_DE" << "," << ":" << true;
+        QTest::newRow("fi_FI") << "fi_FI" << "," << "." << false;
+    }
+    void textSettingsComeFromTheLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, decimal);
+        QFETCH(QString, time);
+        QFETCH(bool, leadingZero);
+        const TextSettings s = TextSettingsOf(QLocale(locale));
+        QCOMPARE(QString::fromStdString(s.decimalSeparator), decimal);
+        QCOMPARE(QString::fromStdString(s.timeSeparator), time);
+        QCOMPARE(s.leadingZeroHours, leadingZero);
+    }
+};
+
+QTEST_MAIN(GuiTest)
+#include "gui_test.moc"
