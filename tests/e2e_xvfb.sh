@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The program in a real X window, driven as a user drives it: type a name, click, press Enter,
+# answer the question by key; then check the result files on disk.
+# Usage: e2e_xvfb.sh <cargosplit binary> <sample weights file>
+set -euo pipefail
+program=$(readlink -f "$1")
+sample=$(readlink -f "$2")
+work=$(mktemp -d)
+trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+cp "$sample" data.txt
+
+wait_for() {  # a condition, tried for up to 20 s
+    for _ in $(seq 200); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    echo "timed out waiting for: $1" >&2
+    return 1
+}
+
+"$program" >app.log 2>&1 &
+app=$!
+wait_for 'window=$(xdotool search --name "Деление массы грузов" 2>/dev/null | head -n 1); [ -n "$window" ]'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.5
+
+# The name goes in through the keyboard filter: "-" and "." are refused, "data" stays.
+xdotool type --delay 50 "da-ta."
+
+# Button1 ("one solution") at 40,336 size 176x48 in the client area.
+xdotool mousemove --window "$window" 128 360 click 1
+wait_for '[ -s outbinpdata.txt ]'
+head -n 1 outbinpdata.txt | grep -qx "Одно решение задачи:"
+grep -q "^минимум разницы =                 0.000$" outbinpdata.txt
+[ "$(grep -c '^p\[' outbinpdata.txt)" -ge 1 ]
+
+# Enter in the name box asks; Escape answers No, so all solutions are written.
+xdotool mousemove --window "$window" 236 24 click 1  # back into Edit1 (160,4 152x40)
+xdotool key End Return
+sleep 1
+xdotool key Escape
+wait_for 'grep -q "^Все решения задачи:" outbinpalldata.txt 2>/dev/null'
+grep -q "^Решение  1$" outbinpalldata.txt
+
+# A missing name: the offer appears and writes a sample file.
+xdotool mousemove --window "$window" 236 24 click 1
+xdotool key End BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 50 "fresh"
+xdotool mousemove --window "$window" 128 360 click 1
+wait_for '[ -f fresh.txt ]'
+[ ! -s fresh.txt ]
+# Button3 at 32,54 size 376x33.
+xdotool mousemove --window "$window" 220 70 click 1
+wait_for '[ "$(wc -l < fresh.txt)" -eq 31 ]'
+head -n 1 fresh.txt | grep -qx "30"
+
+kill -0 "$app"  # still running
+echo "end-to-end run passed"
