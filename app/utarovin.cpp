@@ -22,6 +22,9 @@
 namespace {
 
 constexpr int kMaxTypedLength = 10;
+// A text pane holds about 200 000 lines in a second and some 100 MB; an all-solutions file can
+// hold tens of millions. Beyond this the pane shows the beginning and names the file.
+constexpr int64_t kMaxPaneLines = 200000;
 
 const char* const kTaskLines[] = {
     "Имеется набор грузов в количестве от 25 до 30 штук ",
@@ -227,11 +230,18 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
     RunGuarded(this, [this] {
-        std::string text = ReadTextFile(m_allResultName);
+        int64_t totalLines = 0;
+        std::string text = ReadTextFileHead(m_allResultName, kMaxPaneLines, &totalLines);
         // The pane shows the file's lines: the break that ends the last one adds no line.
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (!text.empty() && text.back() == '\r') text.pop_back();
         Memo2->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        if (totalLines > kMaxPaneLines)
+            Memo2->appendPlainText(QStringLiteral("... показаны первые %1 строк из %2, все решения "
+                                                  "записаны в файле %3")
+                                       .arg(kMaxPaneLines)
+                                       .arg(totalLines)
+                                       .arg(Utf8(m_allResultName)));
         Button4->hide();
     });
 }

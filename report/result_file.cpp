@@ -38,13 +38,25 @@ void ResultFile::Close() {
     if (std::fclose(file) != 0) RaiseIoError();
 }
 
-std::string ReadTextFile(const std::string& name) {
+std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr) RaiseIoError();
-    std::string text;
+    std::string head;
+    int64_t lines = 0;
+    char last = '\n';
     char buffer[1 << 16];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        size_t keep = 0;
+        for (size_t i = 0; i < got; ++i) {
+            if (buffer[i] != '\n') continue;
+            ++lines;
+            if (lines <= maxLines) keep = i + 1;
+        }
+        if (lines < maxLines) keep = got;  // the current line is still wanted
+        head.append(buffer, keep);
+        last = buffer[got - 1];
+    }
     const bool failed = std::ferror(file) != 0;
     const int code = errno;
     std::fclose(file);
@@ -52,5 +64,7 @@ std::string ReadTextFile(const std::string& name) {
         errno = code;
         RaiseIoError();
     }
-    return text;
+    if (last != '\n') ++lines;  // a last line without its break
+    *totalLines = lines;
+    return head;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,5 +36,7 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-/// The whole content of a text file; a failure raises CargoError with the system's message.
-std::string ReadTextFile(const std::string& name);
+/// The first lines of a text file, up to maxLines (each with its line break), streamed so that
+/// a file of any size costs only what is kept; *totalLines receives the file's line count.
+/// A failure raises CargoError with the system's message.
+std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines);

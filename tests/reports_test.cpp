@@ -213,3 +213,35 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadTextFileHead, KeepsTheFirstLinesAndCountsAll) {
+    TempFolder folder;
+    WriteFile("f.txt", "a\nbb\nccc\nd");
+    struct {
+        int64_t maxLines;
+        const char* head;
+    } const cases[] = {{0, ""}, {1, "a\n"}, {2, "a\nbb\n"}, {3, "a\nbb\nccc\n"}, {4, "a\nbb\nccc\nd"}, {9, "a\nbb\nccc\nd"}};
+    for (const auto& c : cases) {
+        int64_t total = 0;
+        EXPECT_EQ(ReadTextFileHead("f.txt", c.maxLines, &total), c.head) << c.maxLines;
+        EXPECT_EQ(total, 4);
+    }
+    // Lines that cross the reading buffer's boundary.
+    std::string big;
+    for (int i = 0; i < 30000; ++i) big += "line " + std::to_string(i) + "\n";
+    WriteFile("big.txt", big);
+    int64_t total = 0;
+    const std::string head = ReadTextFileHead("big.txt", 20000, &total);
+    EXPECT_EQ(total, 30000);
+    EXPECT_EQ(head, big.substr(0, big.find("line 20000\n")));
+    try {
+        ReadTextFileHead("missing.txt", 5, &total);
+        FAIL();
+    } catch (const CargoError& failure) {
+        EXPECT_STREQ(failure.what(), "File not found");
+    }
+}
+
+}  // namespace
