@@ -3,7 +3,8 @@
 #include <algorithm>
 
 // One build serves every x86-64 machine: the loader picks the AVX2 clone where the CPU has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// (GCC only: clang 14 does not resolve target_clones across translation units.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define CARGOSPLIT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define CARGOSPLIT_CLONES
