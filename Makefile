@@ -63,3 +63,17 @@ fuzz: deps
 	mkdir -p fuzz-corpus
 	./build-fuzz/fuzz/weights_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	  -artifact_prefix=fuzz-corpus/ fuzz-corpus fuzz/corpus
+
+# A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Builds the package and checks its contents and dependencies.
+check-package: package
+	dpkg-deb -c $(BUILD)/cargosplit_*.deb > $(BUILD)/package-contents.txt
+	grep -q './usr/bin/cargosplit$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/applications/cargosplit.desktop$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/icons/hicolor/256x256/apps/cargosplit.png$$' $(BUILD)/package-contents.txt
+	dpkg-deb -f $(BUILD)/cargosplit_*.deb Depends | grep -q 'libqt6widgets6'
+	dpkg-deb -f $(BUILD)/cargosplit_*.deb Depends | grep -q 'qt6-qpa-plugins'
+	@echo "package contents and dependencies are in place"
