@@ -21,9 +21,11 @@ QString ApplicationTitle() {
 
 QString ErrorBox::Text(const QString& message) {
     QString text = message;
-    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    return text + QStringLiteral("\n\nPress Ok to ignore and risk data corruption.\n"
-                                 "Press Cancel to kill the program.");
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text + QStringLiteral(
+                      "\n\nPress Ok to ignore and risk data corruption.\n"
+                      "Press Cancel to kill the program.");
 }
 
 void ErrorBox::Show(QWidget* parent, const QString& message) {
@@ -48,9 +50,15 @@ void ErrorBox::Show(QWidget* parent, const QString& message) {
     }
 }
 
-void ErrorBox::SetNextAnswer(std::optional<Answer> answer) { g_nextErrorAnswer = answer; }
-void ErrorBox::SetTerminator(std::function<void()> terminator) { g_terminator = std::move(terminator); }
-QString ErrorBox::LastMessage() { return g_lastMessage; }
+void ErrorBox::SetNextAnswer(std::optional<Answer> answer) {
+    g_nextErrorAnswer = answer;
+}
+void ErrorBox::SetTerminator(std::function<void()> terminator) {
+    g_terminator = std::move(terminator);
+}
+QString ErrorBox::LastMessage() {
+    return g_lastMessage;
+}
 
 bool QuestionBox::Ask(QWidget* parent, const QString& question) {
     if (g_nextQuestionAnswer) {
@@ -65,7 +73,9 @@ bool QuestionBox::Ask(QWidget* parent, const QString& question) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void QuestionBox::SetNextAnswer(std::optional<bool> yes) { g_nextQuestionAnswer = yes; }
+void QuestionBox::SetNextAnswer(std::optional<bool> yes) {
+    g_nextQuestionAnswer = yes;
+}
 
 void RunGuarded(QWidget* parent, const std::function<void()>& command) {
     try {

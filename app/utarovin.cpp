@@ -41,7 +41,9 @@ const char* const kTaskLines[] = {
     "",
 };
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QFont WindowFont(int pixelHeight) {
     QFont font(QStringLiteral("Times New Roman"));
@@ -74,9 +76,11 @@ QPlainTextEdit* PlaceMemo(QWidget* parent, const char* name, int left, int top, 
 QUrl ReadmeUrl(const QString& fragment) {
     QString path = QDir(QCoreApplication::applicationDirPath())
                        .absoluteFilePath(QStringLiteral("../share/doc/cargosplit/README.md"));
-    if (!QFileInfo::exists(path)) path = QStringLiteral(CARGOSPLIT_SOURCE_DIR "/README.md");
+    if (!QFileInfo::exists(path))
+        path = QStringLiteral(CARGOSPLIT_SOURCE_DIR "/README.md");
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (!fragment.isEmpty()) url.setFragment(fragment);
+    if (!fragment.isEmpty())
+        url.setFragment(fragment);
     return url;
 }
 
@@ -89,7 +93,8 @@ bool IsNameCharacter(char16_t code) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Деление массы грузов на две части с минимальной разнице в весе. "));
+    setWindowTitle(
+        QStringLiteral("Деление массы грузов на две части с минимальной разнице в весе. "));
     setFont(WindowFont(16));
     setWindowIcon(MainIcon());
     move(20, 2);
@@ -121,7 +126,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     Memo4 = PlaceMemo(this, "Memo4", 32, 96, 400, 232, false);
     QStringList task;
-    for (const char* line : kTaskLines) task << QString::fromUtf8(line);
+    for (const char* line : kTaskLines)
+        task << QString::fromUtf8(line);
     Memo4->setPlainText(task.join(QLatin1Char('\n')));
 
     Label1 = Place<QLabel>(this, "Label1", 8, 12, 142, 20);
@@ -135,14 +141,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label5 = Place<QLabel>(this, "Label5", 88, 656, 283, 20);
     Label5->setTextFormat(Qt::RichText);
     Label5->setOpenExternalLinks(true);
-    Label5->setText(QStringLiteral("<a href=\"%1\">Описание</a> &nbsp; <a href=\"%2\">Формат файла</a>")
-                        .arg(ReadmeUrl(QString()).toString(QUrl::FullyEncoded),
-                             ReadmeUrl(QStringLiteral("weights-file-format")).toString(QUrl::FullyEncoded)));
+    Label5->setText(
+        QStringLiteral("<a href=\"%1\">Описание</a> &nbsp; <a href=\"%2\">Формат файла</a>")
+            .arg(ReadmeUrl(QString()).toString(QUrl::FullyEncoded),
+                 ReadmeUrl(QStringLiteral("weights-file-format")).toString(QUrl::FullyEncoded)));
 
     // Tab order: the controls that take focus, in the window's order.
-    QWidget* order[] = {Edit1, Button1, Button2, Button3, Memo1, Memo2, Memo3, Button4, CheckBox1, Memo4};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) label->setFocusPolicy(Qt::NoFocus);
+    QWidget* order[] = {Edit1, Button1, Button2, Button3,   Memo1,
+                        Memo2, Memo3,   Button4, CheckBox1, Memo4};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})
+        label->setFocusPolicy(Qt::NoFocus);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -173,7 +183,9 @@ QPlainTextEdit* TForm1::MemoOf(Pane pane) const {
     return Memo3;
 }
 
-void TForm1::AddLine(Pane pane, const std::string& line) { MemoOf(pane)->appendPlainText(Utf8(line)); }
+void TForm1::AddLine(Pane pane, const std::string& line) {
+    MemoOf(pane)->appendPlainText(Utf8(line));
+}
 
 void TForm1::SetStatus(const std::string& text) {
     Label2->setText(Utf8(text));
@@ -191,7 +203,9 @@ void TForm1::ShowAllSolutions(const std::string& caption) {
     Button4->setText(Utf8(caption));
 }
 
-std::string TForm1::InputFileName() const { return Edit1->text().toStdString() + ".txt"; }
+std::string TForm1::InputFileName() const {
+    return Edit1->text().toStdString() + ".txt";
+}
 
 void TForm1::RunFind(bool oneSolution) {
     const std::string input = InputFileName();
@@ -213,14 +227,16 @@ void TForm1::RunFind(bool oneSolution) {
 void TForm1::Button1Click() {
     RunGuarded(this, [this] {
         ClearResults();
-        if (CheckInputFile(*this, InputFileName())) RunFind(true);
+        if (CheckInputFile(*this, InputFileName()))
+            RunFind(true);
     });
 }
 
 void TForm1::Button2Click() {
     RunGuarded(this, [this] {
         ClearResults();
-        if (CheckInputFile(*this, InputFileName())) RunFind(false);
+        if (CheckInputFile(*this, InputFileName()))
+            RunFind(false);
     });
 }
 
@@ -233,8 +249,10 @@ void TForm1::Button4Click() {
         int64_t totalLines = 0;
         std::string text = ReadTextFileHead(m_allResultName, kMaxPaneLines, &totalLines);
         // The pane shows the file's lines: the break that ends the last one adds no line.
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
         Memo2->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         if (totalLines > kMaxPaneLines)
             Memo2->appendPlainText(QStringLiteral("... показаны первые %1 строк из %2, все решения "
@@ -246,34 +264,41 @@ void TForm1::Button4Click() {
     });
 }
 
-void TForm1::Edit1Change() { ClearResults(); }
+void TForm1::Edit1Change() {
+    ClearResults();
+}
 
 bool TForm1::Edit1KeyPress(QChar key) {
     const char16_t code = key.unicode();
-    if (code == 8) return false;  // Backspace
+    if (code == 8)
+        return false;  // Backspace
     if (code == 13) {
         EnterCommand();
         return false;  // the line edit makes nothing of Enter itself
     }
-    if (IsNameCharacter(code)) return Edit1->text().size() >= kMaxTypedLength;
+    if (IsNameCharacter(code))
+        return Edit1->text().size() >= kMaxTypedLength;
     return true;
 }
 
 void TForm1::EnterCommand() {
     RunGuarded(this, [this] {
         ClearResults();
-        if (!CheckInputFile(*this, InputFileName())) return;
+        if (!CheckInputFile(*this, InputFileName()))
+            return;
         const bool one = QuestionBox::Ask(this, QStringLiteral("Найти только одно решение?"));
         RunFind(one);
     });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Edit1 || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    if (watched != Edit1 || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     // Shortcuts (copy, paste, select all) and keys that type no character are not filtered;
     // Tab keeps moving the focus.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -288,6 +313,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     const QString text = key->text();
-    if (text.isEmpty()) return false;
+    if (text.isEmpty())
+        return false;
     return Edit1KeyPress(text.at(0));
 }

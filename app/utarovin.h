@@ -15,7 +15,7 @@ class QPushButton;
 /// six events; the Panes through which the core fills the window.
 class TForm1 : public QWidget, public Panes {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
 
     // Panes
@@ -34,10 +34,10 @@ public:
     bool Edit1KeyPress(QChar key);
     void EnterCommand();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::string InputFileName() const;
     /// A find command from the moment the weights file has passed its check.
     void RunFind(bool oneSolution);

@@ -29,7 +29,8 @@ const Problem& TaskProblem() {
         int32_t total = 0;
         for (int i = 1; i <= p.n; ++i) {
             int32_t grams = 2 * static_cast<int32_t>(1 + random() % 450000);
-            if (i == 1) grams -= 1;
+            if (i == 1)
+                grams -= 1;
             p.weights[static_cast<size_t>(i)] = grams * 10;
             total += grams * 10;
         }
@@ -47,34 +48,41 @@ struct CountingSink : SolutionSink {
 
 void BM_OneBinary(benchmark::State& state) {
     const Problem& p = TaskProblem();
-    for (auto _ : state) benchmark::DoNotOptimize(BinaryOneWalk(p.weights.data(), p.n, p.half));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BinaryOneWalk(p.weights.data(), p.n, p.half));
 }
 void BM_OneBinaryLiteral(benchmark::State& state) {
     const Problem& p = TaskProblem();
-    for (auto _ : state) benchmark::DoNotOptimize(LiteralOneBinary(p.weights.data(), p.n, p.half));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiteralOneBinary(p.weights.data(), p.n, p.half));
 }
 void BM_AllBinary(benchmark::State& state) {
     const Problem& p = TaskProblem();
     CountingSink sink;
-    for (auto _ : state) benchmark::DoNotOptimize(BinaryAllWalk(p.weights.data(), p.n, p.half, sink));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BinaryAllWalk(p.weights.data(), p.n, p.half, sink));
 }
 void BM_AllBinaryLiteral(benchmark::State& state) {
     const Problem& p = TaskProblem();
     CountingSink sink;
-    for (auto _ : state) benchmark::DoNotOptimize(LiteralAllBinary(p.weights.data(), p.n, p.half, sink));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiteralAllBinary(p.weights.data(), p.n, p.half, sink));
 }
 void BM_OneCombination(benchmark::State& state) {
     const Problem& p = TaskProblem();
-    for (auto _ : state) benchmark::DoNotOptimize(CombinationOneWalk(p.weights.data(), p.n, p.half));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CombinationOneWalk(p.weights.data(), p.n, p.half));
 }
 void BM_OneCombinationLiteral(benchmark::State& state) {
     const Problem& p = TaskProblem();
-    for (auto _ : state) benchmark::DoNotOptimize(LiteralOneCombination(p.weights.data(), p.n, p.half));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiteralOneCombination(p.weights.data(), p.n, p.half));
 }
 void BM_AllCombination(benchmark::State& state) {
     const Problem& p = TaskProblem();
     CountingSink sink;
-    for (auto _ : state) benchmark::DoNotOptimize(CombinationAllWalk(p.weights.data(), p.n, p.half, sink));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CombinationAllWalk(p.weights.data(), p.n, p.half, sink));
 }
 void BM_AllCombinationLiteral(benchmark::State& state) {
     const Problem& p = TaskProblem();
@@ -103,8 +111,10 @@ void BM_SolutionFileWriter(benchmark::State& state) {
         blocks += file.SolutionCount();
     }
     std::remove(name.c_str());
-    state.counters["blocks_per_s"] = benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
-    state.counters["blocks"] = static_cast<double>(blocks) / static_cast<double>(state.iterations());
+    state.counters["blocks_per_s"] =
+        benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kIsRate);
+    state.counters["blocks"] =
+        static_cast<double>(blocks) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

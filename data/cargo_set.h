@@ -11,8 +11,8 @@ constexpr int MAX_ITEMS = 100;
 /// The loaded problem.
 struct CargoSet {
     int32_t n = 0;
-    std::array<double, MAX_ITEMS + 1> masses{};   // kilograms, file order
-    std::array<int32_t, MAX_ITEMS + 1> weights{}; // scaled units
+    std::array<double, MAX_ITEMS + 1> masses{};    // kilograms, file order
+    std::array<int32_t, MAX_ITEMS + 1> weights{};  // scaled units
     int32_t total = 0;
     int32_t half = 0;  // total / 2, ties to even
 };

@@ -11,13 +11,16 @@ std::function<uint32_t()> g_seedSource;
 }
 
 uint32_t SampleSeed() {
-    if (g_seedSource) return g_seedSource();
+    if (g_seedSource)
+        return g_seedSource();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
 }
 
-void SetSampleSeedSource(std::function<uint32_t()> source) { g_seedSource = std::move(source); }
+void SetSampleSeedSource(std::function<uint32_t()> source) {
+    g_seedSource = std::move(source);
+}
 
 void MakeSampleFile(Panes& panes, const std::string& fileName) {
     constexpr int kItems = 30;

@@ -20,21 +20,25 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
-bool FitsInt32(int64_t v) { return v >= kInt32Min && v <= kInt32Max; }
+bool FitsInt32(int64_t v) {
+    return v >= kInt32Min && v <= kInt32Max;
+}
 
 /// Mass times SCALE, formed in extended precision and rounded to the nearest integer, ties to
 /// even; false when the result leaves the 32-bit range.
 bool ScaledWeight(double mass, int32_t* weight) {
     const long double product = static_cast<long double>(mass) * static_cast<long double>(SCALE);
     const long double rounded = std::nearbyint(product);  // default mode: ties to even
-    if (!(rounded >= kInt32Min && rounded <= kInt32Max)) return false;
+    if (!(rounded >= kInt32Min && rounded <= kInt32Max))
+        return false;
     *weight = static_cast<int32_t>(rounded);
     return true;
 }
 
 int32_t HalfTiesToEven(int32_t total) {
     const int32_t down = total >= 0 ? total / 2 : -((-int64_t{total}) / 2);  // toward zero
-    if (total % 2 == 0) return down;
+    if (total % 2 == 0)
+        return down;
     // An odd total lies between down and down +- 1: take the even one.
     const int32_t other = total > 0 ? down + 1 : down - 1;
     return down % 2 == 0 ? down : other;
@@ -50,9 +54,9 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
         (w < 0 ? lowest : highest) += w;
     }
     const int64_t h = cargo.half;
-    return FitsInt32(lowest) && FitsInt32(highest) && FitsInt32(2 * h) &&
-           FitsInt32(h - lowest) && FitsInt32(h - highest) && FitsInt32(-(h - lowest)) &&
-           FitsInt32(-(h - highest)) && FitsInt32(2 * h - lowest) && FitsInt32(2 * h - highest);
+    return FitsInt32(lowest) && FitsInt32(highest) && FitsInt32(2 * h) && FitsInt32(h - lowest) &&
+           FitsInt32(h - highest) && FitsInt32(-(h - lowest)) && FitsInt32(-(h - highest)) &&
+           FitsInt32(2 * h - lowest) && FitsInt32(2 * h - highest);
 }
 
 }  // namespace
@@ -67,10 +71,12 @@ bool CheckInputFile(Panes& panes, const std::string& fileName) {
         // read (no read permission) must not lose its content.
         FileHandle created(std::fopen(fileName.c_str(), "wbx"));
         if (!created) {
-            if (errno == EEXIST) errno = openError;
+            if (errno == EEXIST)
+                errno = openError;
             RaiseIoError();
         }
-        if (std::fclose(created.release()) != 0) RaiseIoError();
+        if (std::fclose(created.release()) != 0)
+            RaiseIoError();
         return false;
     }
     WeightsReader reader(file.get());
@@ -88,13 +94,15 @@ bool CheckInputFile(Panes& panes, const std::string& fileName) {
         panes.ShowOffer("Изменить файл с именем " + fileName);
         answer = false;
     }
-    if (std::fclose(file.release()) != 0) RaiseIoError();
+    if (std::fclose(file.release()) != 0)
+        RaiseIoError();
     return answer;
 }
 
 CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
     FileHandle file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) RaiseIoError();
+    if (!file)
+        RaiseIoError();
     WeightsReader reader(file.get());
     CargoSet cargo;
     cargo.n = reader.ReadCount();
@@ -111,26 +119,30 @@ CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
                              " больше любого числа, которое программа может хранить");
         cargo.masses[static_cast<size_t>(i)] = mass;
     }
-    if (std::fclose(file.release()) != 0) RaiseIoError();
+    if (std::fclose(file.release()) != 0)
+        RaiseIoError();
 
     for (int i = 1; i <= cargo.n; ++i)
         panes.AddLine(Panes::Pane::Memo1, "p[" + IntText(i) + "] = " +
                                               GeneralText(cargo.masses[static_cast<size_t>(i)]));
     int64_t total = 0;
     for (int i = 1; i <= cargo.n; ++i) {
-        if (!ScaledWeight(cargo.masses[static_cast<size_t>(i)], &cargo.weights[static_cast<size_t>(i)]))
+        if (!ScaledWeight(cargo.masses[static_cast<size_t>(i)],
+                          &cargo.weights[static_cast<size_t>(i)]))
             throw CargoError("Масса груза " + IntText(i) +
                              " вне допустимого диапазона: по модулю она должна быть меньше "
                              "214748,3648 кг");
         total += cargo.weights[static_cast<size_t>(i)];
     }
     if (!FitsInt32(total))
-        throw CargoError("Сумма масс грузов вне допустимого диапазона: по модулю она должна быть "
-                         "меньше 214748,3648 кг");
+        throw CargoError(
+            "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть "
+            "меньше 214748,3648 кг");
     cargo.total = static_cast<int32_t>(total);
     cargo.half = HalfTiesToEven(cargo.total);
     if (!SearchArithmeticFits(cargo))
-        throw CargoError("Массы грузов слишком велики для поиска: сумма грузов одной кучи и "
-                         "удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг");
+        throw CargoError(
+            "Массы грузов слишком велики для поиска: сумма грузов одной кучи и "
+            "удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг");
     return cargo;
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsBlank(int c) { return c >= 0 && c <= 32 && c != WeightsReader::kCtrlZ; }
+bool IsBlank(int c) {
+    return c >= 0 && c <= 32 && c != WeightsReader::kCtrlZ;
+}
 
 int DigitValue(char c, int base) {
     int v = -1;
@@ -24,7 +26,8 @@ long double Pow10L(long k) {
     long double result = 1.0L;
     long double factor = 10.0L;
     while (k > 0) {
-        if (k & 1) result *= factor;
+        if (k & 1)
+            result *= factor;
         factor *= factor;
         k >>= 1;
     }
@@ -34,12 +37,15 @@ long double Pow10L(long k) {
 }  // namespace
 
 int WeightsReader::Peek() {
-    if (m_pos < m_len) return m_buffer[m_pos];
-    if (m_eof) return -1;
+    if (m_pos < m_len)
+        return m_buffer[m_pos];
+    if (m_eof)
+        return -1;
     m_len = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
     m_pos = 0;
     if (m_len == 0) {
-        if (std::ferror(m_file)) RaiseIoError();
+        if (std::ferror(m_file))
+            RaiseIoError();
         m_eof = true;
         return -1;
     }
@@ -63,9 +69,11 @@ std::string WeightsReader::ReadRun(size_t* skipped) {
 void WeightsReader::SkipLine() {
     for (int c = Peek(); c >= 0 && c != kCtrlZ; c = Peek()) {
         Advance();
-        if (c == '\n') return;
+        if (c == '\n')
+            return;
         if (c == '\r') {
-            if (Peek() == '\n') Advance();
+            if (Peek() == '\n')
+                Advance();
             return;
         }
     }
@@ -74,9 +82,11 @@ void WeightsReader::SkipLine() {
 int32_t WeightsReader::ReadCount() {
     size_t skipped = 0;
     const std::string run = ReadRun(&skipped);
-    if (run.empty()) return 0;  // nothing but blanks up to the end: an empty file has count 0
+    if (run.empty())
+        return 0;  // nothing but blanks up to the end: an empty file has count 0
     int32_t value = 0;
-    if (!ParseCount(run, &value)) RaiseInvalidInput();
+    if (!ParseCount(run, &value))
+        RaiseInvalidInput();
     return value;
 }
 
@@ -86,18 +96,21 @@ double WeightsReader::ReadMass() {
     if (run.empty()) {
         // Blank lines before the physical end read as 0; a read that starts at the end,
         // or meets Ctrl-Z, has no number at all.
-        if (skipped > 0 && Peek() < 0) return 0.0;
+        if (skipped > 0 && Peek() < 0)
+            return 0.0;
         RaiseInvalidInput();
     }
     double value = 0;
-    if (!ParseMass(run, &value)) RaiseInvalidInput();
+    if (!ParseMass(run, &value))
+        RaiseInvalidInput();
     return value;
 }
 
 bool ParseCount(const std::string& run, int32_t* value) {
     size_t i = 0;
     bool negative = false;
-    if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+    if (i < run.size() && (run[i] == '+' || run[i] == '-'))
+        negative = run[i++] == '-';
     int base = 10;
     if (i < run.size() && (run[i] == '$' || run[i] == 'x' || run[i] == 'X')) {
         base = 16;
@@ -112,18 +125,22 @@ bool ParseCount(const std::string& run, int32_t* value) {
         base = 8;
         ++i;
     }
-    if (i == run.size()) return false;
+    if (i == run.size())
+        return false;
     // Decimal values must fit the signed range; prefixed ones are 32-bit patterns.
     const uint64_t limit = base != 10 ? 0xFFFFFFFFu : (negative ? 2147483648u : 2147483647u);
     uint64_t magnitude = 0;
     for (; i < run.size(); ++i) {
         const int d = DigitValue(run[i], base);
-        if (d < 0) return false;
+        if (d < 0)
+            return false;
         magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-        if (magnitude > limit) return false;
+        if (magnitude > limit)
+            return false;
     }
     uint32_t pattern = static_cast<uint32_t>(magnitude);
-    if (negative) pattern = 0u - pattern;
+    if (negative)
+        pattern = 0u - pattern;
     *value = static_cast<int32_t>(pattern);
     return true;
 }
@@ -131,7 +148,8 @@ bool ParseCount(const std::string& run, int32_t* value) {
 bool ParseMass(const std::string& run, double* value) {
     size_t i = 0;
     bool negative = false;
-    if (i < run.size() && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+    if (i < run.size() && (run[i] == '+' || run[i] == '-'))
+        negative = run[i++] == '-';
     // The digits before and after the point form one integer.
     uint64_t exact = 0;
     long double digits = 0.0L;
@@ -143,31 +161,39 @@ bool ParseMass(const std::string& run, double* value) {
         if (!beyondExact && exact <= (UINT64_MAX - 9) / 10) {
             exact = exact * 10 + static_cast<uint64_t>(d);
         } else {
-            if (!beyondExact) digits = static_cast<long double>(exact);
+            if (!beyondExact)
+                digits = static_cast<long double>(exact);
             beyondExact = true;
             digits = digits * 10.0L + d;
         }
         ++digitCount;
     };
-    for (; i < run.size() && run[i] >= '0' && run[i] <= '9'; ++i) takeDigit(run[i]);
+    for (; i < run.size() && run[i] >= '0' && run[i] <= '9'; ++i)
+        takeDigit(run[i]);
     if (i < run.size() && run[i] == '.') {
         for (++i; i < run.size() && run[i] >= '0' && run[i] <= '9'; ++i) {
             takeDigit(run[i]);
             ++fractionDigits;
         }
     }
-    if (digitCount == 0) return false;
+    if (digitCount == 0)
+        return false;
     long exponent = 0;
     if (i < run.size() && (run[i] == 'e' || run[i] == 'E')) {
         ++i;
         bool negativeExponent = false;
-        if (i < run.size() && (run[i] == '+' || run[i] == '-')) negativeExponent = run[i++] == '-';
-        if (i == run.size()) return false;
+        if (i < run.size() && (run[i] == '+' || run[i] == '-'))
+            negativeExponent = run[i++] == '-';
+        if (i == run.size())
+            return false;
         for (; i < run.size() && run[i] >= '0' && run[i] <= '9'; ++i)
-            if (exponent < 100000) exponent = exponent * 10 + (run[i] - '0');  // beyond any range
-        if (negativeExponent) exponent = -exponent;
+            if (exponent < 100000)
+                exponent = exponent * 10 + (run[i] - '0');  // beyond any range
+        if (negativeExponent)
+            exponent = -exponent;
     }
-    if (i != run.size()) return false;
+    if (i != run.size())
+        return false;
 
     long double v = beyondExact ? digits : static_cast<long double>(exact);
     v /= Pow10L(fractionDigits);

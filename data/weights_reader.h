@@ -10,7 +10,7 @@
 /// A read failure raises CargoError with the system's message; a malformed number raises
 /// "Invalid input".
 class WeightsReader {
-public:
+  public:
     explicit WeightsReader(std::FILE* file) : m_file(file) {}
 
     int32_t ReadCount();
@@ -24,7 +24,7 @@ public:
     static constexpr int kCtrlZ = 26;
     static constexpr size_t kMaxRun = 255;
 
-private:
+  private:
     int Peek();
     void Advance() { ++m_pos; }
     /// Skips blanks, then takes the run; tells how many characters were skipped.

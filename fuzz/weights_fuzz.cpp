@@ -17,7 +17,7 @@
 namespace {
 
 class NullPanes : public Panes {
-public:
+  public:
     void ClearResults() override {}
     void AddLine(Pane, const std::string& line) override { lines += line.size(); }
     void SetStatus(const std::string&) override {}
@@ -30,7 +30,8 @@ struct KeepingSink : SolutionSink {
     void Better(int32_t) override { solutions.clear(); }
     void Solution(const int* items, int count, int32_t sum) override {
         std::string s = std::to_string(sum) + ":";
-        for (int i = 0; i < count; ++i) s += std::to_string(items[i]) + ",";
+        for (int i = 0; i < count; ++i)
+            s += std::to_string(items[i]) + ",";
         solutions += s + ";";
     }
     std::string solutions;
@@ -42,7 +43,8 @@ const std::string& FileName() {
 }
 
 void Check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 }  // namespace
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseMass(bytes.substr(0, 300), &mass);
 
     std::FILE* file = std::fopen(FileName().c_str(), "wb");
-    if (file == nullptr) return 0;
+    if (file == nullptr)
+        return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
@@ -64,18 +67,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckInputFile(panes, FileName());
         const CargoSet cargo = LoadCargoSet(panes, FileName());
         Check(cargo.n <= MAX_ITEMS);
-        if (cargo.n > 14) return 0;  // the literal walks stay quick up to here
+        if (cargo.n > 14)
+            return 0;  // the literal walks stay quick up to here
         const int32_t* w = cargo.weights.data();
         const WalkResult one = BinaryOneWalk(w, cargo.n, cargo.half);
         const WalkResult literalOne = LiteralOneBinary(w, cargo.n, cargo.half);
-        Check(one.selection == literalOne.selection && one.bestDeviation == literalOne.bestDeviation);
+        Check(one.selection == literalOne.selection &&
+              one.bestDeviation == literalOne.bestDeviation);
         const WalkResult comb = CombinationOneWalk(w, cargo.n, cargo.half);
         const WalkResult literalComb = LiteralOneCombination(w, cargo.n, cargo.half);
-        Check(comb.selection == literalComb.selection && comb.bestDeviation == literalComb.bestDeviation);
+        Check(comb.selection == literalComb.selection &&
+              comb.bestDeviation == literalComb.bestDeviation);
         KeepingSink a, b, c, d;
-        Check(BinaryAllWalk(w, cargo.n, cargo.half, a) == LiteralAllBinary(w, cargo.n, cargo.half, b));
+        Check(BinaryAllWalk(w, cargo.n, cargo.half, a) ==
+              LiteralAllBinary(w, cargo.n, cargo.half, b));
         Check(a.solutions == b.solutions);
-        Check(CombinationAllWalk(w, cargo.n, cargo.half, c) == LiteralAllCombination(w, cargo.n, cargo.half, d));
+        Check(CombinationAllWalk(w, cargo.n, cargo.half, c) ==
+              LiteralAllCombination(w, cargo.n, cargo.half, d));
         Check(c.solutions == d.solutions);
     } catch (const CargoError&) {
         // Refused with a message: the expected answer to most bytes.

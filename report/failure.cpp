@@ -36,4 +36,6 @@ void RaiseIoError() {
     throw CargoError(IoMessage(code));
 }
 
-void RaiseInvalidInput() { throw CargoError("Invalid input"); }
+void RaiseInvalidInput() {
+    throw CargoError("Invalid input");
+}

@@ -6,7 +6,7 @@
 /// The one failure type of the core: a file or number failure carrying the message the user sees.
 /// Nothing in the core catches it; the window's event guard shows it in the error box.
 class CargoError : public std::runtime_error {
-public:
+  public:
     explicit CargoError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -5,7 +5,7 @@
 /// The window operations the core may use, and nothing else: the window implements them over
 /// its widgets, the tests over plain strings.
 class Panes {
-public:
+  public:
     enum class Pane { Memo1, Memo2, Memo3 };
 
     virtual ~Panes() = default;

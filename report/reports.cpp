@@ -22,7 +22,9 @@ std::string FirstPileLine(int64_t firstPileSum) {
 std::string SecondPileLine(const CargoSet& cargo, int64_t firstPileSum) {
     return kSecondPileLabel + ScaledText(2 * int64_t{cargo.half} - firstPileSum, SCALE, 3);
 }
-std::string HalfLine(const CargoSet& cargo) { return kHalfLabel + ScaledText(cargo.half, SCALE, 4); }
+std::string HalfLine(const CargoSet& cargo) {
+    return kHalfLabel + ScaledText(cargo.half, SCALE, 4);
+}
 std::string DifferenceLine(int32_t bestDeviation) {
     return kDifferenceLabel + ScaledText(2 * int64_t{bestDeviation}, SCALE, 3);
 }
@@ -33,7 +35,9 @@ std::string ItemLine(int item, double mass) {
     return "p[" + IntText(item) + "] = " + FixedText(mass, 3);
 }
 
-std::string AllSolutionsCaption(int32_t count) { return "Все  " + IntText(count) + "  решения"; }
+std::string AllSolutionsCaption(int32_t count) {
+    return "Все  " + IntText(count) + "  решения";
+}
 
 void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
                        const std::string& inputName, const std::string& resultName,
@@ -52,12 +56,15 @@ void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome&
         DifferenceLine(outcome.bestDeviation),
         kTimeShortLabel + ClockText(outcome.elapsedDays),
     };
-    for (const std::string& line : figures) panes.AddLine(Panes::Pane::Memo3, line);
+    for (const std::string& line : figures)
+        panes.AddLine(Panes::Pane::Memo3, line);
     panes.AddLine(Panes::Pane::Memo3, savedLiteral + inputName);
 
     std::string text = kOneSolutionTitle + kLineBreak;
-    for (const std::string& line : itemLines) text += line + kLineBreak;
-    for (const std::string& line : figures) text += line + kLineBreak;
+    for (const std::string& line : itemLines)
+        text += line + kLineBreak;
+    for (const std::string& line : figures)
+        text += line + kLineBreak;
     ResultFile file(resultName);
     file.OpenFresh();
     file.Write(text);
@@ -71,7 +78,9 @@ SolutionFile::SolutionFile(const CargoSet& cargo, std::string name)
         m_itemLines[static_cast<size_t>(i)] = ItemLine(i, cargo.masses[static_cast<size_t>(i)]);
 }
 
-void SolutionFile::Better(int32_t) { m_startAfresh = true; }
+void SolutionFile::Better(int32_t) {
+    m_startAfresh = true;
+}
 
 void SolutionFile::WriteSolutionBlock(const int* items, int count, int32_t firstPileSum) {
     if (m_startAfresh) {

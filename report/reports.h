@@ -29,7 +29,7 @@ void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome&
 /// first one after a strictly better deviation start the file afresh; every block is on disk
 /// before the next one is handled. Nothing is kept in memory but one block's text.
 class SolutionFile : public SolutionSink {
-public:
+  public:
     SolutionFile(const CargoSet& cargo, std::string name);
 
     void Better(int32_t deviation) override;
@@ -42,7 +42,7 @@ public:
     bool Started() const { return m_started; }
     ResultFile& File() { return m_file; }
 
-private:
+  private:
     const CargoSet& m_cargo;
     ResultFile m_file;
     std::vector<std::string> m_itemLines;  // the same for every block: made once

@@ -5,21 +5,25 @@
 #include "report/failure.h"
 
 ResultFile::~ResultFile() {
-    if (m_file != nullptr) std::fclose(m_file);
+    if (m_file != nullptr)
+        std::fclose(m_file);
 }
 
 void ResultFile::OpenFresh() {
     Close();
     m_file = std::fopen(m_name.c_str(), "wb");
-    if (m_file == nullptr) RaiseIoError();
+    if (m_file == nullptr)
+        RaiseIoError();
 }
 
 void ResultFile::OpenAppend() {
     Close();
     // "r+" rather than "a": appending must not create a missing file.
     m_file = std::fopen(m_name.c_str(), "r+b");
-    if (m_file == nullptr) RaiseIoError();
-    if (std::fseek(m_file, 0, SEEK_END) != 0) RaiseIoError();
+    if (m_file == nullptr)
+        RaiseIoError();
+    if (std::fseek(m_file, 0, SEEK_END) != 0)
+        RaiseIoError();
 }
 
 void ResultFile::Write(const std::string& text) {
@@ -27,20 +31,25 @@ void ResultFile::Write(const std::string& text) {
         errno = EBADF;
         RaiseIoError();
     }
-    if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size()) RaiseIoError();
-    if (std::fflush(m_file) != 0) RaiseIoError();
+    if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+        RaiseIoError();
+    if (std::fflush(m_file) != 0)
+        RaiseIoError();
 }
 
 void ResultFile::Close() {
-    if (m_file == nullptr) return;
+    if (m_file == nullptr)
+        return;
     std::FILE* file = m_file;
     m_file = nullptr;
-    if (std::fclose(file) != 0) RaiseIoError();
+    if (std::fclose(file) != 0)
+        RaiseIoError();
 }
 
 std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) RaiseIoError();
+    if (file == nullptr)
+        RaiseIoError();
     std::string head;
     int64_t lines = 0;
     char last = '\n';
@@ -49,11 +58,14 @@ std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t*
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         size_t keep = 0;
         for (size_t i = 0; i < got; ++i) {
-            if (buffer[i] != '\n') continue;
+            if (buffer[i] != '\n')
+                continue;
             ++lines;
-            if (lines <= maxLines) keep = i + 1;
+            if (lines <= maxLines)
+                keep = i + 1;
         }
-        if (lines < maxLines) keep = got;  // the current line is still wanted
+        if (lines < maxLines)
+            keep = got;  // the current line is still wanted
         head.append(buffer, keep);
         last = buffer[got - 1];
     }
@@ -64,7 +76,8 @@ std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t*
         errno = code;
         RaiseIoError();
     }
-    if (last != '\n') ++lines;  // a last line without its break
+    if (last != '\n')
+        ++lines;  // a last line without its break
     *totalLines = lines;
     return head;
 }

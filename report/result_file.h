@@ -15,7 +15,7 @@ inline constexpr const char* kLineBreak = "\n";
 /// raises CargoError with the system's message. The destructor closes without raising, for
 /// the unwinding path only.
 class ResultFile {
-public:
+  public:
     explicit ResultFile(std::string name) : m_name(std::move(name)) {}
     ~ResultFile();
     ResultFile(const ResultFile&) = delete;
@@ -31,7 +31,7 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     const std::string& Name() const { return m_name; }
 
-private:
+  private:
     std::string m_name;
     std::FILE* m_file = nullptr;
 };

@@ -18,7 +18,7 @@ TextSettings g_settings;
 /// Unsigned big integer, 32-bit limbs, least significant first: enough to expand any
 /// double or extended value into exact decimal digits.
 class BigNat {
-public:
+  public:
     explicit BigNat(uint64_t v = 0) {
         while (v != 0) {
             m_limbs.push_back(static_cast<uint32_t>(v));
@@ -28,7 +28,8 @@ public:
     bool IsZero() const { return m_limbs.empty(); }
 
     void ShiftLeft(int bits) {
-        if (IsZero() || bits <= 0) return;
+        if (IsZero() || bits <= 0)
+            return;
         const int words = bits / 32;
         const int rest = bits % 32;
         if (rest != 0) {
@@ -38,13 +39,15 @@ public:
                 limb = static_cast<uint32_t>(x);
                 carry = static_cast<uint32_t>(x >> 32);
             }
-            if (carry != 0) m_limbs.push_back(carry);
+            if (carry != 0)
+                m_limbs.push_back(carry);
         }
         m_limbs.insert(m_limbs.begin(), static_cast<size_t>(words), 0u);
     }
 
     void ShiftRight(int bits) {
-        if (bits <= 0) return;
+        if (bits <= 0)
+            return;
         const size_t words = static_cast<size_t>(bits / 32);
         const int rest = bits % 32;
         if (words >= m_limbs.size()) {
@@ -55,7 +58,8 @@ public:
         if (rest != 0) {
             for (size_t i = 0; i < m_limbs.size(); ++i) {
                 uint64_t x = m_limbs[i] >> rest;
-                if (i + 1 < m_limbs.size()) x |= static_cast<uint64_t>(m_limbs[i + 1]) << (32 - rest);
+                if (i + 1 < m_limbs.size())
+                    x |= static_cast<uint64_t>(m_limbs[i + 1]) << (32 - rest);
                 m_limbs[i] = static_cast<uint32_t>(x);
             }
         }
@@ -69,7 +73,8 @@ public:
             limb = static_cast<uint32_t>(x);
             carry = x >> 32;
         }
-        if (carry != 0) m_limbs.push_back(static_cast<uint32_t>(carry));
+        if (carry != 0)
+            m_limbs.push_back(static_cast<uint32_t>(carry));
     }
 
     /// Divides in place, rounding down; returns the remainder.
@@ -85,16 +90,21 @@ public:
     }
 
     void MulPow10(int k) {
-        for (; k >= 9; k -= 9) MulSmall(1000000000u);
-        if (k > 0) MulSmall(kPow10[k]);
+        for (; k >= 9; k -= 9)
+            MulSmall(1000000000u);
+        if (k > 0)
+            MulSmall(kPow10[k]);
     }
     void DivPow10(int k) {  // floor(floor(a / b) / c) == floor(a / (b c)) for naturals
-        for (; k >= 9; k -= 9) DivSmall(1000000000u);
-        if (k > 0) DivSmall(kPow10[k]);
+        for (; k >= 9; k -= 9)
+            DivSmall(1000000000u);
+        if (k > 0)
+            DivSmall(kPow10[k]);
     }
 
     void Add(const BigNat& other) {
-        if (other.m_limbs.size() > m_limbs.size()) m_limbs.resize(other.m_limbs.size(), 0u);
+        if (other.m_limbs.size() > m_limbs.size())
+            m_limbs.resize(other.m_limbs.size(), 0u);
         uint64_t carry = 0;
         for (size_t i = 0; i < m_limbs.size(); ++i) {
             const uint64_t x = static_cast<uint64_t>(m_limbs[i]) +
@@ -102,14 +112,17 @@ public:
             m_limbs[i] = static_cast<uint32_t>(x);
             carry = x >> 32;
         }
-        if (carry != 0) m_limbs.push_back(static_cast<uint32_t>(carry));
+        if (carry != 0)
+            m_limbs.push_back(static_cast<uint32_t>(carry));
     }
 
     std::string ToDecimal() const {
-        if (IsZero()) return "0";
+        if (IsZero())
+            return "0";
         BigNat rest = *this;
         std::vector<uint32_t> chunks;
-        while (!rest.IsZero()) chunks.push_back(rest.DivSmall(1000000000u));
+        while (!rest.IsZero())
+            chunks.push_back(rest.DivSmall(1000000000u));
         std::string text = std::to_string(chunks.back());
         for (size_t i = chunks.size() - 1; i-- > 0;) {
             const std::string part = std::to_string(chunks[i]);
@@ -119,11 +132,12 @@ public:
         return text;
     }
 
-private:
+  private:
     static constexpr uint32_t kPow10[9] = {1,      10,      100,      1000,     10000,
                                            100000, 1000000, 10000000, 100000000};
     void Trim() {
-        while (!m_limbs.empty() && m_limbs.back() == 0) m_limbs.pop_back();
+        while (!m_limbs.empty() && m_limbs.back() == 0)
+            m_limbs.pop_back();
     }
     std::vector<uint32_t> m_limbs;
 };
@@ -191,7 +205,8 @@ FixedDigits FixedDigitsOf(Binary b, int precision, int correctionBits, int decim
         out.fraction = digits.substr(digits.size() - static_cast<size_t>(dec));
         out.fraction.append(static_cast<size_t>(decimals - dec), '0');
     } else {
-        out.integerPart = digits == "0" ? digits : digits + std::string(static_cast<size_t>(-dec), '0');
+        out.integerPart =
+            digits == "0" ? digits : digits + std::string(static_cast<size_t>(-dec), '0');
         out.fraction.assign(static_cast<size_t>(decimals), '0');
     }
     return out;
@@ -216,7 +231,8 @@ std::pair<std::string, int> ExponentDigitsOf(Binary b, long double magnitude, in
 
 std::string ReplacePoint(std::string text, const std::string& separator) {
     const size_t point = text.find('.');
-    if (point != std::string::npos) text.replace(point, 1, separator);
+    if (point != std::string::npos)
+        text.replace(point, 1, separator);
     return text;
 }
 
@@ -224,14 +240,16 @@ std::string ExponentForm(bool negative, Binary b, long double magnitude, int pre
                          int correctionBits, const std::string& separator) {
     const auto [digits, e] = ExponentDigitsOf(b, magnitude, precision, correctionBits);
     std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
-    while (mantissa.back() == '0') mantissa.pop_back();
-    if (mantissa.back() == '.') mantissa.pop_back();
-    return (negative ? "-" : "") + ReplacePoint(mantissa, separator) + "E" +
-           std::to_string(e);
+    while (mantissa.back() == '0')
+        mantissa.pop_back();
+    if (mantissa.back() == '.')
+        mantissa.pop_back();
+    return (negative ? "-" : "") + ReplacePoint(mantissa, separator) + "E" + std::to_string(e);
 }
 
 std::string NonFinite(long double x) {
-    if (std::isnan(x)) return "NAN";
+    if (std::isnan(x))
+        return "NAN";
     return x < 0 ? "-INF" : "INF";
 }
 
@@ -242,7 +260,8 @@ template <typename Real>
 std::string FixedWithPoint(Real x, int decimals) {
     constexpr int kPrecision = std::numeric_limits<Real>::digits == 64 ? 17 : 15;
     constexpr int kCorrectionBits = std::numeric_limits<Real>::digits == 64 ? 63 : 52;
-    if (!std::isfinite(x)) return NonFinite(x);
+    if (!std::isfinite(x))
+        return NonFinite(x);
     const Binary b = Decompose(x);
     const FixedDigits d = FixedDigitsOf(b, kPrecision, kCorrectionBits, decimals);
     if (d.integerPart.size() > kMaxFixedIntegerDigits) {
@@ -251,21 +270,29 @@ std::string FixedWithPoint(Real x, int decimals) {
     }
     std::string text = x < 0 ? "-" : "";
     text += d.integerPart;
-    if (decimals > 0) text += "." + d.fraction;
+    if (decimals > 0)
+        text += "." + d.fraction;
     return text;
 }
 
 }  // namespace
 
-void SetTextSettings(const TextSettings& settings) { g_settings = settings; }
-const TextSettings& CurrentTextSettings() { return g_settings; }
+void SetTextSettings(const TextSettings& settings) {
+    g_settings = settings;
+}
+const TextSettings& CurrentTextSettings() {
+    return g_settings;
+}
 
-std::string IntText(int64_t value) { return std::to_string(value); }
+std::string IntText(int64_t value) {
+    return std::to_string(value);
+}
 
 std::string GeneralText(double x) {
     constexpr int kPrecision = 15;
     constexpr int kCorrectionBits = 52;
-    if (!std::isfinite(x)) return NonFinite(x);
+    if (!std::isfinite(x))
+        return NonFinite(x);
     const bool negative = x < 0;
     const Binary b = Decompose(x);
     if (x != 0 && std::fabs(x) < 0.00001)
@@ -278,9 +305,12 @@ std::string GeneralText(double x) {
                             g_settings.decimalSeparator);
     text += "." + d.fraction;
     const size_t limit = negative ? 17 : 16;
-    if (text.size() > limit) text.resize(limit);  // cut, not rounded
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
+    if (text.size() > limit)
+        text.resize(limit);  // cut, not rounded
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
     return ReplacePoint(text, g_settings.decimalSeparator);
 }
 
@@ -292,10 +322,13 @@ std::string FixedText(long double x, int decimals) {
     return ReplacePoint(FixedWithPoint(x, decimals), g_settings.decimalSeparator);
 }
 
-std::string PlainFixed(double x, int decimals) { return FixedWithPoint(x, decimals); }
+std::string PlainFixed(double x, int decimals) {
+    return FixedWithPoint(x, decimals);
+}
 
 std::string ClockText(double days) {
-    if (!std::isfinite(days)) days = 0;
+    if (!std::isfinite(days))
+        days = 0;
     const double fraction = days - std::trunc(days);
     // nearbyint rounds ties to even in the default rounding mode.
     const auto ms = static_cast<int64_t>(std::nearbyint(std::fabs(fraction) * 86400000.0));
@@ -313,19 +346,24 @@ std::string ScaledText(int64_t scaled, int64_t scale, int decimals) {
     // the extended quotient (off by far less than half a unit of the last place kept) rounds to
     // the same digits as the exact value; only exact halves need the full digit rule.
     int scaleDigits = 0;
-    for (int64_t s = scale; s > 1; s /= 10) ++scaleDigits;
+    for (int64_t s = scale; s > 1; s /= 10)
+        ++scaleDigits;
     const int dropped = scaleDigits - decimals;
     const uint64_t magnitude =
         scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
     if (dropped < 0 || dropped > 18 || magnitude >= (uint64_t{1} << 53))
-        return FixedText(static_cast<long double>(scaled) / static_cast<long double>(scale), decimals);
+        return FixedText(static_cast<long double>(scaled) / static_cast<long double>(scale),
+                         decimals);
     uint64_t unit = 1;
-    for (int i = 0; i < dropped; ++i) unit *= 10;
+    for (int i = 0; i < dropped; ++i)
+        unit *= 10;
     if (dropped > 0 && magnitude % unit == unit / 2)
-        return FixedText(static_cast<long double>(scaled) / static_cast<long double>(scale), decimals);
+        return FixedText(static_cast<long double>(scaled) / static_cast<long double>(scale),
+                         decimals);
     const uint64_t rounded = dropped > 0 ? (magnitude + unit / 2) / unit : magnitude;
     uint64_t places = 1;
-    for (int i = 0; i < decimals; ++i) places *= 10;
+    for (int i = 0; i < decimals; ++i)
+        places *= 10;
     std::string text = scaled < 0 ? "-" : "";
     text += std::to_string(rounded / places);
     if (decimals > 0) {

@@ -29,7 +29,8 @@ Split MakeSplit(const int32_t* weights, int n) {
     for (size_t j = 1; j < split.sums.size(); ++j) {
         const size_t lowest = j & (~j + 1);
         int bit = 0;
-        while ((size_t{1} << bit) != lowest) ++bit;
+        while ((size_t{1} << bit) != lowest)
+            ++bit;
         split.sums[j] = split.sums[j ^ lowest] + weights[1 + bit];
     }
     return split;
@@ -38,7 +39,8 @@ Split MakeSplit(const int32_t* weights, int n) {
 int ItemsOfMask(uint64_t mask, int* items) {
     int count = 0;
     for (int bit = 0; mask != 0; ++bit, mask >>= 1)
-        if (mask & 1u) items[count++] = bit + 1;
+        if (mask & 1u)
+            items[count++] = bit + 1;
     return count;
 }
 
@@ -52,11 +54,14 @@ void WalkBlocks(const int32_t* weights, const Split& split, Visit visit) {
     const uint64_t blocks = uint64_t{1} << split.high;
     const size_t blockSize = split.sums.size();
     for (uint64_t hi = 0; hi < blocks; ++hi) {
-        if (hi > 0) CounterStep(highFlags.data(), highWeights, &base);
+        if (hi > 0)
+            CounterStep(highFlags.data(), highWeights, &base);
         const uint64_t firstPass = hi << split.low;
         const size_t skip = hi == 0 ? 1 : 0;  // pass 0, the empty subset, is never visited
-        if (blockSize - skip == 0) continue;
-        if (!visit(base, split.sums.data() + skip, blockSize - skip, firstPass + skip)) return;
+        if (blockSize - skip == 0)
+            continue;
+        if (!visit(base, split.sums.data() + skip, blockSize - skip, firstPass + skip))
+            return;
     }
 }
 
@@ -65,19 +70,22 @@ void WalkBlocks(const int32_t* weights, const Split& split, Visit visit) {
 WalkResult BinaryOneWalk(const int32_t* weights, int n, int32_t half) {
     WalkResult result;
     result.bestDeviation = 2 * half;
-    if (n <= 0) return result;
+    if (n <= 0)
+        return result;
     const Split split = MakeSplit(weights, n);
     uint64_t bestMask = 0;
-    WalkBlocks(weights, split, [&](int32_t base, const int32_t* sums, size_t count, uint64_t first) {
-        if (result.bestDeviation <= 0) return false;  // an exact halving: nothing changes any more
-        const int32_t target = half - base;
-        const int32_t blockBest = MinDeviation(sums, count, target);
-        if (blockBest < result.bestDeviation) {
-            result.bestDeviation = blockBest;
-            bestMask = first + FirstWithDeviation(sums, count, target, blockBest);
-        }
-        return true;
-    });
+    WalkBlocks(weights, split,
+               [&](int32_t base, const int32_t* sums, size_t count, uint64_t first) {
+                   if (result.bestDeviation <= 0)
+                       return false;  // an exact halving: nothing changes any more
+                   const int32_t target = half - base;
+                   const int32_t blockBest = MinDeviation(sums, count, target);
+                   if (blockBest < result.bestDeviation) {
+                       result.bestDeviation = blockBest;
+                       bestMask = first + FirstWithDeviation(sums, count, target, blockBest);
+                   }
+                   return true;
+               });
     std::array<int, 64> items{};
     result.selection.assign(items.begin(), items.begin() + ItemsOfMask(bestMask, items.data()));
     return result;
@@ -85,32 +93,36 @@ WalkResult BinaryOneWalk(const int32_t* weights, int n, int32_t half) {
 
 int32_t BinaryAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink& sink) {
     int32_t best = 2 * half;
-    if (n <= 0) return best;
+    if (n <= 0)
+        return best;
     const Split split = MakeSplit(weights, n);
     std::array<int, 64> items{};
-    WalkBlocks(weights, split, [&](int32_t base, const int32_t* sums, size_t count, uint64_t first) {
-        const int32_t target = half - base;
-        const int32_t blockBest = MinDeviation(sums, count, target);
-        if (blockBest > best) return true;
-        if (blockBest < best) {
-            best = blockBest;
-            sink.Better(best);
-        }
-        // Within the block, earlier improvements are overtaken by the block's best: only the
-        // subsets at that deviation stay, in pass order.
-        for (size_t j = FirstWithDeviation(sums, count, target, best); j < count;
-             j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, best)) {
-            const int itemCount = ItemsOfMask(first + j, items.data());
-            sink.Solution(items.data(), itemCount, base + sums[j]);
-        }
-        return true;
-    });
+    WalkBlocks(weights, split,
+               [&](int32_t base, const int32_t* sums, size_t count, uint64_t first) {
+                   const int32_t target = half - base;
+                   const int32_t blockBest = MinDeviation(sums, count, target);
+                   if (blockBest > best)
+                       return true;
+                   if (blockBest < best) {
+                       best = blockBest;
+                       sink.Better(best);
+                   }
+                   // Within the block, earlier improvements are overtaken by the block's best: only
+                   // the subsets at that deviation stay, in pass order.
+                   for (size_t j = FirstWithDeviation(sums, count, target, best); j < count;
+                        j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, best)) {
+                       const int itemCount = ItemsOfMask(first + j, items.data());
+                       sink.Solution(items.data(), itemCount, base + sums[j]);
+                   }
+                   return true;
+               });
     return best;
 }
 
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName) {
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo)) return;
+    if (!SearchableSize(panes, cargo))
+        return;
     const double start = ClockReading();
     WalkResult walk = BinaryOneWalk(cargo.weights.data(), cargo.n, cargo.half);
     SearchOutcome outcome{walk.bestDeviation, std::move(walk.selection), ClockReading() - start};
@@ -120,7 +132,8 @@ void FindOneBinary(Panes& panes, const std::string& inputName, const std::string
 
 void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName) {
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo)) return;
+    if (!SearchableSize(panes, cargo))
+        return;
     SolutionFile file(cargo, resultName);
     const double start = ClockReading();
     const int32_t best = BinaryAllWalk(cargo.weights.data(), cargo.n, cargo.half, file);

@@ -28,13 +28,14 @@ Binomials MakeBinomials() {
     Binomials c{};
     for (int a = 0; a <= kMaxSearchItems + 1; ++a) {
         c[a][0] = 1;
-        for (int b = 1; b <= a; ++b) c[a][b] = c[a - 1][b - 1] + c[a - 1][b];
+        for (int b = 1; b <= a; ++b)
+            c[a][b] = c[a - 1][b - 1] + c[a - 1][b];
     }
     return c;
 }
 
 class TailTables {
-public:
+  public:
     TailTables(const int32_t* weights, int n, int maxTail) : m_n(n), m_binomials(MakeBinomials()) {
         m_maxTail = std::min(n, maxTail);
         m_sums.resize(static_cast<size_t>(m_maxTail) + 1);
@@ -42,10 +43,12 @@ public:
             std::vector<int32_t>& table = m_sums[static_cast<size_t>(tail)];
             table.reserve(m_binomials[n][tail]);
             std::array<int, kMaxTail + 1> combination{};
-            for (int p = 1; p <= tail; ++p) combination[p] = p;
+            for (int p = 1; p <= tail; ++p)
+                combination[p] = p;
             do {
                 int32_t sum = 0;
-                for (int p = 1; p <= tail; ++p) sum += weights[combination[p]];
+                for (int p = 1; p <= tail; ++p)
+                    sum += weights[combination[p]];
                 table.push_back(sum);
             } while (NextCombination(combination.data(), tail, n));
         }
@@ -60,14 +63,15 @@ public:
         for (int q = 1; q <= tail; ++q, ++item) {
             for (;; ++item) {
                 const uint64_t withItem = m_binomials[m_n - item][tail - q];
-                if (index < withItem) break;
+                if (index < withItem)
+                    break;
                 index -= withItem;
             }
             out[q - 1] = item;
         }
     }
 
-private:
+  private:
     int m_n;
     int m_maxTail = 0;
     Binomials m_binomials;
@@ -94,11 +98,12 @@ bool WalkSize(const TailTables& tables, const int32_t* weights, int n, int size,
         const int last = prefix[prefixLength];  // 0 when there is no prefix
         const uint64_t count = tables.Binomial(n - last, tail);
         const uint64_t first = all - count;
-        if (!visit(prefix.data() + 1, prefixLength, partial[prefixLength],
-                   sums.data() + first, static_cast<size_t>(count), first))
+        if (!visit(prefix.data() + 1, prefixLength, partial[prefixLength], sums.data() + first,
+                   static_cast<size_t>(count), first))
             return false;
         int changedFrom = 0;
-        if (prefixLength == 0 || !NextCombination(prefix.data(), prefixLength, n - tail, &changedFrom))
+        if (prefixLength == 0 ||
+            !NextCombination(prefix.data(), prefixLength, n - tail, &changedFrom))
             return true;
         for (int q = changedFrom; q <= prefixLength; ++q)
             partial[q] = partial[q - 1] + weights[prefix[q]];
@@ -110,7 +115,9 @@ bool WalkSize(const TailTables& tables, const int32_t* weights, int n, int size,
 WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half) {
     WalkResult result;
     result.bestDeviation = 2 * half;
-    if (n <= 0) return result;
+    result.selection.reserve(kMaxSearchItems);  // an improvement inside the walk never allocates
+    if (n <= 0)
+        return result;
     // A single item has one real division, everything against nothing: search size 1 for it.
     const int largestSize = n == 1 ? 1 : n / 2;
     const TailTables tables(weights, n, kOneWalkTail);
@@ -126,7 +133,8 @@ WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half) {
                          const int tail = size - prefixLength;
                          result.selection.assign(prefix, prefix + prefixLength);
                          result.selection.resize(static_cast<size_t>(size));
-                         tables.Unrank(tail, firstIndex + j, result.selection.data() + prefixLength);
+                         tables.Unrank(tail, firstIndex + j,
+                                       result.selection.data() + prefixLength);
                      }
                      return result.bestDeviation > 0;  // the rest of an exact size changes nothing
                  });
@@ -136,7 +144,8 @@ WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half) {
 
 int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink& sink) {
     int32_t best = 2 * half;
-    if (n <= 0) return best;
+    if (n <= 0)
+        return best;
     const int largestSize = n == 1 ? 1 : n - 1;
     const TailTables tables(weights, n, kAllWalkTail);
     std::array<int, kMaxSearchItems + 1> items{};
@@ -146,7 +155,8 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
                      size_t count, uint64_t firstIndex) {
                      const int32_t target = half - base;
                      const int32_t blockBest = MinDeviation(sums, count, target);
-                     if (blockBest > best) return true;
+                     if (blockBest > best)
+                         return true;
                      if (blockBest < best) {
                          best = blockBest;
                          sink.Better(best);
@@ -154,7 +164,8 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
                      std::copy(prefix, prefix + prefixLength, items.begin());
                      for (size_t j = FirstWithDeviation(sums, count, target, best); j < count;
                           j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, best)) {
-                         tables.Unrank(size - prefixLength, firstIndex + j, items.data() + prefixLength);
+                         tables.Unrank(size - prefixLength, firstIndex + j,
+                                       items.data() + prefixLength);
                          sink.Solution(items.data(), size, base + sums[j]);
                      }
                      return true;
@@ -165,7 +176,8 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
 
 void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName) {
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo)) return;
+    if (!SearchableSize(panes, cargo))
+        return;
     const double start = ClockReading();
     WalkResult walk = CombinationOneWalk(cargo.weights.data(), cargo.n, cargo.half);
     SearchOutcome outcome{walk.bestDeviation, std::move(walk.selection), ClockReading() - start};
@@ -175,7 +187,8 @@ void FindOneCombination(Panes& panes, const std::string& inputName, const std::s
 
 void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName) {
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo)) return;
+    if (!SearchableSize(panes, cargo))
+        return;
     SolutionFile file(cargo, resultName);
     const double start = ClockReading();
     const int32_t best = CombinationAllWalk(cargo.weights.data(), cargo.n, cargo.half, file);

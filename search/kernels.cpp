@@ -4,7 +4,8 @@
 
 // One build serves every x86-64 machine: the loader picks the AVX2 clone where the CPU has it.
 // (GCC only: clang 14 does not resolve target_clones across translation units.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
 #define CARGOSPLIT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define CARGOSPLIT_CLONES
@@ -30,7 +31,8 @@ size_t FirstWithDeviation(const int32_t* sums, size_t count, int32_t target, int
     const uint32_t above = t + static_cast<uint32_t>(deviation);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t s = static_cast<uint32_t>(sums[i]);
-        if (s == below || s == above) return i;
+        if (s == below || s == above)
+            return i;
     }
     return count;
 }

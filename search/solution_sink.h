@@ -4,7 +4,7 @@
 
 /// Receives the solutions of an all-solutions walk in enumeration order.
 class SolutionSink {
-public:
+  public:
     virtual ~SolutionSink() = default;
     /// A strictly better deviation was met: every solution handed over before is void.
     virtual void Better(int32_t deviation) = 0;

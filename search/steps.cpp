@@ -13,10 +13,14 @@ void CounterStep(bool* flags, const int32_t* weights, int32_t* runningSum) {
 
 bool NextCombination(int* combination, int k, int n, int* changedFrom) {
     int j = 0;
-    while (j < k && combination[k - j] == n - j) ++j;
-    if (j == k) return false;
+    while (j < k && combination[k - j] == n - j)
+        ++j;
+    if (j == k)
+        return false;
     ++combination[k - j];
-    for (int q = k - j + 1; q <= k; ++q) combination[q] = combination[q - 1] + 1;
-    if (changedFrom != nullptr) *changedFrom = k - j;
+    for (int q = k - j + 1; q <= k; ++q)
+        combination[q] = combination[q - 1] + 1;
+    if (changedFrom != nullptr)
+        *changedFrom = k - j;
     return true;
 }

@@ -34,7 +34,7 @@ QByteArray ReadText(const QString& name) {
 class GuiTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QTemporaryDir> folder;
     int terminations = 0;
@@ -42,16 +42,15 @@ private:
     template <typename T>
     T* Find(const char* name) {
         T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no widget %s", name);
+        if (widget == nullptr)
+            qFatal("no widget %s", name);
         return widget;
     }
     QLineEdit* Edit1() { return Find<QLineEdit>("Edit1"); }
     QPlainTextEdit* Memo(const char* name) { return Find<QPlainTextEdit>(name); }
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QLabel* Label(const char* name) { return Find<QLabel>(name); }
-    void SetName(const QString& name) {
-        Edit1()->setText(name);
-    }
+    void SetName(const QString& name) { Edit1()->setText(name); }
     void TypeCharacter(const QString& text, Qt::Key key = Qt::Key_unknown) {
         QTest::sendKeyEvent(QTest::Press, Edit1(), key, text, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, Edit1(), key, text, Qt::NoModifier);
@@ -61,7 +60,7 @@ private:
         return QString::fromLatin1(text);
     }
 
-private slots:
+  private slots:
     void init() {
         TextSettings russian;
         russian.decimalSeparator = ",";
@@ -82,14 +81,16 @@ private slots:
 
     void windowProperties() {
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
-        QCOMPARE(form->windowTitle(),
-                 QStringLiteral("Деление массы грузов на две части с минимальной разнице в весе. "));
+        QCOMPARE(
+            form->windowTitle(),
+            QStringLiteral("Деление массы грузов на две части с минимальной разнице в весе. "));
         QCOMPARE(form->size(), QSize(966, 697));
         QCOMPARE(form->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(form->font().pixelSize(), 16);
         QCOMPARE(form->layout(), nullptr);
         const QList<QSize> sizes = MainIcon().availableSizes();
-        for (int size : {256, 128, 64, 48, 32, 16}) QVERIFY(sizes.contains(QSize(size, size)));
+        for (int size : {256, 128, 64, 48, 32, 16})
+            QVERIFY(sizes.contains(QSize(size, size)));
         QVERIFY(!form->windowIcon().isNull());
     }
 
@@ -102,18 +103,21 @@ private slots:
         QTest::addColumn<bool>("visible");
         auto row = [](const char* name, const char* kind, QRect geometry, const QString& text,
                       int pixelSize, bool visible) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
-                                << text << pixelSize << visible;
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind)
+                                << geometry << text << pixelSize << visible;
         };
         row("Edit1", "QLineEdit", {160, 4, 152, 40}, QString(), 24, true);
-        row("Button1", "QPushButton", {40, 336, 176, 48}, QStringLiteral("Найти одно решение "), 16, true);
-        row("Button2", "QPushButton", {264, 335, 168, 49}, QStringLiteral("Найти все решения"), 16, true);
+        row("Button1", "QPushButton", {40, 336, 176, 48}, QStringLiteral("Найти одно решение "), 16,
+            true);
+        row("Button2", "QPushButton", {264, 335, 168, 49}, QStringLiteral("Найти все решения"), 16,
+            true);
         row("Button3", "QPushButton", {32, 54, 376, 33}, QString(), 16, false);
         row("Memo1", "QPlainTextEdit", {464, 56, 160, 632}, QString(), 16, true);
         row("Memo2", "QPlainTextEdit", {640, 54, 288, 634}, QString(), 16, true);
         row("Memo3", "QPlainTextEdit", {32, 440, 400, 176}, QString(), 16, true);
         row("Button4", "QPushButton", {680, 8, 248, 40}, QString(), 16, false);
-        row("CheckBox1", "QCheckBox", {32, 400, 382, 27}, QStringLiteral("Использовать быстрый алгоритм поиска "), 21, true);
+        row("CheckBox1", "QCheckBox", {32, 400, 382, 27},
+            QStringLiteral("Использовать быстрый алгоритм поиска "), 21, true);
         row("Memo4", "QPlainTextEdit", {32, 96, 400, 232}, QString(), 16, true);
         row("Label1", "QLabel", {8, 12, 142, 20}, QStringLiteral("Введите имя файла:  "), 16, true);
         row("Label2", "QLabel", {383, 12, 1, 20}, QString(), 16, true);
@@ -136,9 +140,11 @@ private slots:
         QCOMPARE(widget->isVisible(), visible);
         if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
             QVERIFY(memo->isReadOnly());
-            QCOMPARE(memo->verticalScrollBarPolicy(),
-                     name == QStringLiteral("Memo2") ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            if (name != QStringLiteral("Memo4")) QCOMPARE(memo->toPlainText(), text);
+            QCOMPARE(memo->verticalScrollBarPolicy(), name == QStringLiteral("Memo2")
+                                                          ? Qt::ScrollBarAlwaysOn
+                                                          : Qt::ScrollBarAlwaysOff);
+            if (name != QStringLiteral("Memo4"))
+                QCOMPARE(memo->toPlainText(), text);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             QCOMPARE(button->text(), text);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -146,8 +152,10 @@ private slots:
             QVERIFY(!edit->isReadOnly());
             QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            if (!text.isEmpty() || name == QStringLiteral("Label2")) QCOMPARE(label->text(), text);
-            else QVERIFY(!label->text().isEmpty());
+            if (!text.isEmpty() || name == QStringLiteral("Label2"))
+                QCOMPARE(label->text(), text);
+            else
+                QVERIFY(!label->text().isEmpty());
         }
     }
 
@@ -157,16 +165,20 @@ private slots:
         QVERIFY(!box->isTristate());
         const QStringList lines = Memo("Memo4")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 12);
-        QCOMPARE(lines.first(), QStringLiteral("Имеется набор грузов в количестве от 25 до 30 штук "));
-        QCOMPARE(lines.at(8), QStringLiteral("первая строка - число, содержащее количество грузов, "));
+        QCOMPARE(lines.first(),
+                 QStringLiteral("Имеется набор грузов в количестве от 25 до 30 штук "));
+        QCOMPARE(lines.at(8),
+                 QStringLiteral("первая строка - число, содержащее количество грузов, "));
         QCOMPARE(lines.at(10), QStringLiteral("порядковых номеров. "));
         QCOMPARE(lines.at(11), QString());
-        for (int i = 0; i < 11; ++i) QVERIFY(lines.at(i).endsWith(QLatin1Char(' ')) && !lines.at(i).endsWith(QStringLiteral("  ")));
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(lines.at(i).endsWith(QLatin1Char(' ')) &&
+                    !lines.at(i).endsWith(QStringLiteral("  ")));
     }
 
     void tabOrder() {
-        const char* order[] = {"Edit1", "Button1", "Button2", "Button3", "Memo1", "Memo2",
-                               "Memo3", "Button4", "CheckBox1", "Memo4"};
+        const char* order[] = {"Edit1", "Button1", "Button2", "Button3",   "Memo1",
+                               "Memo2", "Memo3",   "Button4", "CheckBox1", "Memo4"};
         QWidget* widget = Edit1();
         for (size_t i = 1; i < std::size(order); ++i) {
             widget = widget->nextInFocusChain();
@@ -185,7 +197,8 @@ private slots:
         QVERIFY(Label("Label2")->width() > 300);
         QCOMPARE(Label("Label2")->pos(), QPoint(383, 12));
         for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (w->objectName() != QStringLiteral("Label2")) QCOMPARE(w->geometry(), before[w->objectName()]);
+            if (w->objectName() != QStringLiteral("Label2"))
+                QCOMPARE(w->geometry(), before[w->objectName()]);
     }
 
     void clearResultsEmptiesExactlyTheResults() {
@@ -211,18 +224,42 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("digit") << "" << "7" << "7";
-        QTest::newRow("upper") << "ab" << "Z" << "abZ";
-        QTest::newRow("lower") << "AB" << "q" << "ABq";
-        QTest::newRow("ninth to tenth") << "123456789" << "x" << "123456789x";
-        QTest::newRow("eleventh refused") << "123456789x" << "y" << "123456789x";
-        QTest::newRow("space") << "ab" << " " << "ab";
-        QTest::newRow("point") << "ab" << "." << "ab";
-        QTest::newRow("underscore") << "ab" << "_" << "ab";
-        QTest::newRow("hyphen") << "ab" << "-" << "ab";
-        QTest::newRow("cyrillic") << "ab" << "ж" << "ab";
-        QTest::newRow("latin-1 letter") << "ab" << "é" << "ab";
-        QTest::newRow("slash") << "ab" << "/" << "ab";
+        QTest::newRow("digit") << ""
+                               << "7"
+                               << "7";
+        QTest::newRow("upper") << "ab"
+                               << "Z"
+                               << "abZ";
+        QTest::newRow("lower") << "AB"
+                               << "q"
+                               << "ABq";
+        QTest::newRow("ninth to tenth") << "123456789"
+                                        << "x"
+                                        << "123456789x";
+        QTest::newRow("eleventh refused") << "123456789x"
+                                          << "y"
+                                          << "123456789x";
+        QTest::newRow("space") << "ab"
+                               << " "
+                               << "ab";
+        QTest::newRow("point") << "ab"
+                               << "."
+                               << "ab";
+        QTest::newRow("underscore") << "ab"
+                                    << "_"
+                                    << "ab";
+        QTest::newRow("hyphen") << "ab"
+                                << "-"
+                                << "ab";
+        QTest::newRow("cyrillic") << "ab"
+                                  << "ж"
+                                  << "ab";
+        QTest::newRow("latin-1 letter") << "ab"
+                                        << "é"
+                                        << "ab";
+        QTest::newRow("slash") << "ab"
+                               << "/"
+                               << "ab";
     }
     void keyFilter() {
         QFETCH(QString, before);
@@ -248,7 +285,8 @@ private slots:
         QTest::keyClick(Edit1(), Qt::Key_Home);
         QTest::keyClick(Edit1(), Qt::Key_Delete);  // keys without a character pass
         QCOMPARE(Edit1()->text(), QStringLiteral("bcdefghiz"));
-        Edit1()->setText(QStringLiteral("pasted name with spaces.and.more"));  // pasting is not filtered
+        Edit1()->setText(
+            QStringLiteral("pasted name with spaces.and.more"));  // pasting is not filtered
         QCOMPARE(Edit1()->text(), QStringLiteral("pasted name with spaces.and.more"));
     }
 
@@ -271,10 +309,14 @@ private slots:
         QTest::addColumn<bool>("all");
         QTest::addColumn<QString>("resultFile");
         QTest::addColumn<QString>("memo2First");
-        QTest::newRow("one, fast") << true << false << "outbinpdata.txt" << "p[2] = 2,000";
-        QTest::newRow("one, slow") << false << false << "outoldpdata.txt" << "p[1] = 1,000";
-        QTest::newRow("all, fast") << true << true << "outbinpalldata.txt" << "результат сохранён в файле outbinpalldata.txt";
-        QTest::newRow("all, slow") << false << true << "outoldpalldata.txt" << "результат сохранён в файле outoldpalldata.txt";
+        QTest::newRow("one, fast") << true << false << "outbinpdata.txt"
+                                   << "p[2] = 2,000";
+        QTest::newRow("one, slow") << false << false << "outoldpdata.txt"
+                                   << "p[1] = 1,000";
+        QTest::newRow("all, fast") << true << true << "outbinpalldata.txt"
+                                   << "результат сохранён в файле outbinpalldata.txt";
+        QTest::newRow("all, slow") << false << true << "outoldpalldata.txt"
+                                   << "результат сохранён в файле outoldpalldata.txt";
     }
     void findCommandsUseTheirFilesAndRoutines() {
         QFETCH(bool, fast);
@@ -287,9 +329,11 @@ private slots:
         QTest::mouseClick(Button(all ? "Button2" : "Button1"), Qt::LeftButton);
         QVERIFY(QFile::exists(resultFile));
         QCOMPARE(Memo("Memo2")->toPlainText().split(QLatin1Char('\n')).first(), memo2First);
-        QCOMPARE(Memo("Memo1")->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("n = 4"));
+        QCOMPARE(Memo("Memo1")->toPlainText().split(QLatin1Char('\n')).first(),
+                 QStringLiteral("n = 4"));
         QCOMPARE(Button("Button4")->isVisible(), all);
-        if (all) QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  2  решения"));
+        if (all)
+            QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  2  решения"));
         QCOMPARE(QDir().entryList(QDir::Files).size(), 2);  // the weights file and one result
     }
 
@@ -302,7 +346,8 @@ private slots:
         Find<QCheckBox>("CheckBox1")->setChecked(true);  // the name belongs to the search that ran
         QTest::mouseClick(Button("Button4"), Qt::LeftButton);
         QVERIFY(!Button("Button4")->isVisible());
-        QCOMPARE(Memo("Memo2")->toPlainText().toUtf8() + "\n", ReadText(QStringLiteral("outoldpalldata.txt")));
+        QCOMPARE(Memo("Memo2")->toPlainText().toUtf8() + "\n",
+                 ReadText(QStringLiteral("outoldpalldata.txt")));
         QCOMPARE(Memo("Memo2")->document()->blockCount(), 16);
 
         // The file removed before the click: the error box, Button4 stays.
@@ -379,7 +424,8 @@ private slots:
             QVERIFY(box != nullptr);
             title = box->windowTitle();
             text = box->text();
-            icon = box->icon() == QMessageBox::Warning ? QStringLiteral("warning") : QStringLiteral("other");
+            icon = box->icon() == QMessageBox::Warning ? QStringLiteral("warning")
+                                                       : QStringLiteral("other");
             QTest::keyClick(box, Qt::Key(key));
         });
         QCOMPARE(QuestionBox::Ask(form.get(), QStringLiteral("Найти только одно решение?")), yes);
@@ -401,8 +447,9 @@ private slots:
         WriteText(QStringLiteral("data.txt"), "2\n12,5\n3\n");
         SetName(QStringLiteral("data"));
         QTest::mouseClick(Button("Button1"), Qt::LeftButton);
-        QCOMPARE(text, QStringLiteral("Invalid input.\n\nPress Ok to ignore and risk data corruption.\n"
-                                      "Press Cancel to kill the program."));
+        QCOMPARE(text,
+                 QStringLiteral("Invalid input.\n\nPress Ok to ignore and risk data corruption.\n"
+                                "Press Cancel to kill the program."));
         QCOMPARE(terminations, 0);
         // The window still works: a good file now gives a result.
         WriteText(QStringLiteral("data.txt"), "2\n1\n1\n");
@@ -417,7 +464,8 @@ private slots:
         QTest::mouseClick(Button("Button2"), Qt::LeftButton);
         QCOMPARE(terminations, 1);
         QCOMPARE(ErrorBox::Text(QStringLiteral("Disk Full")),
-                 QStringLiteral("Disk Full.\n\nPress Ok to ignore and risk data corruption.\nPress Cancel to kill the program."));
+                 QStringLiteral("Disk Full.\n\nPress Ok to ignore and risk data corruption.\nPress "
+                                "Cancel to kill the program."));
         QCOMPARE(ErrorBox::Text(QStringLiteral("Ends.")).left(6), QStringLiteral("Ends.\n"));
     }
 
@@ -426,10 +474,18 @@ private slots:
         QTest::addColumn<QString>("decimal");
         QTest::addColumn<QString>("time");
         QTest::addColumn<bool>("leadingZero");
-        QTest::newRow("ru_RU") << "ru_RU" << "," << ":" << true;
-        QTest::newRow("en_US") << "en_US" << "." << ":" << false;
-        QTest::newRow("de_DE") << "de_DE" << "," << ":" << true;
-        QTest::newRow("fi_FI") << "fi_FI" << "," << "." << false;
+        QTest::newRow("ru_RU") << "ru_RU"
+                               << ","
+                               << ":" << true;
+        QTest::newRow("en_US") << "en_US"
+                               << "."
+                               << ":" << false;
+        QTest::newRow("de_DE") << "de_DE"
+                               << ","
+                               << ":" << true;
+        QTest::newRow("fi_FI") << "fi_FI"
+                               << ","
+                               << "." << false;
     }
     void textSettingsComeFromTheLocale() {
         QFETCH(QString, locale);

@@ -26,7 +26,8 @@ std::string Outcome(const std::function<void()>& action) {
 
 std::string Repeat(const std::string& line, int times) {
     std::string text;
-    for (int i = 0; i < times; ++i) text += line;
+    for (int i = 0; i < times; ++i)
+        text += line;
     return text;
 }
 
@@ -37,12 +38,13 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
     struct Case {
         const char* name;
         std::string bytes;
-        bool check;            // the check's answer, when it gives one
+        bool check;  // the check's answer, when it gives one
         std::string checkOutcome;
         std::string searchOutcome;  // "ok" when the result file is written
         std::string status;         // Label2 after the search
     };
-    const std::string tooBig = "Слишком много грузов для поиска: 40. Поиск возможен не больше чем для 31 грузов";
+    const std::string tooBig =
+        "Слишком много грузов для поиска: 40. Поиск возможен не больше чем для 31 грузов";
     const Case cases[] = {
         {"count 0", "0\n", true, "ok", "ok", ""},
         {"negative count", "-7\n1\n", true, "ok", "ok", ""},
@@ -52,21 +54,40 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
          "В файле h.txt слишком много грузов: 101, программа принимает не больше 100", ""},
         {"count 40: listed, not searched", "40\n" + Repeat("1\n", 40), true, "ok", "ok", tooBig},
         {"weight beyond 32 bits", "1\n300000\n", true, "ok",
-         "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг", ""},
+         "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг",
+         ""},
         {"total beyond 32 bits", "3\n100000\n100000\n100000\n", true, "ok",
-         "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг", ""},
+         "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть меньше "
+         "214748,3648 кг",
+         ""},
         {"mass beyond the double range", "1\n1e400\n", true, "ok",
          "Масса груза 1 в файле h.txt больше любого числа, которое программа может хранить", ""},
         // Only the first 255 characters form the number: 10^255 - 1, finite but far too heavy.
         {"100 000-digit mass", "1\n" + std::string(100000, '9') + "\n", true, "ok",
-         "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг", ""},
-        {"100 000-digit line of zeros", "1\n0." + std::string(100000, '0') + "1\n", true, "ok", "ok", ""},
-        {"NUL bytes are blanks", std::string("2\0\n\0" "1\n2\0\n", 9), true, "ok", "ok", ""},
+         "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг",
+         ""},
+        {"100 000-digit line of zeros", "1\n0." + std::string(100000, '0') + "1\n", true, "ok",
+         "ok", ""},
+        {"NUL bytes are blanks",
+         std::string("2\0\n\0"
+                     "1\n2\0\n",
+                     9),
+         true, "ok", "ok", ""},
         {"high bytes", "2\n1\xff\n2\n", true, "Invalid input", "Invalid input", ""},
-        {"binary junk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true, "Invalid input", "Invalid input", ""},
+        {"binary junk",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         true, "Invalid input", "Invalid input", ""},
         {"lone CR line ends", "2\r1\r2\r", true, "ok", "ok", ""},
-        {"Ctrl-Z in the middle", "2\n1\n2\n\x1a" "garbage", true, "ok", "ok", ""},
-        {"byte-order mark", "\xEF\xBB\xBF" "2\n1\n2\n", true, "Invalid input", "Invalid input", ""},
+        {"Ctrl-Z in the middle",
+         "2\n1\n2\n\x1a"
+         "garbage",
+         true, "ok", "ok", ""},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "2\n1\n2\n",
+         true, "Invalid input", "Invalid input", ""},
         {"negative masses", "3\n-1\n-2\n4\n", true, "ok", "ok", ""},
     };
     TextSettings russian;
@@ -79,7 +100,9 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
         RecordingPanes panes;
         bool answer = false;
         EXPECT_EQ(Outcome([&] { answer = CheckInputFile(panes, "h.txt"); }), c.checkOutcome);
-        if (c.checkOutcome == "ok") EXPECT_EQ(answer, c.check);
+        if (c.checkOutcome == "ok") {
+            EXPECT_EQ(answer, c.check);
+        }
         for (auto routine : {FindOneBinary, FindOneCombination}) {
             panes = RecordingPanes();
             std::filesystem::remove("out.txt");
@@ -109,17 +132,20 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         std::filesystem::permissions("out.txt", std::filesystem::perms::owner_read);
     };
     const Case cases[] = {
-        {"result name is a folder", [] { std::filesystem::create_directory("out.txt"); }, FindOneBinary,
-         "Access denied", 4, 2, 6, false},
-        {"all-solutions result name is a folder", [] { std::filesystem::create_directory("out.txt"); },
-         FindAllCombination, "Access denied", 4, 0, 0, false},
-        {"full disk", [] { std::filesystem::create_symlink("/dev/full", "out.txt"); }, FindOneCombination,
-         "Disk Full", 4, 1, 6, false},
-        {"full disk, all solutions", [] { std::filesystem::create_symlink("/dev/full", "out.txt"); },
-         FindAllBinary, "Disk Full", 4, 0, 0, false},
-        {"weights file removed after the check", [] { std::filesystem::remove("data.txt"); }, FindOneBinary,
-         "File not found", 0, 0, 0, false},
-        {"read-only result file", readOnly, FindOneBinary, root ? "ok" : "Access denied", 4, 2, 6, false},
+        {"result name is a folder", [] { std::filesystem::create_directory("out.txt"); },
+         FindOneBinary, "Access denied", 4, 2, 6, false},
+        {"all-solutions result name is a folder",
+         [] { std::filesystem::create_directory("out.txt"); }, FindAllCombination, "Access denied",
+         4, 0, 0, false},
+        {"full disk", [] { std::filesystem::create_symlink("/dev/full", "out.txt"); },
+         FindOneCombination, "Disk Full", 4, 1, 6, false},
+        {"full disk, all solutions",
+         [] { std::filesystem::create_symlink("/dev/full", "out.txt"); }, FindAllBinary,
+         "Disk Full", 4, 0, 0, false},
+        {"weights file removed after the check", [] { std::filesystem::remove("data.txt"); },
+         FindOneBinary, "File not found", 0, 0, 0, false},
+        {"read-only result file", readOnly, FindOneBinary, root ? "ok" : "Access denied", 4, 2, 6,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +159,9 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         EXPECT_EQ(panes.memo2.size(), c.memo2);
         EXPECT_EQ(panes.memo3.size(), c.memo3);
         EXPECT_EQ(panes.allSolutionsVisible, c.button4);
-        if (std::string(c.name) == "read-only result file" && !root)
+        if (std::string(c.name) == "read-only result file" && !root) {
             EXPECT_EQ(ReadFile("out.txt"), "old result\n");
+        }
     }
 }
 

@@ -21,12 +21,13 @@ using Routine = void (*)(Panes&, const std::string&, const std::string&);
 
 std::string Join(const Lines& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
     return text;
 }
 
 class ReportsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TextSettings russian;
         russian.decimalSeparator = ",";
@@ -69,26 +70,42 @@ TEST_F(ReportsTest, OneSolutionReportsOfTheWorkedExamples) {
         Lines figures;  // m1, m2, half, difference
     };
     const Case cases[] = {
-        {"binary 1 2 3", "3\n1\n2\n3\n", FindOneBinary, "outbinp",
+        {"binary 1 2 3",
+         "3\n1\n2\n3\n",
+         FindOneBinary,
+         "outbinp",
          {"p[1] = 1,000", "p[2] = 2,000"},
          {kM1 + "3,000", kM2 + "3,000", kHalf + "3,0000", kDiff + "0,000"}},
-        {"combination 1 2 3 4", "4\n1\n2\n3\n4\n", FindOneCombination, "outoldp",
+        {"combination 1 2 3 4",
+         "4\n1\n2\n3\n4\n",
+         FindOneCombination,
+         "outoldp",
          {"p[1] = 1,000", "p[4] = 4,000"},
          {kM1 + "5,000", kM2 + "5,000", kHalf + "5,0000", kDiff + "0,000"}},
-        {"binary nine equal: the difference is one mass", "9\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n",
-         FindOneBinary, "outbinp",
+        {"binary nine equal: the difference is one mass",
+         "9\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n",
+         FindOneBinary,
+         "outbinp",
          {"p[1] = 1,500", "p[2] = 1,500", "p[3] = 1,500", "p[4] = 1,500"},
          {kM1 + "6,000", kM2 + "7,500", kHalf + "6,7500", kDiff + "1,500"}},
-        {"combination of one item: the one real division", "1\n2.5\n", FindOneCombination, "outoldp",
+        {"combination of one item: the one real division",
+         "1\n2.5\n",
+         FindOneCombination,
+         "outoldp",
          {"p[1] = 2,500"},
          {kM1 + "2,500", kM2 + "0,000", kHalf + "1,2500", kDiff + "2,500"}},
-        {"empty set", "0\n", FindOneBinary, "outbinp", {},
+        {"empty set",
+         "0\n",
+         FindOneBinary,
+         "outbinp",
+         {},
          {kM1 + "0,000", kM2 + "0,000", kHalf + "0,0000", kDiff + "0,000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("data.txt", c.weights);
-        WriteFile(c.prefix + "data.txt", "an older, longer result that must disappear completely\n\n\n");
+        WriteFile(c.prefix + "data.txt",
+                  "an older, longer result that must disappear completely\n\n\n");
         panes = RecordingPanes();
         c.routine(panes, "data.txt", c.prefix + "data.txt");
         EXPECT_EQ(panes.memo2, c.memo2);
@@ -116,27 +133,52 @@ TEST_F(ReportsTest, AllSolutionsReportsOfTheWorkedExamples) {
         int count;
     };
     const Case cases[] = {
-        {"binary 1 2 3", "3\n1\n2\n3\n", FindAllBinary, "outbinpall",
+        {"binary 1 2 3",
+         "3\n1\n2\n3\n",
+         FindAllBinary,
+         "outbinpall",
          {"Решение  1", "p[1] = 1,000", "p[2] = 2,000", kM1 + "3,000", kM2 + "3,000", "",
           "Решение  2", "p[3] = 3,000", kM1 + "3,000", kM2 + "3,000", ""},
-         {kHalf + "3,0000", kDiff + "0,000"}, 2},
-        {"combination 1 2 3 4", "4\n1\n2\n3\n4\n", FindAllCombination, "outoldpall",
+         {kHalf + "3,0000", kDiff + "0,000"},
+         2},
+        {"combination 1 2 3 4",
+         "4\n1\n2\n3\n4\n",
+         FindAllCombination,
+         "outoldpall",
          {"Решение  1", "p[1] = 1,000", "p[4] = 4,000", kM1 + "5,000", kM2 + "5,000", "",
           "Решение  2", "p[2] = 2,000", "p[3] = 3,000", kM1 + "5,000", kM2 + "5,000", ""},
-         {kHalf + "5,0000", kDiff + "0,000"}, 2},
-        {"odd total: one side each", "3\n0.0001\n0.0002\n0.0004\n", FindAllBinary, "outbinpall",
+         {kHalf + "5,0000", kDiff + "0,000"},
+         2},
+        {"odd total: one side each",
+         "3\n0.0001\n0.0002\n0.0004\n",
+         FindAllBinary,
+         "outbinpall",
          {"Решение  1", "p[3] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
-         {kHalf + "0,0004", kDiff + "0,000"}, 1},
+         {kHalf + "0,0004", kDiff + "0,000"},
+         1},
         // No subset beats the starting deviation: the stale file is not continued.
-        {"all masses zero", "2\n0\n0\n", FindAllCombination, "outoldpall",
-         {"Решение  1", "p[1] = 0,000", kM1 + "0,000", kM2 + "0,000", "",
-          "Решение  2", "p[2] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
-         {kHalf + "0,0000", kDiff + "0,000"}, 2},
-        {"no items: only the closing summary", "0\n", FindAllBinary, "outbinpall", {},
-         {kHalf + "0,0000", kDiff + "0,000"}, 0},
-        {"one item, combination", "1\n3\n", FindAllCombination, "outoldpall",
+        {"all masses zero",
+         "2\n0\n0\n",
+         FindAllCombination,
+         "outoldpall",
+         {"Решение  1", "p[1] = 0,000", kM1 + "0,000", kM2 + "0,000", "", "Решение  2",
+          "p[2] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
+         {kHalf + "0,0000", kDiff + "0,000"},
+         2},
+        {"no items: only the closing summary",
+         "0\n",
+         FindAllBinary,
+         "outbinpall",
+         {},
+         {kHalf + "0,0000", kDiff + "0,000"},
+         0},
+        {"one item, combination",
+         "1\n3\n",
+         FindAllCombination,
+         "outoldpall",
          {"Решение  1", "p[1] = 3,000", kM1 + "3,000", kM2 + "0,000", ""},
-         {kHalf + "1,5000", kDiff + "3,000"}, 1},
+         {kHalf + "1,5000", kDiff + "3,000"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,12 +216,15 @@ TEST_F(ReportsTest, TenEqualMassesGiveEveryBalancedDivisionFromBothSides) {
 
 TEST_F(ReportsTest, MoreItemsThanTheSearchesTakeSearchNothing) {
     std::string weights = "32\n";
-    for (int i = 0; i < 32; ++i) weights += "1\n";
+    for (int i = 0; i < 32; ++i)
+        weights += "1\n";
     WriteFile("data.txt", weights);
     for (Routine routine : {FindOneBinary, FindAllBinary, FindOneCombination, FindAllCombination}) {
         panes = RecordingPanes();
         routine(panes, "data.txt", "outdata.txt");
-        EXPECT_EQ(panes.status, "Слишком много грузов для поиска: 32. Поиск возможен не больше чем для 31 грузов");
+        EXPECT_EQ(
+            panes.status,
+            "Слишком много грузов для поиска: 32. Поиск возможен не больше чем для 31 грузов");
         EXPECT_EQ(panes.memo1.size(), 33u);
         EXPECT_TRUE(panes.memo2.empty());
         EXPECT_TRUE(panes.memo3.empty());
@@ -189,14 +234,16 @@ TEST_F(ReportsTest, MoreItemsThanTheSearchesTakeSearchNothing) {
 
 TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
-    std::filesystem::create_directory("outbinpdata.txt");     // a folder in the way
+    std::filesystem::create_directory("outbinpdata.txt");  // a folder in the way
     std::filesystem::create_directory("outbinpalldata.txt");
-    EXPECT_EQ(Failure([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }), "Access denied");
+    EXPECT_EQ(Failure([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }),
+              "Access denied");
     EXPECT_EQ(panes.memo2, (Lines{"p[1] = 1,000", "p[2] = 2,000"}));
     EXPECT_EQ(panes.memo3.size(), 6u);
 
     panes = RecordingPanes();
-    EXPECT_EQ(Failure([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }), "Access denied");
+    EXPECT_EQ(Failure([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }),
+              "Access denied");
     EXPECT_TRUE(panes.memo2.empty());  // the failure came at the first block, before the report
     EXPECT_FALSE(panes.allSolutionsVisible);
 
@@ -204,10 +251,12 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
         std::filesystem::create_symlink("/dev/full", "outoldpdata.txt");
         std::filesystem::create_symlink("/dev/full", "outoldpalldata.txt");
         panes = RecordingPanes();
-        EXPECT_EQ(Failure([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }), "Disk Full");
+        EXPECT_EQ(Failure([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }),
+                  "Disk Full");
         EXPECT_EQ(panes.memo3.size(), 6u);
         panes = RecordingPanes();
-        EXPECT_EQ(Failure([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }), "Disk Full");
+        EXPECT_EQ(Failure([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }),
+                  "Disk Full");
         EXPECT_FALSE(panes.allSolutionsVisible);
     }
 }
@@ -222,7 +271,12 @@ TEST(ReadTextFileHead, KeepsTheFirstLinesAndCountsAll) {
     struct {
         int64_t maxLines;
         const char* head;
-    } const cases[] = {{0, ""}, {1, "a\n"}, {2, "a\nbb\n"}, {3, "a\nbb\nccc\n"}, {4, "a\nbb\nccc\nd"}, {9, "a\nbb\nccc\nd"}};
+    } const cases[] = {{0, ""},
+                       {1, "a\n"},
+                       {2, "a\nbb\n"},
+                       {3, "a\nbb\nccc\n"},
+                       {4, "a\nbb\nccc\nd"},
+                       {9, "a\nbb\nccc\nd"}};
     for (const auto& c : cases) {
         int64_t total = 0;
         EXPECT_EQ(ReadTextFileHead("f.txt", c.maxLines, &total), c.head) << c.maxLines;
@@ -230,7 +284,8 @@ TEST(ReadTextFileHead, KeepsTheFirstLinesAndCountsAll) {
     }
     // Lines that cross the reading buffer's boundary.
     std::string big;
-    for (int i = 0; i < 30000; ++i) big += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 30000; ++i)
+        big += "line " + std::to_string(i) + "\n";
     WriteFile("big.txt", big);
     int64_t total = 0;
     const std::string head = ReadTextFileHead("big.txt", 20000, &total);

@@ -14,7 +14,7 @@
 namespace {
 
 class SampleFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TextSettings russian;
         russian.decimalSeparator = ",";
@@ -45,7 +45,8 @@ TEST_F(SampleFileTest, WritesThirtyMassesThatReadBackExactly) {
     for (int i = 0; i < 30; ++i) {
         const uint64_t r = (static_cast<uint64_t>(generator()) * 900000u) >> 32;
         char text[16];
-        std::snprintf(text, sizeof text, "%llu.%03llu\n", static_cast<unsigned long long>((r + 1) / 1000),
+        std::snprintf(text, sizeof text, "%llu.%03llu\n",
+                      static_cast<unsigned long long>((r + 1) / 1000),
                       static_cast<unsigned long long>((r + 1) % 1000));
         expected += text;
     }

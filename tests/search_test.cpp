@@ -35,7 +35,8 @@ Problem MakeProblem(std::vector<int32_t> w) {
     Problem p;
     p.n = static_cast<int>(w.size());
     int32_t total = 0;
-    for (int i = 0; i < p.n; ++i) total += p.weights[static_cast<size_t>(i + 1)] = w[static_cast<size_t>(i)];
+    for (int i = 0; i < p.n; ++i)
+        total += p.weights[static_cast<size_t>(i + 1)] = w[static_cast<size_t>(i)];
     // ties to even, as the loading computes it
     const int32_t down = total / 2;
     p.half = total % 2 == 0 ? down : (down % 2 == 0 ? down : down + (total > 0 ? 1 : -1));
@@ -44,7 +45,8 @@ Problem MakeProblem(std::vector<int32_t> w) {
 
 std::vector<int32_t> Scaled(std::initializer_list<int> kilograms) {
     std::vector<int32_t> w;
-    for (int kg : kilograms) w.push_back(kg * 10000);
+    for (int kg : kilograms)
+        w.push_back(kg * 10000);
     return w;
 }
 
@@ -56,7 +58,8 @@ TEST(Steps, CounterStepCountsInBinaryAndCarriesTheSum) {
         CounterStep(flags.data(), weights, &sum);
         int32_t expected = 0;
         for (int bit = 0; bit < 4; ++bit)
-            if (k >> bit & 1) expected += weights[bit + 1];
+            if (k >> bit & 1)
+                expected += weights[bit + 1];
         ASSERT_EQ(sum, expected) << k;
     }
 }
@@ -64,8 +67,10 @@ TEST(Steps, CounterStepCountsInBinaryAndCarriesTheSum) {
 TEST(Steps, NextCombinationWalksLexicographically) {
     int c[] = {0, 1, 2};
     std::vector<std::pair<int, int>> seen{{1, 2}};
-    while (NextCombination(c, 2, 4)) seen.push_back({c[1], c[2]});
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}));
+    while (NextCombination(c, 2, 4))
+        seen.push_back({c[1], c[2]});
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}));
     int last[] = {0, 3, 4};
     EXPECT_FALSE(NextCombination(last, 2, 4));
 }
@@ -118,12 +123,14 @@ TEST(Search, AllSolutionsOfTheWorkedExamples) {
         RecordingSink binary;
         BinaryAllWalk(p.weights.data(), p.n, p.half, binary);
         Blocks got;
-        for (const auto& s : binary.solutions) got.push_back(s.items);
+        for (const auto& s : binary.solutions)
+            got.push_back(s.items);
         EXPECT_EQ(got, e.binary);
         RecordingSink combination;
         CombinationAllWalk(p.weights.data(), p.n, p.half, combination);
         got.clear();
-        for (const auto& s : combination.solutions) got.push_back(s.items);
+        for (const auto& s : combination.solutions)
+            got.push_back(s.items);
         EXPECT_EQ(got, e.combination);
     }
 }
@@ -138,11 +145,21 @@ TEST(Search, BlockWalksMatchTheLiteralWalks) {
         std::vector<int32_t> w;
         for (int i = 0; i < n; ++i) {
             switch (kind) {
-                case 0: w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000))); break;
-                case 1: w.push_back(static_cast<int32_t>(1 + random() % 40)); break;  // odd totals
-                case 2: w.push_back(static_cast<int32_t>(10 * (random() % 4))); break;  // zeros, duplicates
-                case 3: w.push_back(static_cast<int32_t>(random() % 200) - 100); break;  // negatives
-                default: w.push_back(70000); break;                                    // all equal
+                case 0:
+                    w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
+                    break;
+                case 1:
+                    w.push_back(static_cast<int32_t>(1 + random() % 40));
+                    break;  // odd totals
+                case 2:
+                    w.push_back(static_cast<int32_t>(10 * (random() % 4)));
+                    break;  // zeros, duplicates
+                case 3:
+                    w.push_back(static_cast<int32_t>(random() % 200) - 100);
+                    break;  // negatives
+                default:
+                    w.push_back(70000);
+                    break;  // all equal
             }
         }
         const Problem p = MakeProblem(w);
@@ -154,7 +171,8 @@ TEST(Search, BlockWalksMatchTheLiteralWalks) {
         ASSERT_EQ(oneBinary.bestDeviation, literalOneBinary.bestDeviation);
 
         const WalkResult oneCombination = CombinationOneWalk(p.weights.data(), p.n, p.half);
-        const WalkResult literalOneCombination = LiteralOneCombination(p.weights.data(), p.n, p.half);
+        const WalkResult literalOneCombination =
+            LiteralOneCombination(p.weights.data(), p.n, p.half);
         ASSERT_EQ(oneCombination.selection, literalOneCombination.selection);
         ASSERT_EQ(oneCombination.bestDeviation, literalOneCombination.bestDeviation);
 
@@ -175,7 +193,8 @@ TEST(Search, BlockWalksMatchTheLiteralWalksOnLargerSets) {
     std::mt19937 random(99);
     for (int n : {13, 18, 20}) {
         std::vector<int32_t> w;
-        for (int i = 0; i < n; ++i) w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
+        for (int i = 0; i < n; ++i)
+            w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
         const Problem p = MakeProblem(w);
         EXPECT_EQ(BinaryOneWalk(p.weights.data(), p.n, p.half).selection,
                   LiteralOneBinary(p.weights.data(), p.n, p.half).selection);

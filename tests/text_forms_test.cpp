@@ -22,7 +22,7 @@ TextSettings PointWithLeadingZero() {
 }
 
 class TextFormsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetTextSettings(Russian()); }
     void TearDown() override { SetTextSettings(TextSettings()); }
 };
@@ -57,7 +57,8 @@ TEST_F(TextFormsTest, ExamplesWithRussianSettings) {
         {2.0 / 3.0, "0,66666666666666"},
         {123456.789, "123456,789"},
     };
-    for (const auto& c : general) EXPECT_EQ(GeneralText(c.x), c.text) << c.x;
+    for (const auto& c : general)
+        EXPECT_EQ(GeneralText(c.x), c.text) << c.x;
 
     EXPECT_EQ(FixedText(3.0L, 3), "3,000");
     EXPECT_EQ(FixedText(1.8125L, 4), "1,8125");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "data/weights_file.h"
@@ -17,7 +17,7 @@
 namespace {
 
 class WeightsFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TextSettings russian;
         russian.decimalSeparator = ",";
@@ -43,11 +43,24 @@ TEST(CountSyntax, AcceptsTheDecimalAndPrefixedForms) {
         const char* run;
         int32_t value;
     } const accepted[] = {
-        {"30", 30},           {"+30", 30},          {"030", 30},         {"0x1E", 30},
-        {"0X1e", 30},         {"$1E", 30},          {"x1E", 30},         {"X1e", 30},
-        {"%11110", 30},       {"&36", 30},          {"-5", -5},          {"-0x1E", -30},
-        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1},
-        {"-$FFFFFFFF", 1},    {"$80000000", INT32_MIN}, {"0", 0},
+        {"30", 30},
+        {"+30", 30},
+        {"030", 30},
+        {"0x1E", 30},
+        {"0X1e", 30},
+        {"$1E", 30},
+        {"x1E", 30},
+        {"X1e", 30},
+        {"%11110", 30},
+        {"&36", 30},
+        {"-5", -5},
+        {"-0x1E", -30},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"$FFFFFFFF", -1},
+        {"-$FFFFFFFF", 1},
+        {"$80000000", INT32_MIN},
+        {"0", 0},
     };
     for (const auto& c : accepted) {
         int32_t value = 12345;
@@ -55,7 +68,10 @@ TEST(CountSyntax, AcceptsTheDecimalAndPrefixedForms) {
         EXPECT_EQ(value, c.value) << c.run;
     }
     for (const char* run : {"30.0", "3O", "2147483648", "-2147483649", "$100000000", "0x", "$",
-                            "%12", "&8", "+", "-", "1e2", "٣", "\xEF\xBB\xBF" "30", "0x1G", "++1"}) {
+                            "%12", "&8", "+", "-", "1e2", "٣",
+                            "\xEF\xBB\xBF"
+                            "30",
+                            "0x1G", "++1"}) {
         int32_t value = 0;
         EXPECT_FALSE(ParseCount(run, &value)) << run;
     }
@@ -66,17 +82,17 @@ TEST(MassSyntax, AcceptsPointAndExponentFormsOnly) {
         const char* run;
         double value;
     } const accepted[] = {
-        {"12.5", 12.5}, {".5", 0.5},   {"5.", 5},        {"1.5e2", 150},   {"-3", -3},
-        {"+2", 2},      {"1E-3", 0.001}, {"0.001", 0.001}, {"900.000", 900}, {"1e+2", 100},
-        {"0e99999", 0}, {"1e-99999", 0},
+        {"12.5", 12.5},   {".5", 0.5},   {"5.", 5},       {"1.5e2", 150},
+        {"-3", -3},       {"+2", 2},     {"1E-3", 0.001}, {"0.001", 0.001},
+        {"900.000", 900}, {"1e+2", 100}, {"0e99999", 0},  {"1e-99999", 0},
     };
     for (const auto& c : accepted) {
         double value = -1;
         EXPECT_TRUE(ParseMass(c.run, &value)) << c.run;
         EXPECT_EQ(value, c.value) << c.run;
     }
-    for (const char* run : {"12,5", ".", "e5", "1e", "1e+", "1.2.3", "abc", "--1", "1x", "0x10",
-                            "+.e1", "1e5.5"}) {
+    for (const char* run :
+         {"12,5", ".", "e5", "1e", "1e+", "1.2.3", "abc", "--1", "1x", "0x10", "+.e1", "1e5.5"}) {
         double value = 0;
         EXPECT_FALSE(ParseMass(run, &value)) << run;
     }
@@ -94,18 +110,28 @@ TEST_F(WeightsFileTest, ReadingRules) {
     };
     const std::string longRun = "0." + std::string(250, '0') + "123456789";  // 261 characters
     const Case cases[] = {
-        {"blank lines between masses are skipped", "3\n\n1\n\n\n2\n3\n",
+        {"blank lines between masses are skipped",
+         "3\n\n1\n\n\n2\n3\n",
          {"n = 3", "p[1] = 1", "p[2] = 2", "p[3] = 3"}},
-        {"rest of a line is ignored", "2 items here\n12.5 kg and more\n7 8\n",
+        {"rest of a line is ignored",
+         "2 items here\n12.5 kg and more\n7 8\n",
          {"n = 2", "p[1] = 12,5", "p[2] = 7"}},
-        {"CR LF and lone CR end lines", "3\r\n1\r2\r\n3", {"n = 3", "p[1] = 1", "p[2] = 2", "p[3] = 3"}},
-        {"tabs and control characters are blanks", "\t\x01 2\x02\n\x1f 5\x1b\n6",
+        {"CR LF and lone CR end lines",
+         "3\r\n1\r2\r\n3",
+         {"n = 3", "p[1] = 1", "p[2] = 2", "p[3] = 3"}},
+        {"tabs and control characters are blanks",
+         "\t\x01 2\x02\n\x1f 5\x1b\n6",
          {"n = 2", "p[1] = 5", "p[2] = 6"}},
-        {"blank lines at the end read as one more 0", "2\n4\n\n\n", {"n = 2", "p[1] = 4", "p[2] = 0"}},
-        {"a run stops after 255 characters", "2\n" + longRun + "\n4\n", {"n = 2", "p[1] = 1,23E-251", "p[2] = 4"}},
+        {"blank lines at the end read as one more 0",
+         "2\n4\n\n\n",
+         {"n = 2", "p[1] = 4", "p[2] = 0"}},
+        {"a run stops after 255 characters",
+         "2\n" + longRun + "\n4\n",
+         {"n = 2", "p[1] = 1,23E-251", "p[2] = 4"}},
         {"count of an empty file is 0", "", {"n = 0"}},
         {"a negative count lists nothing", "-4\n1\n", {"n = -4"}},
-        {"the fourth decimal and beyond", "3\n0.00005\n0.00015\n0.00025\n",
+        {"the fourth decimal and beyond",
+         "3\n0.00005\n0.00015\n0.00025\n",
          {"n = 3", "p[1] = 0,00005", "p[2] = 0,00015", "p[3] = 0,00025"}},
     };
     for (const Case& c : cases) {
@@ -119,7 +145,8 @@ TEST_F(WeightsFileTest, ReadingRules) {
 TEST_F(WeightsFileTest, LoadingScalesRoundsAndHalves) {
     WriteFile("w.txt", "3\n1\n2.5\n0.125\n");
     CargoSet cargo = LoadCargoSet(panes, "w.txt");
-    EXPECT_EQ(panes.memo1, (std::vector<std::string>{"n = 3", "p[1] = 1", "p[2] = 2,5", "p[3] = 0,125"}));
+    EXPECT_EQ(panes.memo1,
+              (std::vector<std::string>{"n = 3", "p[1] = 1", "p[2] = 2,5", "p[3] = 0,125"}));
     EXPECT_EQ(cargo.n, 3);
     EXPECT_EQ(cargo.weights[1], 10000);
     EXPECT_EQ(cargo.weights[2], 25000);
@@ -136,7 +163,8 @@ TEST_F(WeightsFileTest, LoadingScalesRoundsAndHalves) {
     struct {
         const char* masses;
         int32_t half;
-    } const halves[] = {{"1\n0.0005\n", 2}, {"1\n0.0007\n", 4}, {"1\n-0.0005\n", -2}, {"1\n-0.0007\n", -4}};
+    } const halves[] = {
+        {"1\n0.0005\n", 2}, {"1\n0.0007\n", 4}, {"1\n-0.0005\n", -2}, {"1\n-0.0007\n", -4}};
     for (const auto& h : halves) {
         WriteFile("w.txt", h.masses);
         EXPECT_EQ(LoadCargoSet(panes, "w.txt").half, h.half) << h.masses;
@@ -145,7 +173,8 @@ TEST_F(WeightsFileTest, LoadingScalesRoundsAndHalves) {
 
 TEST_F(WeightsFileTest, CheckOutcomes) {
     std::string thirty = "30\n";
-    for (int i = 1; i <= 30; ++i) thirty += std::to_string(i) + ".125\n";
+    for (int i = 1; i <= 30; ++i)
+        thirty += std::to_string(i) + ".125\n";
     WriteFile("full.txt", thirty);
     EXPECT_TRUE(CheckInputFile(panes, "full.txt"));
     EXPECT_EQ(panes.status, "");
@@ -176,12 +205,13 @@ TEST_F(WeightsFileTest, CheckOutcomes) {
 
 TEST_F(WeightsFileTest, MalformedNumbersAreInvalidInputWhereverTheCheckReadsThem) {
     const char* const files[] = {
-        "2\n12,5\n3\n",        // decimal comma
-        "30.0\n",              // a count with a point
-        "2\nabc\n3\n",         // a word
-        "1\n5\n5\nx\n",        // after the n-th mass: only the check reads it
-        "\xEF\xBB\xBF" "1\n5\n",  // a byte-order mark glued to the count
-        "1\n5\n  \x1A",        // a mass read that skips blanks and meets Ctrl-Z
+        "2\n12,5\n3\n",  // decimal comma
+        "30.0\n",        // a count with a point
+        "2\nabc\n3\n",   // a word
+        "1\n5\n5\nx\n",  // after the n-th mass: only the check reads it
+        "\xEF\xBB\xBF"
+        "1\n5\n",        // a byte-order mark glued to the count
+        "1\n5\n  \x1A",  // a mass read that skips blanks and meets Ctrl-Z
     };
     for (const char* bytes : files) {
         WriteFile("bad.txt", bytes);
@@ -211,13 +241,25 @@ TEST_F(WeightsFileTest, ValuesTheSearchesCannotHoldAreRefusedWithAMessage) {
         const char* message;
     } const refused[] = {
         {"101\n", "В файле big.txt слишком много грузов: 101, программа принимает не больше 100"},
-        {"2147483647\n", "В файле big.txt слишком много грузов: 2147483647, программа принимает не больше 100"},
-        {"1\n1e400\n", "Масса груза 1 в файле big.txt больше любого числа, которое программа может хранить"},
-        {"1\n214748.3648\n", "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг"},
-        {"1\n-214748.3649\n", "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг"},
-        {"2\n200000\n200000\n", "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг"},
-        {"3\n200000\n-200000\n-100000\n", "Массы грузов слишком велики для поиска: сумма грузов одной кучи и удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг"},
-        {"1\n214748.3647\n", "Массы грузов слишком велики для поиска: сумма грузов одной кучи и удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг"},
+        {"2147483647\n",
+         "В файле big.txt слишком много грузов: 2147483647, программа принимает не больше 100"},
+        {"1\n1e400\n",
+         "Масса груза 1 в файле big.txt больше любого числа, которое программа может хранить"},
+        {"1\n214748.3648\n",
+         "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 "
+         "кг"},
+        {"1\n-214748.3649\n",
+         "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 "
+         "кг"},
+        {"2\n200000\n200000\n",
+         "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть меньше "
+         "214748,3648 кг"},
+        {"3\n200000\n-200000\n-100000\n",
+         "Массы грузов слишком велики для поиска: сумма грузов одной кучи и удвоенная половина "
+         "суммы должны быть по модулю меньше 214748,3648 кг"},
+        {"1\n214748.3647\n",
+         "Массы грузов слишком велики для поиска: сумма грузов одной кучи и удвоенная половина "
+         "суммы должны быть по модулю меньше 214748,3648 кг"},
     };
     for (const auto& r : refused) {
         WriteFile("big.txt", r.bytes);

@@ -7,7 +7,7 @@
 
 /// The window as plain strings, for the core's tests.
 class RecordingPanes : public Panes {
-public:
+  public:
     void ClearResults() override;
     void AddLine(Pane pane, const std::string& line) override;
     void SetStatus(const std::string& text) override { status = text; }

@@ -7,9 +7,10 @@
 /// A fresh folder that is the working folder while the object lives: the program takes every
 /// file name relative to the working folder.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cargosplit-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "cargosplit-XXXXXX").string();
         m_path = mkdtemp(pattern.data());
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);
@@ -25,7 +26,7 @@ public:
     }
     const std::filesystem::path& Path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
     std::filesystem::path m_previous;
 };
