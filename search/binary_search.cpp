@@ -3,9 +3,6 @@
 #include <array>
 #include <vector>
 
-#include "data/weights_file.h"
-#include "report/reports.h"
-#include "search/clock.h"
 #include "search/kernels.h"
 #include "search/steps.h"
 
@@ -99,45 +96,21 @@ int32_t BinaryAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink&
     std::array<int, 64> items{};
     WalkBlocks(weights, split,
                [&](int32_t base, const int32_t* sums, size_t count, uint64_t first) {
-                   const int32_t target = half - base;
-                   const int32_t blockBest = MinDeviation(sums, count, target);
-                   if (blockBest > best)
-                       return true;
-                   if (blockBest < best) {
-                       best = blockBest;
-                       sink.Better(best);
-                   }
-                   // Within the block, earlier improvements are overtaken by the block's best: only
-                   // the subsets at that deviation stay, in pass order.
-                   for (size_t j = FirstWithDeviation(sums, count, target, best); j < count;
-                        j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, best)) {
+                   OfferBlock(sums, count, half - base, &best, sink, [&](size_t j) {
                        const int itemCount = ItemsOfMask(first + j, items.data());
                        sink.Solution(items.data(), itemCount, base + sums[j]);
-                   }
+                   });
                    return true;
                });
     return best;
 }
 
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo))
-        return;
-    const double start = ClockReading();
-    WalkResult walk = BinaryOneWalk(cargo.weights.data(), cargo.n, cargo.half);
-    SearchOutcome outcome{walk.bestDeviation, std::move(walk.selection), ClockReading() - start};
-    ReportOneSolution(panes, cargo, outcome, inputName, resultName,
-                      "результат сохранён в файле outbinp");
+    RunOneSolutionSearch(panes, inputName, resultName, BinaryOneWalk,
+                         "результат сохранён в файле outbinp");
 }
 
 void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo))
-        return;
-    SolutionFile file(cargo, resultName);
-    const double start = ClockReading();
-    const int32_t best = BinaryAllWalk(cargo.weights.data(), cargo.n, cargo.half, file);
-    const double elapsed = ClockReading() - start;
-    ReportAllSolutions(panes, cargo, best, file.SolutionCount(), elapsed, inputName, file,
-                       "результат сохранён в файле outbinpall");
+    RunAllSolutionsSearch(panes, inputName, resultName, BinaryAllWalk,
+                          "результат сохранён в файле outbinpall");
 }

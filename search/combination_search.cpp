@@ -4,9 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "data/weights_file.h"
-#include "report/reports.h"
-#include "search/clock.h"
 #include "search/kernels.h"
 #include "search/steps.h"
 
@@ -153,21 +150,12 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
         WalkSize(tables, weights, n, size,
                  [&](const int* prefix, int prefixLength, int32_t base, const int32_t* sums,
                      size_t count, uint64_t firstIndex) {
-                     const int32_t target = half - base;
-                     const int32_t blockBest = MinDeviation(sums, count, target);
-                     if (blockBest > best)
-                         return true;
-                     if (blockBest < best) {
-                         best = blockBest;
-                         sink.Better(best);
-                     }
-                     std::copy(prefix, prefix + prefixLength, items.begin());
-                     for (size_t j = FirstWithDeviation(sums, count, target, best); j < count;
-                          j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, best)) {
+                     OfferBlock(sums, count, half - base, &best, sink, [&](size_t j) {
+                         std::copy(prefix, prefix + prefixLength, items.begin());
                          tables.Unrank(size - prefixLength, firstIndex + j,
                                        items.data() + prefixLength);
                          sink.Solution(items.data(), size, base + sums[j]);
-                     }
+                     });
                      return true;
                  });
     }
@@ -175,24 +163,11 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
 }
 
 void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo))
-        return;
-    const double start = ClockReading();
-    WalkResult walk = CombinationOneWalk(cargo.weights.data(), cargo.n, cargo.half);
-    SearchOutcome outcome{walk.bestDeviation, std::move(walk.selection), ClockReading() - start};
-    ReportOneSolution(panes, cargo, outcome, inputName, resultName,
-                      "результат сохранён в файле outoldp");
+    RunOneSolutionSearch(panes, inputName, resultName, CombinationOneWalk,
+                         "результат сохранён в файле outoldp");
 }
 
 void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    const CargoSet cargo = LoadCargoSet(panes, inputName);
-    if (!SearchableSize(panes, cargo))
-        return;
-    SolutionFile file(cargo, resultName);
-    const double start = ClockReading();
-    const int32_t best = CombinationAllWalk(cargo.weights.data(), cargo.n, cargo.half, file);
-    const double elapsed = ClockReading() - start;
-    ReportAllSolutions(panes, cargo, best, file.SolutionCount(), elapsed, inputName, file,
-                       "результат сохранён в файле outoldpall");
+    RunAllSolutionsSearch(panes, inputName, resultName, CombinationAllWalk,
+                          "результат сохранён в файле outoldpall");
 }

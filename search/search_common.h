@@ -6,6 +6,8 @@
 
 #include "data/cargo_set.h"
 #include "report/panes.h"
+#include "search/kernels.h"
+#include "search/solution_sink.h"
 
 /// Both searches count subsets in 32 bits: 2^31 - 1 non-empty subsets of 31 items at most.
 constexpr int kMaxSearchItems = 31;
@@ -18,3 +20,33 @@ struct WalkResult {
 
 /// False, with a status text in Label2, when the set has more items than a search can take.
 bool SearchableSize(Panes& panes, const CargoSet& cargo);
+
+/// One block of an all-solutions walk: subsets whose sums are sums[0..count), in walk order.
+/// A block best below *best is a strict improvement; then emit(j) sees every subset of the
+/// block at the (new) best deviation, in order. Earlier improvements inside the block are
+/// overtaken by the block's best, so the solutions left are the same as one subset at a time.
+template <typename Emit>
+void OfferBlock(const int32_t* sums, size_t count, int32_t target, int32_t* best,
+                SolutionSink& sink, Emit emit) {
+    const int32_t blockBest = MinDeviation(sums, count, target);
+    if (blockBest > *best)
+        return;
+    if (blockBest < *best) {
+        *best = blockBest;
+        sink.Better(*best);
+    }
+    for (size_t j = FirstWithDeviation(sums, count, target, *best); j < count;
+         j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, *best))
+        emit(j);
+}
+
+using OneWalk = WalkResult (*)(const int32_t* weights, int n, int32_t half);
+using AllWalk = int32_t (*)(const int32_t* weights, int n, int32_t half, SolutionSink& sink);
+
+/// Loads, searches between two clock readings and reports one solution.
+void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std::string& resultName,
+                          OneWalk walk, const std::string& savedLiteral);
+/// Loads, searches between two clock readings writing every solution, and reports.
+void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
+                           const std::string& resultName, AllWalk walk,
+                           const std::string& savedLiteral);

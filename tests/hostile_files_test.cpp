@@ -10,19 +10,11 @@
 #include "report/text_forms.h"
 #include "search/binary_search.h"
 #include "search/combination_search.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string Outcome(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CargoError& failure) {
-        return failure.what();
-    }
-    return "ok";
-}
 
 std::string Repeat(const std::string& line, int times) {
     std::string text;
@@ -99,14 +91,14 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
         WriteFile("h.txt", c.bytes);
         RecordingPanes panes;
         bool answer = false;
-        EXPECT_EQ(Outcome([&] { answer = CheckInputFile(panes, "h.txt"); }), c.checkOutcome);
+        EXPECT_EQ(FailureOf([&] { answer = CheckInputFile(panes, "h.txt"); }), c.checkOutcome);
         if (c.checkOutcome == "ok") {
             EXPECT_EQ(answer, c.check);
         }
         for (auto routine : {FindOneBinary, FindOneCombination}) {
             panes = RecordingPanes();
             std::filesystem::remove("out.txt");
-            EXPECT_EQ(Outcome([&] { routine(panes, "h.txt", "out.txt"); }), c.searchOutcome);
+            EXPECT_EQ(FailureOf([&] { routine(panes, "h.txt", "out.txt"); }), c.searchOutcome);
             EXPECT_EQ(panes.status, c.status);
             const bool written = c.searchOutcome == "ok" && c.status.empty();
             EXPECT_EQ(std::filesystem::exists("out.txt"), written);
@@ -154,7 +146,7 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         RecordingPanes panes;
         ASSERT_TRUE(CheckInputFile(panes, "data.txt"));
         c.prepare();
-        EXPECT_EQ(Outcome([&] { c.routine(panes, "data.txt", "out.txt"); }), c.message);
+        EXPECT_EQ(FailureOf([&] { c.routine(panes, "data.txt", "out.txt"); }), c.message);
         EXPECT_EQ(panes.memo1.size(), c.memo1);
         EXPECT_EQ(panes.memo2.size(), c.memo2);
         EXPECT_EQ(panes.memo3.size(), c.memo3);

@@ -11,6 +11,7 @@
 #include "search/binary_search.h"
 #include "search/clock.h"
 #include "search/combination_search.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,14 +39,6 @@ class ReportsTest : public ::testing::Test {
     void TearDown() override {
         SetClockSource(nullptr);
         SetTextSettings(TextSettings());
-    }
-    std::string Failure(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const CargoError& failure) {
-            return failure.what();
-        }
-        return "no failure";
     }
 
     TempFolder folder;
@@ -236,13 +229,13 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
     std::filesystem::create_directory("outbinpdata.txt");  // a folder in the way
     std::filesystem::create_directory("outbinpalldata.txt");
-    EXPECT_EQ(Failure([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }),
+    EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }),
               "Access denied");
     EXPECT_EQ(panes.memo2, (Lines{"p[1] = 1,000", "p[2] = 2,000"}));
     EXPECT_EQ(panes.memo3.size(), 6u);
 
     panes = RecordingPanes();
-    EXPECT_EQ(Failure([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }),
+    EXPECT_EQ(FailureOf([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }),
               "Access denied");
     EXPECT_TRUE(panes.memo2.empty());  // the failure came at the first block, before the report
     EXPECT_FALSE(panes.allSolutionsVisible);
@@ -251,11 +244,11 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
         std::filesystem::create_symlink("/dev/full", "outoldpdata.txt");
         std::filesystem::create_symlink("/dev/full", "outoldpalldata.txt");
         panes = RecordingPanes();
-        EXPECT_EQ(Failure([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }),
+        EXPECT_EQ(FailureOf([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }),
                   "Disk Full");
         EXPECT_EQ(panes.memo3.size(), 6u);
         panes = RecordingPanes();
-        EXPECT_EQ(Failure([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }),
+        EXPECT_EQ(FailureOf([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }),
                   "Disk Full");
         EXPECT_FALSE(panes.allSolutionsVisible);
     }

@@ -11,6 +11,7 @@
 #include "data/weights_reader.h"
 #include "report/failure.h"
 #include "report/text_forms.h"
+#include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,15 +29,6 @@ class WeightsFileTest : public ::testing::Test {
     TempFolder folder;
     RecordingPanes panes;
 };
-
-std::string Failure(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const CargoError& failure) {
-        return failure.what();
-    }
-    return "no failure";
-}
 
 TEST(CountSyntax, AcceptsTheDecimalAndPrefixedForms) {
     struct {
@@ -216,13 +208,13 @@ TEST_F(WeightsFileTest, MalformedNumbersAreInvalidInputWhereverTheCheckReadsThem
     for (const char* bytes : files) {
         WriteFile("bad.txt", bytes);
         panes = RecordingPanes();
-        EXPECT_EQ(Failure([&] { CheckInputFile(panes, "bad.txt"); }), "Invalid input") << bytes;
+        EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "bad.txt"); }), "Invalid input") << bytes;
         EXPECT_EQ(panes.status, "") << bytes;
         EXPECT_FALSE(panes.offerVisible) << bytes;
     }
     WriteFile("bad.txt", "2\n12,5\n3\n");
     panes = RecordingPanes();
-    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "bad.txt"); }), "Invalid input");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "bad.txt"); }), "Invalid input");
     EXPECT_EQ(panes.memo1, std::vector<std::string>{"n = 2"});  // the count line stays
 }
 
@@ -232,7 +224,7 @@ TEST_F(WeightsFileTest, CtrlZEndsTheFileForCheckAndLoad) {
     EXPECT_EQ(LoadCargoSet(panes, "z.txt").masses[2], 2.0);
     WriteFile("z.txt", "3\n1\n2\x1A\n3\n");
     EXPECT_FALSE(CheckInputFile(panes, "z.txt"));  // only two masses before the end
-    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "z.txt"); }), "Invalid input");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "z.txt"); }), "Invalid input");
 }
 
 TEST_F(WeightsFileTest, ValuesTheSearchesCannotHoldAreRefusedWithAMessage) {
@@ -264,28 +256,28 @@ TEST_F(WeightsFileTest, ValuesTheSearchesCannotHoldAreRefusedWithAMessage) {
     for (const auto& r : refused) {
         WriteFile("big.txt", r.bytes);
         panes = RecordingPanes();
-        EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "big.txt"); }), r.message) << r.bytes;
+        EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "big.txt"); }), r.message) << r.bytes;
     }
     WriteFile("ok.txt", "2\n100000\n7.5\n");  // large but searchable
     EXPECT_EQ(LoadCargoSet(panes, "ok.txt").total, 1000075000);
 }
 
 TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
-    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "missing.txt"); }), "File not found");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "missing.txt"); }), "File not found");
     std::filesystem::create_directory("folder.txt");
-    EXPECT_EQ(Failure([&] { CheckInputFile(panes, "folder.txt"); }), "Access denied");
-    EXPECT_EQ(Failure([&] { LoadCargoSet(panes, "folder.txt"); }), "Access denied");
+    EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "folder.txt"); }), "Access denied");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "folder.txt"); }), "Access denied");
 
     // A name the system refuses: the offer is shown, then the creation fails.
     panes = RecordingPanes();
     const std::string tooLong(300, 'a');
-    EXPECT_EQ(Failure([&] { CheckInputFile(panes, tooLong + ".txt"); }), "Invalid filename");
+    EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, tooLong + ".txt"); }), "Invalid filename");
     EXPECT_EQ(panes.status, "Нет файла с именем " + tooLong + ".txt");
 
     if (geteuid() != 0) {  // root reads everything
         WriteFile("locked.txt", "1\n5\n");
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
-        EXPECT_EQ(Failure([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
+        EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
         EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
     }

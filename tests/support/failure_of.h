@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "report/failure.h"
+
+/// The message of the failure the action raises, or "ok" when it raises none.
+inline std::string FailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CargoError& failure) {
+        return failure.what();
+    }
+    return "ok";
+}
