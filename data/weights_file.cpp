@@ -8,6 +8,7 @@
 
 #include "data/weights_reader.h"
 #include "report/failure.h"
+#include "report/result_file.h"
 #include "report/text_forms.h"
 
 namespace {
@@ -62,14 +63,14 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
 }  // namespace
 
 bool CheckInputFile(Panes& panes, const std::string& fileName) {
-    FileHandle file(std::fopen(fileName.c_str(), "rb"));
+    FileHandle file(OpenNamed(fileName, "rb"));
     if (!file) {
         const int openError = errno;
         panes.SetStatus("Нет файла с именем " + fileName);
         panes.ShowOffer("Создать файл с именем " + fileName);
         // Create the empty file only where no file stands: a file that exists but cannot be
         // read (no read permission) must not lose its content.
-        FileHandle created(std::fopen(fileName.c_str(), "wbx"));
+        FileHandle created(OpenNamed(fileName, "wbx"));
         if (!created) {
             if (errno == EEXIST)
                 errno = openError;
@@ -100,7 +101,7 @@ bool CheckInputFile(Panes& panes, const std::string& fileName) {
 }
 
 CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
-    FileHandle file(std::fopen(fileName.c_str(), "rb"));
+    FileHandle file(OpenNamed(fileName, "rb"));
     if (!file)
         RaiseIoError();
     WeightsReader reader(file.get());

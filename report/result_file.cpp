@@ -4,6 +4,14 @@
 
 #include "report/failure.h"
 
+std::FILE* OpenNamed(const std::string& name, const char* mode) {
+    if (name.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return OpenNamed(name, mode);
+}
+
 ResultFile::~ResultFile() {
     if (m_file != nullptr)
         std::fclose(m_file);
@@ -11,7 +19,7 @@ ResultFile::~ResultFile() {
 
 void ResultFile::OpenFresh() {
     Close();
-    m_file = std::fopen(m_name.c_str(), "wb");
+    m_file = OpenNamed(m_name, "wb");
     if (m_file == nullptr)
         RaiseIoError();
 }
@@ -19,7 +27,7 @@ void ResultFile::OpenFresh() {
 void ResultFile::OpenAppend() {
     Close();
     // "r+" rather than "a": appending must not create a missing file.
-    m_file = std::fopen(m_name.c_str(), "r+b");
+    m_file = OpenNamed(m_name, "r+b");
     if (m_file == nullptr)
         RaiseIoError();
     if (std::fseek(m_file, 0, SEEK_END) != 0)
@@ -47,7 +55,7 @@ void ResultFile::Close() {
 }
 
 std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    std::FILE* file = OpenNamed(name, "rb");
     if (file == nullptr)
         RaiseIoError();
     std::string head;

@@ -11,6 +11,10 @@ inline constexpr const char* kLineBreak = "\r\n";
 inline constexpr const char* kLineBreak = "\n";
 #endif
 
+/// std::fopen for a name as the user gave it; a name with a NUL character, which the system
+/// would cut short and so open another file, fails with EINVAL ("Invalid filename").
+std::FILE* OpenNamed(const std::string& name, const char* mode);
+
 /// A text file written through the C library, every operation checked at once: a failure
 /// raises CargoError with the system's message. The destructor closes without raising, for
 /// the unwinding path only.

@@ -274,6 +274,15 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
     EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, tooLong + ".txt"); }), "Invalid filename");
     EXPECT_EQ(panes.status, "Нет файла с именем " + tooLong + ".txt");
 
+    // A name with a NUL would be cut short by the system and name another file.
+    WriteFile("cut.txt", "1\n5\n");
+    panes = RecordingPanes();
+    EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, std::string("cut.txt\0.txt", 12)); }),
+              "Invalid filename");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, std::string("cut.txt\0.txt", 12)); }),
+              "Invalid filename");
+    EXPECT_EQ(ReadFile("cut.txt"), "1\n5\n");
+
     if (geteuid() != 0) {  // root reads everything
         WriteFile("locked.txt", "1\n5\n");
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
