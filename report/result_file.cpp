@@ -9,7 +9,7 @@ std::FILE* OpenNamed(const std::string& name, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    return OpenNamed(name, mode);
+    return std::fopen(name.c_str(), mode);
 }
 
 ResultFile::~ResultFile() {
