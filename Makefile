@@ -40,8 +40,8 @@ run: build
 
 # Every test, then every core and window test again under AddressSanitizer and UBSan.
 test: build asan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_BENCH=OFF
