@@ -67,6 +67,7 @@ void WalkBlocks(const int32_t* weights, const Split& split, Visit visit) {
 WalkResult BinaryOneWalk(const int32_t* weights, int n, int32_t half) {
     WalkResult result;
     result.bestDeviation = 2 * half;
+    RequireSearchableSize(n);
     if (n <= 0)
         return result;
     const Split split = MakeSplit(weights, n);
@@ -90,6 +91,7 @@ WalkResult BinaryOneWalk(const int32_t* weights, int n, int32_t half) {
 
 int32_t BinaryAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink& sink) {
     int32_t best = 2 * half;
+    RequireSearchableSize(n);
     if (n <= 0)
         return best;
     const Split split = MakeSplit(weights, n);

@@ -113,6 +113,7 @@ WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half) {
     WalkResult result;
     result.bestDeviation = 2 * half;
     result.selection.reserve(kMaxSearchItems);  // an improvement inside the walk never allocates
+    RequireSearchableSize(n);
     if (n <= 0)
         return result;
     // A single item has one real division, everything against nothing: search size 1 for it.
@@ -141,6 +142,7 @@ WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half) {
 
 int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink& sink) {
     int32_t best = 2 * half;
+    RequireSearchableSize(n);
     if (n <= 0)
         return best;
     const int largestSize = n == 1 ? 1 : n - 1;

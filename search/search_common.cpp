@@ -5,6 +5,11 @@
 #include "report/text_forms.h"
 #include "search/clock.h"
 
+void RequireSearchableSize(int n) {
+    if (n > kMaxSearchItems)
+        throw std::invalid_argument("a search takes at most 31 items");
+}
+
 bool SearchableSize(Panes& panes, const CargoSet& cargo) {
     if (cargo.n <= kMaxSearchItems)
         return true;

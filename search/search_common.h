@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct WalkResult {
     int32_t bestDeviation = 0;
     std::vector<int> selection;
 };
+
+/// The walks count subsets in 64-bit masks and 32-bit sums: a larger set is a programming error.
+void RequireSearchableSize(int n);
 
 /// False, with a status text in Label2, when the set has more items than a search can take.
 bool SearchableSize(Panes& panes, const CargoSet& cargo);

@@ -212,3 +212,19 @@ TEST(Search, BlockWalksMatchTheLiteralWalksOnLargerSets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Search, WalksRefuseSetsBeyondTheirCounters) {
+    std::array<int32_t, 40> weights{};
+    struct NullSink : SolutionSink {
+        void Better(int32_t) override {}
+        void Solution(const int*, int, int32_t) override {}
+    } sink;
+    EXPECT_THROW(BinaryOneWalk(weights.data(), 32, 0), std::invalid_argument);
+    EXPECT_THROW(BinaryAllWalk(weights.data(), 32, 0, sink), std::invalid_argument);
+    EXPECT_THROW(CombinationOneWalk(weights.data(), 32, 0), std::invalid_argument);
+    EXPECT_THROW(CombinationAllWalk(weights.data(), 32, 0, sink), std::invalid_argument);
+}
+
+}  // namespace
