@@ -457,6 +457,19 @@ class GuiTest : public QObject {
         QVERIFY(QFile::exists(QStringLiteral("outbinpdata.txt")));
     }
 
+    void failingResultFileKeepsThePaneLines() {
+        WriteText(QStringLiteral("data.txt"), "3\n1\n2\n3\n");
+        QVERIFY(QDir().mkdir(QStringLiteral("outbinpdata.txt")));  // a folder in the way
+        SetName(QStringLiteral("data"));
+        ErrorBox::SetNextAnswer(ErrorBox::Answer::Ok);
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(ErrorBox::LastMessage(), QStringLiteral("Access denied"));
+        QCOMPARE(Memo("Memo2")->toPlainText(), QStringLiteral("p[1] = 1,000\np[2] = 2,000"));
+        QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
+        QCOMPARE(ReadText(QStringLiteral("data.txt")), QByteArray("3\n1\n2\n3\n"));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    }
+
     void errorBoxCancelEndsTheProgram() {
         WriteText(QStringLiteral("data.txt"), "x\n");
         SetName(QStringLiteral("data"));
