@@ -21,7 +21,7 @@ wait_for() {  # a condition, tried for up to 20 s
 
 "$program" >app.log 2>&1 &
 app=$!
-wait_for 'window=$(xdotool search --name "Деление массы грузов" 2>/dev/null | head -n 1); [ -n "$window" ]'
+wait_for 'window=$(xdotool search --onlyvisible --class cargosplit 2>/dev/null | head -n 1); [ -n "$window" ]'
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 sleep 0.5
 
