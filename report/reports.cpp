@@ -98,11 +98,12 @@ void SolutionFile::WriteSolutionBlock(const int* items, int count, int32_t first
         m_block += m_itemLines[static_cast<size_t>(items[i])];
         m_block += kLineBreak;
     }
-    m_block += FirstPileLine(firstPileSum);
-    m_block += kLineBreak;
-    m_block += SecondPileLine(m_cargo, firstPileSum);
-    m_block += kLineBreak;
-    m_block += kLineBreak;
+    if (m_sumLines.empty() || firstPileSum != m_linesSum) {
+        m_linesSum = firstPileSum;
+        m_sumLines = FirstPileLine(firstPileSum) + kLineBreak +
+                     SecondPileLine(m_cargo, firstPileSum) + kLineBreak + kLineBreak;
+    }
+    m_block += m_sumLines;
     m_file.Write(m_block);
 }
 

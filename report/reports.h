@@ -47,6 +47,10 @@ class SolutionFile : public SolutionSink {
     ResultFile m_file;
     std::vector<std::string> m_itemLines;  // the same for every block: made once
     std::string m_block;
+    // Solutions share at most two first-pile sums (half +- best deviation): their figure
+    // lines are made once per sum, not once per block.
+    int32_t m_linesSum = 0;
+    std::string m_sumLines;
     int32_t m_count = 0;
     bool m_started = false;
     bool m_startAfresh = true;
