@@ -53,16 +53,19 @@ bench: build
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
 
-# Coverage-guided fuzzing of the reader and the searches for FUZZ_SECONDS (default 300).
+# Coverage-guided fuzzing of the reader and the searches, then of the number texts,
+# each for FUZZ_SECONDS (default 300).
 FUZZ_SECONDS ?= 300
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCARGOSPLIT_FUZZ=ON -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_GUI=OFF \
 	  -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target weights_fuzz
-	mkdir -p fuzz-corpus
+	cmake --build build-fuzz -j $(JOBS) --target weights_fuzz text_forms_fuzz
+	mkdir -p fuzz-corpus/weights fuzz-corpus/text
 	./build-fuzz/fuzz/weights_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	  -artifact_prefix=fuzz-corpus/ fuzz-corpus fuzz/corpus
+	  -artifact_prefix=fuzz-corpus/ fuzz-corpus/weights fuzz/corpus
+	./build-fuzz/fuzz/text_forms_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -artifact_prefix=fuzz-corpus/ fuzz-corpus/text
 
 # A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb
 package: build
