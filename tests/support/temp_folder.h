@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <fstream>
 #include <string>
