@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "report/failure.h"
+#include "base/failure.h"
 
 namespace {
 std::optional<ErrorBox::Answer> g_nextErrorAnswer;

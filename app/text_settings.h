@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "report/text_forms.h"
+#include "base/text_forms.h"
 
 /// The text settings of a locale: its decimal and time separators when each is one character,
 /// and whether its time format writes hours with a leading zero.

@@ -13,11 +13,10 @@
 
 #include "app/dialogs.h"
 #include "app/icon.h"
+#include "base/checked_file.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"
-#include "report/result_file.h"
-#include "search/binary_search.h"
-#include "search/combination_search.h"
+#include "find/find_routines.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "report/panes.h"
+#include "base/panes.h"
 
 class QCheckBox;
 class QLabel;

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <random>
 
-#include "report/result_file.h"
-#include "report/text_forms.h"
+#include "base/checked_file.h"
+#include "base/text_forms.h"
 
 namespace {
 std::function<uint32_t()> g_seedSource;

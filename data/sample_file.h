@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "report/panes.h"
+#include "base/panes.h"
 
 /// Writes a weights file of 30 random items (0.001 to 900 kg, three decimals) under the name
 /// and lists them in Memo1, after emptying the results. A file of that name is replaced.

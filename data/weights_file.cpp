@@ -6,10 +6,10 @@
 #include <limits>
 #include <memory>
 
+#include "base/checked_file.h"
+#include "base/failure.h"
+#include "base/text_forms.h"
 #include "data/weights_reader.h"
-#include "report/failure.h"
-#include "report/result_file.h"
-#include "report/text_forms.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/panes.h"
 #include "data/cargo_set.h"
-#include "report/panes.h"
 
 /// True when the weights file opens and holds at least as many masses as its count says.
 /// Otherwise puts the status into Label2 and the offer onto Button3 and answers false; a name

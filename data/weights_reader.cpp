@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "report/failure.h"
+#include "base/failure.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/text_forms.h"
 #include "data/weights_reader.h"
-#include "report/text_forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(double) + 2)

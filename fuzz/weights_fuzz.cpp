@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/failure.h"
 #include "data/weights_file.h"
 #include "data/weights_reader.h"
-#include "report/failure.h"
 #include "search/binary_search.h"
 #include "search/combination_search.h"
 #include "tests/support/literal_walks.h"

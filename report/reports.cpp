@@ -1,6 +1,6 @@
 #include "report/reports.h"
 
-#include "report/text_forms.h"
+#include "base/text_forms.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/checked_file.h"
+#include "base/panes.h"
 #include "data/cargo_set.h"
-#include "report/panes.h"
-#include "report/result_file.h"
 #include "search/solution_sink.h"
 
 /// What a one-solution search hands to its report.

@@ -106,13 +106,3 @@ int32_t BinaryAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink&
                });
     return best;
 }
-
-void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    RunOneSolutionSearch(panes, inputName, resultName, BinaryOneWalk,
-                         "результат сохранён в файле outbinp");
-}
-
-void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    RunAllSolutionsSearch(panes, inputName, resultName, BinaryAllWalk,
-                          "результат сохранён в файле outbinpall");
-}

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "report/panes.h"
 #include "search/search_common.h"
 #include "search/solution_sink.h"
 
@@ -13,6 +11,3 @@ WalkResult BinaryOneWalk(const int32_t* weights, int n, int32_t half);
 /// Hands every subset whose deviation beats or equals the best so far to the sink, in pass
 /// order (a block of passes at a time); returns the final best deviation.
 int32_t BinaryAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink& sink);
-
-void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName);
-void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName);

@@ -163,13 +163,3 @@ int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, Solution
     }
     return best;
 }
-
-void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    RunOneSolutionSearch(panes, inputName, resultName, CombinationOneWalk,
-                         "результат сохранён в файле outoldp");
-}
-
-void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName) {
-    RunAllSolutionsSearch(panes, inputName, resultName, CombinationAllWalk,
-                          "результат сохранён в файле outoldpall");
-}

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "report/panes.h"
 #include "search/search_common.h"
 #include "search/solution_sink.h"
 
@@ -15,6 +13,3 @@ WalkResult CombinationOneWalk(const int32_t* weights, int n, int32_t half);
 /// Sizes 1..n-1 with no stop; every subset that beats or equals the best so far goes to the
 /// sink in enumeration order. Returns the final best deviation.
 int32_t CombinationAllWalk(const int32_t* weights, int n, int32_t half, SolutionSink& sink);
-
-void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName);
-void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName);

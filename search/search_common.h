@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "data/cargo_set.h"
-#include "report/panes.h"
 #include "search/kernels.h"
 #include "search/solution_sink.h"
 
@@ -21,9 +20,6 @@ struct WalkResult {
 
 /// The walks count subsets in 64-bit masks and 32-bit sums: a larger set is a programming error.
 void RequireSearchableSize(int n);
-
-/// False, with a status text in Label2, when the set has more items than a search can take.
-bool SearchableSize(Panes& panes, const CargoSet& cargo);
 
 /// One block of an all-solutions walk: subsets whose sums are sums[0..count), in walk order.
 /// A block best below *best is a strict improvement; then emit(j) sees every subset of the
@@ -43,14 +39,3 @@ void OfferBlock(const int32_t* sums, size_t count, int32_t target, int32_t* best
          j += 1 + FirstWithDeviation(sums + j + 1, count - j - 1, target, *best))
         emit(j);
 }
-
-using OneWalk = WalkResult (*)(const int32_t* weights, int n, int32_t half);
-using AllWalk = int32_t (*)(const int32_t* weights, int n, int32_t half, SolutionSink& sink);
-
-/// Loads, searches between two clock readings and reports one solution.
-void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std::string& resultName,
-                          OneWalk walk, const std::string& savedLiteral);
-/// Loads, searches between two clock readings writing every solution, and reports.
-void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
-                           const std::string& resultName, AllWalk walk,
-                           const std::string& savedLiteral);

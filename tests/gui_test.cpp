@@ -14,7 +14,7 @@
 #include "app/icon.h"
 #include "app/text_settings.h"
 #include "app/utarovin.h"
-#include "report/text_forms.h"
+#include "base/text_forms.h"
 
 namespace {
 

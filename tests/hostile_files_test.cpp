@@ -5,11 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "base/failure.h"
+#include "base/text_forms.h"
 #include "data/weights_file.h"
-#include "report/failure.h"
-#include "report/text_forms.h"
-#include "search/binary_search.h"
-#include "search/combination_search.h"
+#include "find/find_routines.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "report/failure.h"
+#include "base/failure.h"
+#include "base/text_forms.h"
+#include "find/clock.h"
+#include "find/find_routines.h"
 #include "report/reports.h"
-#include "report/text_forms.h"
-#include "search/binary_search.h"
-#include "search/clock.h"
-#include "search/combination_search.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"

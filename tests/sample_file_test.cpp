@@ -4,10 +4,10 @@
 #include <random>
 #include <string>
 
+#include "base/failure.h"
+#include "base/text_forms.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"
-#include "report/failure.h"
-#include "report/text_forms.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
 

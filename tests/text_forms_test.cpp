@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "report/text_forms.h"
+#include "base/text_forms.h"
 
 namespace {
 

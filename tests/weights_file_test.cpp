@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "data/weights_reader.h"
-#include "report/failure.h"
-#include "report/text_forms.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"

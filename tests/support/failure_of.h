@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "report/failure.h"
+#include "base/failure.h"
 
 /// The message of the failure the action raises, or "ok" when it raises none.
 inline std::string FailureOf(const std::function<void()>& action) {

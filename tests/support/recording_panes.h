@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report/panes.h"
+#include "base/panes.h"
 
 /// The window as plain strings, for the core's tests.
 class RecordingPanes : public Panes {

@@ -1,4 +1,4 @@
-#include "report/failure.h"
+#include "base/failure.h"
 
 #include <cerrno>
 #include <cstdio>

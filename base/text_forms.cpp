@@ -1,4 +1,4 @@
-#include "report/text_forms.h"
+#include "base/text_forms.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "report/result_file.h"
+#include "base/checked_file.h"
 
 #include <cerrno>
 
-#include "report/failure.h"
+#include "base/failure.h"
 
 std::FILE* OpenNamed(const std::string& name, const char* mode) {
     if (name.find('\0') != std::string::npos) {

@@ -1,4 +1,4 @@
-#include "search/clock.h"
+#include "find/clock.h"
 
 #include <chrono>
 
