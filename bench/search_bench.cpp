@@ -1,5 +1,6 @@
-// The four searches on 30 task-scale items against their literal scalar walks, side by side,
-// and the all-solutions writer's throughput.
+// The four searches of the engine beside their literal walks (one subset at a time) in the same
+// run, on 30 and 31 task-scale items; the engine alone on 40, 60 and 100 items; and the
+// all-solutions writer's throughput to a real file.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -8,36 +9,36 @@
 #include <string>
 
 #include "report/reports.h"
-#include "search/binary_search.h"
-#include "search/combination_search.h"
+#include "search/engine.h"
 #include "tests/support/literal_walks.h"
 
 namespace {
 
 struct Problem {
     std::array<int32_t, MAX_ITEMS + 1> weights{};
-    int n = 30;
+    int n = 0;
     int32_t half = 0;
 };
 
-/// 30 masses of 0.002 to 900 kg with three decimals. All but the first are even in grams and
-/// the first is odd, so the half of the total is no subset's sum: no exact halving stops a walk.
-const Problem& TaskProblem() {
-    static const Problem problem = [] {
-        Problem p;
-        std::mt19937 random(20261216);
-        int32_t total = 0;
-        for (int i = 1; i <= p.n; ++i) {
-            int32_t grams = 2 * static_cast<int32_t>(1 + random() % 450000);
-            if (i == 1)
-                grams -= 1;
-            p.weights[static_cast<size_t>(i)] = grams * 10;
-            total += grams * 10;
-        }
-        p.half = total / 2;
-        return p;
-    }();
-    return problem;
+/// n masses of 0.002 to 900 kg with three decimals (or whole kilograms). All but the first are
+/// even in grams and the first is odd, so the half of the total is no subset's sum: no exact
+/// halving ends a literal walk early.
+Problem TaskProblem(int n, bool wholeKilograms = false) {
+    Problem p;
+    p.n = n;
+    std::mt19937 random(20261216 + static_cast<unsigned>(n));
+    int32_t total = 0;
+    for (int i = 1; i <= n; ++i) {
+        int32_t grams = 2 * static_cast<int32_t>(1 + random() % 450000);
+        if (wholeKilograms)
+            grams = 1000 * static_cast<int32_t>(1 + random() % 900);
+        else if (i == 1)
+            grams -= 1;
+        p.weights[static_cast<size_t>(i)] = grams * 10;
+        total += grams * 10;
+    }
+    p.half = total / 2;
+    return p;
 }
 
 struct CountingSink : SolutionSink {
@@ -46,46 +47,61 @@ struct CountingSink : SolutionSink {
     int64_t count = 0;
 };
 
-void BM_OneBinary(benchmark::State& state) {
-    const Problem& p = TaskProblem();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BinaryOneWalk(p.weights.data(), p.n, p.half));
+void EngineOne(benchmark::State& state, WalkOrder order, bool wholeKilograms) {
+    const Problem p = TaskProblem(static_cast<int>(state.range(0)), wholeKilograms);
+    bool tooLarge = false;
+    for (auto _ : state) {
+        const OneSolution found = FindFirstBest(order, p.weights.data(), p.n, p.half);
+        tooLarge = found.status == SearchStatus::TooLarge;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["too_large"] = tooLarge ? 1 : 0;
 }
-void BM_OneBinaryLiteral(benchmark::State& state) {
-    const Problem& p = TaskProblem();
+
+void EngineAll(benchmark::State& state, WalkOrder order) {
+    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
+    CountingSink sink;
+    for (auto _ : state) {
+        BestDivisions divisions(order, p.weights.data(), p.n, p.half);
+        divisions.Emit(sink);
+    }
+    state.counters["solutions"] = static_cast<double>(sink.count);
+}
+
+void BM_EngineOneBinary(benchmark::State& s) {
+    EngineOne(s, WalkOrder::Binary, false);
+}
+void BM_EngineOneCombination(benchmark::State& s) {
+    EngineOne(s, WalkOrder::Combination, false);
+}
+void BM_EngineOneCombinationWholeKg(benchmark::State& s) {
+    EngineOne(s, WalkOrder::Combination, true);
+}
+void BM_EngineAllBinary(benchmark::State& s) {
+    EngineAll(s, WalkOrder::Binary);
+}
+void BM_EngineAllCombination(benchmark::State& s) {
+    EngineAll(s, WalkOrder::Combination);
+}
+
+void BM_LiteralOneBinary(benchmark::State& state) {
+    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralOneBinary(p.weights.data(), p.n, p.half));
 }
-void BM_AllBinary(benchmark::State& state) {
-    const Problem& p = TaskProblem();
-    CountingSink sink;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BinaryAllWalk(p.weights.data(), p.n, p.half, sink));
-}
-void BM_AllBinaryLiteral(benchmark::State& state) {
-    const Problem& p = TaskProblem();
+void BM_LiteralAllBinary(benchmark::State& state) {
+    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
     CountingSink sink;
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralAllBinary(p.weights.data(), p.n, p.half, sink));
 }
-void BM_OneCombination(benchmark::State& state) {
-    const Problem& p = TaskProblem();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CombinationOneWalk(p.weights.data(), p.n, p.half));
-}
-void BM_OneCombinationLiteral(benchmark::State& state) {
-    const Problem& p = TaskProblem();
+void BM_LiteralOneCombination(benchmark::State& state) {
+    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralOneCombination(p.weights.data(), p.n, p.half));
 }
-void BM_AllCombination(benchmark::State& state) {
-    const Problem& p = TaskProblem();
-    CountingSink sink;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CombinationAllWalk(p.weights.data(), p.n, p.half, sink));
-}
-void BM_AllCombinationLiteral(benchmark::State& state) {
-    const Problem& p = TaskProblem();
+void BM_LiteralAllCombination(benchmark::State& state) {
+    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
     CountingSink sink;
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralAllCombination(p.weights.data(), p.n, p.half, sink));
@@ -106,7 +122,8 @@ void BM_SolutionFileWriter(benchmark::State& state) {
     int64_t blocks = 0;
     for (auto _ : state) {
         SolutionFile file(cargo, name);
-        BinaryAllWalk(cargo.weights.data(), cargo.n, cargo.half, file);
+        BestDivisions divisions(WalkOrder::Binary, cargo.weights.data(), cargo.n, cargo.half);
+        divisions.Emit(file);
         file.File().Close();
         blocks += file.SolutionCount();
     }
@@ -119,14 +136,33 @@ void BM_SolutionFileWriter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OneBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OneBinaryLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AllBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AllBinaryLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OneCombination)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OneCombinationLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AllCombination)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AllCombinationLiteral)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The engine's first call in this process comes first: cold allocator, fresh pages.
+BENCHMARK(BM_EngineOneBinary)->Arg(31)->Name("FirstCall/EngineOneBinary")->Iterations(1);
+BENCHMARK(BM_EngineAllCombination)->Arg(31)->Name("FirstCall/EngineAllCombination")->Iterations(1);
+
+BENCHMARK(BM_EngineOneBinary)
+    ->Arg(30)
+    ->Arg(31)
+    ->Arg(40)
+    ->Arg(60)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineOneCombination)
+    ->Arg(30)
+    ->Arg(31)
+    ->Arg(40)
+    ->Arg(60)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineOneCombinationWholeKg)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAllBinary)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineAllCombination)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_LiteralOneBinary)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiteralAllBinary)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiteralOneCombination)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiteralAllCombination)->Arg(30)->Arg(31)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_SolutionFileWriter)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -10,8 +10,7 @@
 #include "base/failure.h"
 #include "data/weights_file.h"
 #include "data/weights_reader.h"
-#include "search/binary_search.h"
-#include "search/combination_search.h"
+#include "search/engine.h"
 #include "tests/support/literal_walks.h"
 
 namespace {
@@ -67,24 +66,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckInputFile(panes, FileName());
         const CargoSet cargo = LoadCargoSet(panes, FileName());
         Check(cargo.n <= MAX_ITEMS);
-        if (cargo.n > 14)
+        if (cargo.n > 16)
             return 0;  // the literal walks stay quick up to here
         const int32_t* w = cargo.weights.data();
-        const WalkResult one = BinaryOneWalk(w, cargo.n, cargo.half);
         const WalkResult literalOne = LiteralOneBinary(w, cargo.n, cargo.half);
-        Check(one.selection == literalOne.selection &&
-              one.bestDeviation == literalOne.bestDeviation);
-        const WalkResult comb = CombinationOneWalk(w, cargo.n, cargo.half);
         const WalkResult literalComb = LiteralOneCombination(w, cargo.n, cargo.half);
-        Check(comb.selection == literalComb.selection &&
-              comb.bestDeviation == literalComb.bestDeviation);
-        KeepingSink a, b, c, d;
-        Check(BinaryAllWalk(w, cargo.n, cargo.half, a) ==
-              LiteralAllBinary(w, cargo.n, cargo.half, b));
-        Check(a.solutions == b.solutions);
-        Check(CombinationAllWalk(w, cargo.n, cargo.half, c) ==
-              LiteralAllCombination(w, cargo.n, cargo.half, d));
-        Check(c.solutions == d.solutions);
+        KeepingSink literalAll, literalAllComb;
+        const int32_t bestAll = LiteralAllBinary(w, cargo.n, cargo.half, literalAll);
+        const int32_t bestAllComb = LiteralAllCombination(w, cargo.n, cargo.half, literalAllComb);
+        for (EngineMethod method : {EngineMethod::HalfTables, EngineMethod::SumTables}) {
+            EngineOptions options;
+            options.method = method;
+            const WalkResult one =
+                FindFirstBest(WalkOrder::Binary, w, cargo.n, cargo.half, options).result;
+            Check(one.selection == literalOne.selection &&
+                  one.bestDeviation == literalOne.bestDeviation);
+            const WalkResult comb =
+                FindFirstBest(WalkOrder::Combination, w, cargo.n, cargo.half, options).result;
+            Check(comb.selection == literalComb.selection &&
+                  comb.bestDeviation == literalComb.bestDeviation);
+            KeepingSink all, allComb;
+            BestDivisions binary(WalkOrder::Binary, w, cargo.n, cargo.half, options);
+            binary.Emit(all);
+            Check(binary.BestDeviation() == bestAll && all.solutions == literalAll.solutions);
+            BestDivisions combination(WalkOrder::Combination, w, cargo.n, cargo.half, options);
+            combination.Emit(allComb);
+            Check(combination.BestDeviation() == bestAllComb &&
+                  allComb.solutions == literalAllComb.solutions);
+        }
     } catch (const CargoError&) {
         // Refused with a message: the expected answer to most bytes.
     }

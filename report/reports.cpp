@@ -35,7 +35,7 @@ std::string ItemLine(int item, double mass) {
     return "p[" + IntText(item) + "] = " + FixedText(mass, 3);
 }
 
-std::string AllSolutionsCaption(int32_t count) {
+std::string AllSolutionsCaption(int64_t count) {
     return "Все  " + IntText(count) + "  решения";
 }
 
@@ -108,7 +108,7 @@ void SolutionFile::WriteSolutionBlock(const int* items, int count, int32_t first
 }
 
 void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
-                        int32_t solutionCount, double elapsedDays, const std::string& inputName,
+                        int64_t solutionCount, double elapsedDays, const std::string& inputName,
                         SolutionFile& file, const std::string& savedLiteral) {
     panes.AddLine(Panes::Pane::Memo3, HalfLine(cargo));
     panes.AddLine(Panes::Pane::Memo3, DifferenceLine(bestDeviation));

@@ -18,7 +18,7 @@ struct SearchOutcome {
 
 std::string ItemLine(int item, double mass);
 /// "Все  N  решения"
-std::string AllSolutionsCaption(int32_t count);
+std::string AllSolutionsCaption(int64_t count);
 
 /// Memo2 and Memo3 lines and the one-solution result file, replaced completely.
 void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
@@ -38,7 +38,7 @@ class SolutionFile : public SolutionSink {
     }
     void WriteSolutionBlock(const int* items, int count, int32_t firstPileSum);
 
-    int32_t SolutionCount() const { return m_count; }
+    int64_t SolutionCount() const { return m_count; }
     bool Started() const { return m_started; }
     ResultFile& File() { return m_file; }
 
@@ -51,12 +51,12 @@ class SolutionFile : public SolutionSink {
     // lines are made once per sum, not once per block.
     int32_t m_linesSum = 0;
     std::string m_sumLines;
-    int32_t m_count = 0;
+    int64_t m_count = 0;
     bool m_started = false;
     bool m_startAfresh = true;
 };
 
 /// Memo3 and Memo2 lines, the closing summary appended to the file, Button4 shown.
 void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
-                        int32_t solutionCount, double elapsedDays, const std::string& inputName,
+                        int64_t solutionCount, double elapsedDays, const std::string& inputName,
                         SolutionFile& file, const std::string& savedLiteral);

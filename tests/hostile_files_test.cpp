@@ -34,8 +34,6 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
         std::string searchOutcome;  // "ok" when the result file is written
         std::string status;         // Label2 after the search
     };
-    const std::string tooBig =
-        "Слишком много грузов для поиска: 40. Поиск возможен не больше чем для 31 грузов";
     const Case cases[] = {
         {"count 0", "0\n", true, "ok", "ok", ""},
         {"negative count", "-7\n1\n", true, "ok", "ok", ""},
@@ -43,7 +41,7 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
          "В файле h.txt слишком много грузов: 2147483647, программа принимает не больше 100", ""},
         {"count above 100", "101\n" + Repeat("1\n", 101), true, "ok",
          "В файле h.txt слишком много грузов: 101, программа принимает не больше 100", ""},
-        {"count 40: listed, not searched", "40\n" + Repeat("1\n", 40), true, "ok", "ok", tooBig},
+        {"count 100, all searched", "100\n" + Repeat("1\n", 100), true, "ok", "ok", ""},
         {"weight beyond 32 bits", "1\n300000\n", true, "ok",
          "Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше 214748,3648 кг",
          ""},
@@ -97,7 +95,8 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
         for (auto routine : {FindOneBinary, FindOneCombination}) {
             panes = RecordingPanes();
             std::filesystem::remove("out.txt");
-            EXPECT_EQ(FailureOf([&] { routine(panes, "h.txt", "out.txt"); }), c.searchOutcome);
+            EXPECT_EQ(FailureOf([&] { routine(panes, "h.txt", "out.txt", nullptr); }),
+                      c.searchOutcome);
             EXPECT_EQ(panes.status, c.status);
             const bool written = c.searchOutcome == "ok" && c.status.empty();
             EXPECT_EQ(std::filesystem::exists("out.txt"), written);
@@ -112,7 +111,7 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
     struct Case {
         const char* name;
         std::function<void()> prepare;  // in a folder with data.txt = masses 1, 2, 3
-        void (*routine)(Panes&, const std::string&, const std::string&);
+        void (*routine)(Panes&, const std::string&, const std::string&, const StopFlag*);
         std::string message;
         size_t memo1, memo2, memo3;
         bool button4;
@@ -145,7 +144,7 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         RecordingPanes panes;
         ASSERT_TRUE(CheckInputFile(panes, "data.txt"));
         c.prepare();
-        EXPECT_EQ(FailureOf([&] { c.routine(panes, "data.txt", "out.txt"); }), c.message);
+        EXPECT_EQ(FailureOf([&] { c.routine(panes, "data.txt", "out.txt", nullptr); }), c.message);
         EXPECT_EQ(panes.memo1.size(), c.memo1);
         EXPECT_EQ(panes.memo2.size(), c.memo2);
         EXPECT_EQ(panes.memo3.size(), c.memo3);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,7 +18,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using Routine = void (*)(Panes&, const std::string&, const std::string&);
+using Routine = void (*)(Panes&, const std::string&, const std::string&, const StopFlag*);
 
 std::string Join(const Lines& lines) {
     std::string text;
@@ -99,7 +100,7 @@ TEST_F(ReportsTest, OneSolutionReportsOfTheWorkedExamples) {
         WriteFile(c.prefix + "data.txt",
                   "an older, longer result that must disappear completely\n\n\n");
         panes = RecordingPanes();
-        c.routine(panes, "data.txt", c.prefix + "data.txt");
+        c.routine(panes, "data.txt", c.prefix + "data.txt", nullptr);
         EXPECT_EQ(panes.memo2, c.memo2);
         Lines memo3 = c.figures;
         memo3.push_back(kTime);
@@ -177,7 +178,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfTheWorkedExamples) {
         WriteFile("data.txt", c.weights);
         WriteFile(c.prefix + "data.txt", "stale blocks of an earlier run\n");
         panes = RecordingPanes();
-        c.routine(panes, "data.txt", c.prefix + "data.txt");
+        c.routine(panes, "data.txt", c.prefix + "data.txt", nullptr);
         EXPECT_EQ(panes.memo2, Lines{"результат сохранён в файле " + c.prefix + "data.txt"});
         Lines memo3 = c.summary;
         memo3.push_back(kPaneTime);
@@ -206,22 +207,47 @@ TEST_F(ReportsTest, TenEqualMassesGiveEveryBalancedDivisionFromBothSides) {
                   kM1 + "5,000\n" + kM2 + "5,000");
 }
 
-TEST_F(ReportsTest, MoreItemsThanTheSearchesTakeSearchNothing) {
-    std::string weights = "32\n";
-    for (int i = 0; i < 32; ++i)
+TEST_F(ReportsTest, FortyItemsAreSearchedLikeAnyOther) {
+    std::string weights = "40\n";
+    for (int i = 1; i <= 39; ++i)
         weights += "1\n";
-    WriteFile("data.txt", weights);
+    WriteFile("data.txt", weights + "100\n");  // item 40 against the rest: two solutions
     for (Routine routine : {FindOneBinary, FindAllBinary, FindOneCombination, FindAllCombination}) {
         panes = RecordingPanes();
-        routine(panes, "data.txt", "outdata.txt");
-        EXPECT_EQ(
-            panes.status,
-            "Слишком много грузов для поиска: 32. Поиск возможен не больше чем для 31 грузов");
-        EXPECT_EQ(panes.memo1.size(), 33u);
+        routine(panes, "data.txt", "outdata.txt", nullptr);
+        EXPECT_EQ(panes.status, "");
+        EXPECT_EQ(panes.memo1.size(), 41u);
+        ASSERT_GE(panes.memo3.size(), 3u);
+        EXPECT_NE(std::find(panes.memo3.begin(), panes.memo3.end(), kHalf + "69,5000"),
+                  panes.memo3.end());
+        EXPECT_NE(std::find(panes.memo3.begin(), panes.memo3.end(), kDiff + "61,000"),
+                  panes.memo3.end());
+        EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
+        std::filesystem::remove("outdata.txt");
+    }
+}
+
+TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther) {
+    std::string weights = "60\n";
+    for (int i = 1; i <= 60; ++i)
+        weights += std::to_string(100 + 13 * i) + "." + std::to_string(100 + i) + "\n";
+    WriteFile("data.txt", weights);
+    for (Routine routine : {FindOneCombination, FindAllCombination}) {
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt", nullptr);
+        EXPECT_NE(panes.status.find("Перебор сочетаний для этого файла требует около "),
+                  std::string::npos);
+        EXPECT_NE(panes.status.find("больше предела в 2,0 ГБ. Ничего не записано: включите "
+                                    "быстрый алгоритм поиска"),
+                  std::string::npos)
+            << panes.status;
+        EXPECT_EQ(panes.memo1.size(), 61u);
         EXPECT_TRUE(panes.memo2.empty());
         EXPECT_TRUE(panes.memo3.empty());
         EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
     }
+    FindOneBinary(panes, "data.txt", "outdata.txt", nullptr);  // the other search answers
+    EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
 }
 
 TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <random>
 #include <vector>
 
-#include "search/binary_search.h"
-#include "search/combination_search.h"
+#include "search/engine.h"
 #include "search/steps.h"
 #include "tests/support/literal_walks.h"
 
@@ -26,9 +27,10 @@ struct RecordingSink : SolutionSink {
 };
 
 struct Problem {
-    std::array<int32_t, 33> weights{};  // 1-based
+    std::array<int32_t, 101> weights{};  // 1-based
     int n = 0;
     int32_t half = 0;
+    int32_t total = 0;
 };
 
 Problem MakeProblem(std::vector<int32_t> w) {
@@ -37,6 +39,7 @@ Problem MakeProblem(std::vector<int32_t> w) {
     int32_t total = 0;
     for (int i = 0; i < p.n; ++i)
         total += p.weights[static_cast<size_t>(i + 1)] = w[static_cast<size_t>(i)];
+    p.total = total;
     // ties to even, as the loading computes it
     const int32_t down = total / 2;
     p.half = total % 2 == 0 ? down : (down % 2 == 0 ? down : down + (total > 0 ? 1 : -1));
@@ -75,37 +78,97 @@ TEST(Steps, NextCombinationWalksLexicographically) {
     EXPECT_FALSE(NextCombination(last, 2, 4));
 }
 
+int64_t Magnitude(int64_t v) {
+    return v < 0 ? -v : v;
+}
+
+constexpr EngineMethod kMethods[] = {EngineMethod::HalfTables, EngineMethod::SumTables};
+
+const char* MethodName(EngineMethod method) {
+    return method == EngineMethod::HalfTables ? "half tables" : "sum tables";
+}
+
+OneSolution EngineOne(WalkOrder order, const Problem& p, EngineMethod method,
+                      const StopFlag* stop = nullptr) {
+    EngineOptions options;
+    options.method = method;
+    options.stop = stop;
+    return FindFirstBest(order, p.weights.data(), p.n, p.half, options);
+}
+
+struct AllRun {
+    SearchStatus status;
+    int32_t best;
+    uint64_t count;
+    decltype(RecordingSink::solutions) solutions;
+    uint64_t memoryNeeded;
+};
+
+AllRun EngineAll(WalkOrder order, const Problem& p, EngineMethod method) {
+    EngineOptions options;
+    options.method = method;
+    BestDivisions divisions(order, p.weights.data(), p.n, p.half, options);
+    RecordingSink sink;
+    const SearchStatus status = divisions.Emit(sink);
+    return {status, divisions.BestDeviation(), divisions.Count(), sink.solutions,
+            divisions.MemoryNeeded()};
+}
+
 struct Example {
     const char* name;
     std::vector<int32_t> weights;
     std::vector<int> oneBinary;
     std::vector<int> oneCombination;
-    int32_t deviation;
+    int32_t binaryDeviation;
+    int32_t combinationDeviation;
 };
 
-TEST(Search, WorkedExamples) {
+TEST(Search, FirstBestDivisionOfSmallSets) {
     const Example examples[] = {
-        {"1 2 3", Scaled({1, 2, 3}), {1, 2}, {3}, 0},
-        {"1 2 3 4", Scaled({1, 2, 3, 4}), {2, 3}, {1, 4}, 0},  // pass 6 comes before pass 9
-        {"ten equal", Scaled({7, 7, 7, 7, 7, 7, 7, 7, 7, 7}), {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 0},
-        {"nine equal", Scaled({7, 7, 7, 7, 7, 7, 7, 7, 7}), {1, 2, 3, 4}, {1, 2, 3, 4}, 35000},
-        {"two equal", Scaled({5, 5}), {1}, {1}, 0},
-        {"one item", Scaled({5}), {1}, {1}, 25000},
-        {"no items", {}, {}, {}, 0},
-        {"all zero", {0, 0, 0}, {}, {}, 0},
+        {"1 2 3", Scaled({1, 2, 3}), {1, 2}, {3}, 0, 0},
+        {"1 2 3 4", Scaled({1, 2, 3, 4}), {2, 3}, {1, 4}, 0, 0},  // pass 6 comes before pass 9
+        {"ten equal",
+         Scaled({7, 7, 7, 7, 7, 7, 7, 7, 7, 7}),
+         {1, 2, 3, 4, 5},
+         {1, 2, 3, 4, 5},
+         0,
+         0},
+        {"nine equal",
+         Scaled({7, 7, 7, 7, 7, 7, 7, 7, 7}),
+         {1, 2, 3, 4},
+         {1, 2, 3, 4},
+         35000,
+         35000},
+        {"two equal", Scaled({5, 5}), {1}, {1}, 0, 0},
+        {"one item", Scaled({5}), {1}, {1}, 25000, 25000},
+        {"no items", {}, {}, {}, 0, 0},
+        {"all zero", {0, 0, 0}, {}, {}, 0, 0},
+        // Negative masses: the first subset visited always improves on the start.
+        {"minus one, minus two", Scaled({-1, -2}), {1}, {1}, 5000, 5000},
+        {"ten, minus nine", Scaled({10, -9}), {1, 2}, {1}, 5000, 95000},
+        // A total of one scaled unit: the half is 0, yet no division is exact.
+        {"one unit and zero", {1, 0}, {2}, {2}, 0, 0},
     };
-    for (const Example& e : examples) {
-        const Problem p = MakeProblem(e.weights);
-        const WalkResult binary = BinaryOneWalk(p.weights.data(), p.n, p.half);
-        EXPECT_EQ(binary.selection, e.oneBinary) << e.name;
-        EXPECT_EQ(binary.bestDeviation, e.deviation) << e.name;
-        const WalkResult combination = CombinationOneWalk(p.weights.data(), p.n, p.half);
-        EXPECT_EQ(combination.selection, e.oneCombination) << e.name;
-        EXPECT_EQ(combination.bestDeviation, e.deviation) << e.name;
-    }
+    for (const Example& e : examples)
+        for (EngineMethod method : kMethods) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << MethodName(method));
+            const Problem p = MakeProblem(e.weights);
+            const OneSolution binary = EngineOne(WalkOrder::Binary, p, method);
+            ASSERT_EQ(binary.status, SearchStatus::Done);
+            EXPECT_EQ(binary.result.selection, e.oneBinary);
+            EXPECT_EQ(binary.result.bestDeviation, e.binaryDeviation);
+            const OneSolution combination = EngineOne(WalkOrder::Combination, p, method);
+            ASSERT_EQ(combination.status, SearchStatus::Done);
+            EXPECT_EQ(combination.result.selection, e.oneCombination);
+            EXPECT_EQ(combination.result.bestDeviation, e.combinationDeviation);
+            // The literal walks agree, so the panes and files of these sets are the walks'.
+            EXPECT_EQ(LiteralOneBinary(p.weights.data(), p.n, p.half).selection, e.oneBinary);
+            EXPECT_EQ(LiteralOneCombination(p.weights.data(), p.n, p.half).selection,
+                      e.oneCombination);
+        }
 }
 
-TEST(Search, AllSolutionsOfTheWorkedExamples) {
+TEST(Search, AllBestDivisionsOfSmallSetsInWalkOrder) {
     using Blocks = std::vector<std::vector<int>>;
     struct {
         std::vector<int32_t> weights;
@@ -117,114 +180,384 @@ TEST(Search, AllSolutionsOfTheWorkedExamples) {
         {Scaled({5, 5}), {{1}, {2}}, {{1}, {2}}},
         {Scaled({5}), {{1}}, {{1}}},
         {{}, {}, {}},
+        {{0, 0}, {{1}, {2}, {1, 2}}, {{1}, {2}}},
+        {Scaled({-1, -2}), {{1}, {2}}, {{1}, {2}}},
     };
-    for (const auto& e : examples) {
-        const Problem p = MakeProblem(e.weights);
-        RecordingSink binary;
-        BinaryAllWalk(p.weights.data(), p.n, p.half, binary);
-        Blocks got;
-        for (const auto& s : binary.solutions)
-            got.push_back(s.items);
-        EXPECT_EQ(got, e.binary);
-        RecordingSink combination;
-        CombinationAllWalk(p.weights.data(), p.n, p.half, combination);
-        got.clear();
-        for (const auto& s : combination.solutions)
-            got.push_back(s.items);
-        EXPECT_EQ(got, e.combination);
-    }
-}
-
-// Every search against its literal walk on many small random sets: odd and even totals,
-// duplicates, zeros and negative masses.
-TEST(Search, BlockWalksMatchTheLiteralWalks) {
-    std::mt19937 random(2026);
-    for (int round = 0; round < 600; ++round) {
-        const int n = static_cast<int>(random() % 17);
-        const int kind = round % 5;
-        std::vector<int32_t> w;
-        for (int i = 0; i < n; ++i) {
-            switch (kind) {
-                case 0:
-                    w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
-                    break;
-                case 1:
-                    w.push_back(static_cast<int32_t>(1 + random() % 40));
-                    break;  // odd totals
-                case 2:
-                    w.push_back(static_cast<int32_t>(10 * (random() % 4)));
-                    break;  // zeros, duplicates
-                case 3:
-                    w.push_back(static_cast<int32_t>(random() % 200) - 100);
-                    break;  // negatives
-                default:
-                    w.push_back(70000);
-                    break;  // all equal
+    for (const auto& e : examples)
+        for (EngineMethod method : kMethods) {
+            SCOPED_TRACE(MethodName(method));
+            const Problem p = MakeProblem(e.weights);
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const AllRun run = EngineAll(order, p, method);
+                Blocks got;
+                for (const auto& s : run.solutions)
+                    got.push_back(s.items);
+                EXPECT_EQ(got, order == WalkOrder::Binary ? e.binary : e.combination);
+                EXPECT_EQ(run.count, got.size());
             }
         }
-        const Problem p = MakeProblem(w);
-        SCOPED_TRACE(testing::Message() << "round " << round << " n " << n);
+}
 
-        const WalkResult oneBinary = BinaryOneWalk(p.weights.data(), p.n, p.half);
-        const WalkResult literalOneBinary = LiteralOneBinary(p.weights.data(), p.n, p.half);
-        ASSERT_EQ(oneBinary.selection, literalOneBinary.selection);
-        ASSERT_EQ(oneBinary.bestDeviation, literalOneBinary.bestDeviation);
+std::vector<int32_t> RandomWeights(std::mt19937& random, int n, int kind) {
+    std::vector<int32_t> w;
+    for (int i = 0; i < n; ++i) {
+        switch (kind) {
+            case 0:  // task scale: 0.001 to 900 kg with three decimals
+                w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
+                break;
+            case 1:  // four decimals, odd totals likely
+                w.push_back(static_cast<int32_t>(1 + random() % 40));
+                break;
+            case 2:  // zeros and duplicates
+                w.push_back(static_cast<int32_t>(10 * (random() % 4)));
+                break;
+            case 3:  // negative and positive
+                w.push_back(static_cast<int32_t>(random() % 200) - 100);
+                break;
+            case 4:  // all equal
+                w.push_back(70000);
+                break;
+            default:  // small whole kilograms: exact halvings early and many ties
+                w.push_back(static_cast<int32_t>(10000 * (1 + random() % 9)));
+                break;
+        }
+    }
+    return w;
+}
 
-        const WalkResult oneCombination = CombinationOneWalk(p.weights.data(), p.n, p.half);
-        const WalkResult literalOneCombination =
-            LiteralOneCombination(p.weights.data(), p.n, p.half);
-        ASSERT_EQ(oneCombination.selection, literalOneCombination.selection);
-        ASSERT_EQ(oneCombination.bestDeviation, literalOneCombination.bestDeviation);
+/// Sum tables are for many items with few distinct sums: on small sets with large masses they
+/// may need more than the memory limit, and then must say so.
+bool Answered(SearchStatus status, uint64_t memoryNeeded) {
+    if (status == SearchStatus::TooLarge) {
+        EXPECT_GT(memoryNeeded, kEngineMemoryLimit);
+    }
+    return status != SearchStatus::TooLarge;
+}
 
-        RecordingSink fast, literal;
-        ASSERT_EQ(BinaryAllWalk(p.weights.data(), p.n, p.half, fast),
-                  LiteralAllBinary(p.weights.data(), p.n, p.half, literal));
-        ASSERT_EQ(fast.solutions, literal.solutions);
-
-        RecordingSink fastC, literalC;
-        ASSERT_EQ(CombinationAllWalk(p.weights.data(), p.n, p.half, fastC),
-                  LiteralAllCombination(p.weights.data(), p.n, p.half, literalC));
-        ASSERT_EQ(fastC.solutions, literalC.solutions);
+void ExpectSameAsLiteralWalks(const Problem& p, bool sumTablesToo = true) {
+    const int32_t* w = p.weights.data();
+    const WalkResult literalBinary = LiteralOneBinary(w, p.n, p.half);
+    const WalkResult literalCombination = LiteralOneCombination(w, p.n, p.half);
+    RecordingSink literalAllBinary, literalAllCombination;
+    const int32_t bestBinary = LiteralAllBinary(w, p.n, p.half, literalAllBinary);
+    const int32_t bestCombination = LiteralAllCombination(w, p.n, p.half, literalAllCombination);
+    for (EngineMethod method : kMethods) {
+        if (method == EngineMethod::SumTables && !sumTablesToo)
+            continue;
+        SCOPED_TRACE(MethodName(method));
+        const OneSolution binary = EngineOne(WalkOrder::Binary, p, method);
+        ASSERT_EQ(binary.result.selection, literalBinary.selection);
+        ASSERT_EQ(binary.result.bestDeviation, literalBinary.bestDeviation);
+        const OneSolution combination = EngineOne(WalkOrder::Combination, p, method);
+        ASSERT_EQ(combination.result.selection, literalCombination.selection);
+        ASSERT_EQ(combination.result.bestDeviation, literalCombination.bestDeviation);
+        const AllRun allBinary = EngineAll(WalkOrder::Binary, p, method);
+        if (!Answered(allBinary.status, allBinary.memoryNeeded))
+            continue;
+        ASSERT_EQ(allBinary.best, bestBinary);
+        ASSERT_EQ(allBinary.solutions, literalAllBinary.solutions);
+        ASSERT_EQ(allBinary.count, literalAllBinary.solutions.size());
+        const AllRun allCombination = EngineAll(WalkOrder::Combination, p, method);
+        if (!Answered(allCombination.status, allCombination.memoryNeeded))
+            continue;
+        ASSERT_EQ(allCombination.best, bestCombination);
+        ASSERT_EQ(allCombination.solutions, literalAllCombination.solutions);
+        ASSERT_EQ(allCombination.count, literalAllCombination.solutions.size());
     }
 }
 
-// Larger sets cross the block boundaries of both walks (12 low items, 6 tail positions).
-TEST(Search, BlockWalksMatchTheLiteralWalksOnLargerSets) {
+// Both methods against the walks one subset at a time: the outcome and the ordered list of
+// the final solutions, on random, tie-heavy, zero, negative, odd-total and exact sets.
+TEST(Search, EngineMatchesTheLiteralWalks) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 600; ++round) {
+        const int n = static_cast<int>(random() % 15);
+        const int kind = round % 6;
+        SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " kind " << kind);
+        // Sum tables on task-scale masses cost hundreds of megabytes; the larger sets try them.
+        ExpectSameAsLiteralWalks(MakeProblem(RandomWeights(random, n, kind)), kind != 0);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(Search, EngineMatchesTheLiteralWalksOnLargerSets) {
     std::mt19937 random(99);
-    for (int n : {13, 18, 20}) {
+    const std::pair<int, int> sets[] = {{17, 0}, {19, 1}, {20, 2}, {21, 3}, {18, 5}, {22, 0}};
+    for (auto [n, kind] : sets) {
+        SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
+        ExpectSameAsLiteralWalks(MakeProblem(RandomWeights(random, n, kind)), n < 20 || kind != 0);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// ---- beyond the literal walks' reach -------------------------------------------------------
+// A plain reference of the rules, written with sets: the least deviation, the first subset by
+// the smallest counter value and by (size, lexicographic order), and the number of solutions.
+
+struct Reference {
+    int64_t binaryDeviation = 0;
+    std::vector<int> binaryFirst;
+    uint64_t binaryCount = 0;
+    int64_t combinationDeviation = 0;
+    std::vector<int> combinationFirst;
+};
+
+/// The counter value's order: compare from the highest item down.
+bool CounterBefore(std::vector<int> a, std::vector<int> b) {
+    std::reverse(a.begin(), a.end());
+    std::reverse(b.begin(), b.end());
+    return a < b;
+}
+
+/// For non-negative masses; sums are counted in units of the masses' common factor.
+Reference ReferenceOf(const Problem& p) {
+    const int n = p.n;
+    int64_t unit = 0, total = 0;
+    for (int i = 1; i <= n; ++i)
+        unit = std::gcd(unit, int64_t{p.weights[static_cast<size_t>(i)]});
+    std::vector<int64_t> w(static_cast<size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i)
+        total += w[size_t(i)] = p.weights[static_cast<size_t>(i)] / unit;
+    const size_t sums = static_cast<size_t>(total) + 1;
+    const auto has = [&](const std::vector<uint8_t>& set, int64_t s) {
+        return s >= 0 && s < int64_t(sums) && set[size_t(s)] != 0;
+    };
+    const auto deviation = [&](int64_t s) { return Magnitude(p.half - s * unit); };
+    Reference r;
+
+    // prefix[i][s]: a non-empty subset of items 1..i sums to s; ways[s]: how many subsets do
+    std::vector<std::vector<uint8_t>> prefix(size_t(n) + 1, std::vector<uint8_t>(sums));
+    std::vector<uint64_t> ways(sums);
+    ways[0] = 1;
+    for (int i = 1; i <= n; ++i) {
+        const int64_t wi = w[size_t(i)];
+        prefix[size_t(i)] = prefix[size_t(i - 1)];
+        prefix[size_t(i)][size_t(wi)] = 1;
+        for (int64_t s = total; s >= wi; --s) {
+            if (prefix[size_t(i - 1)][size_t(s - wi)])
+                prefix[size_t(i)][size_t(s)] = 1;
+            ways[size_t(s)] += ways[size_t(s - wi)];
+        }
+    }
+    r.binaryDeviation = INT64_MAX;
+    for (int64_t s = 0; s <= total; ++s)
+        if (prefix[size_t(n)][size_t(s)])
+            r.binaryDeviation = std::min(r.binaryDeviation, deviation(s));
+    std::vector<std::vector<int>> candidates;
+    for (int64_t s = 0; s <= total; ++s) {
+        if (!prefix[size_t(n)][size_t(s)] || deviation(s) != r.binaryDeviation)
+            continue;
+        r.binaryCount += ways[size_t(s)] - (s == 0 ? 1 : 0);
+        std::vector<int> chosen;  // leave each item out, from n down, while the rest can do
+        int64_t rest = s;
+        for (int i = n; i >= 1 && !(rest == 0 && !chosen.empty()); --i)
+            if (!has(prefix[size_t(i - 1)], rest)) {
+                chosen.insert(chosen.begin(), i);
+                rest -= w[size_t(i)];
+            }
+        candidates.push_back(chosen);
+    }
+    // the smaller counter value: compare the item lists from the top
+    r.binaryFirst = *std::min_element(candidates.begin(), candidates.end(), CounterBefore);
+
+    // suffix[i][k][s]: k items of i..n sum to s
+    const int sizes = n / 2;
+    std::vector<std::vector<std::vector<uint8_t>>> suffix(
+        size_t(n) + 2,
+        std::vector<std::vector<uint8_t>>(size_t(sizes) + 1, std::vector<uint8_t>(sums)));
+    suffix[size_t(n + 1)][0][0] = 1;
+    for (int i = n; i >= 1; --i)
+        for (int k = 0; k <= sizes; ++k)
+            for (int64_t s = 0; s <= total; ++s)
+                suffix[size_t(i)][size_t(k)][size_t(s)] =
+                    suffix[size_t(i + 1)][size_t(k)][size_t(s)] ||
+                    (k > 0 && has(suffix[size_t(i + 1)][size_t(k - 1)], s - w[size_t(i)]));
+    r.combinationDeviation = INT64_MAX;
+    int size = 0;
+    for (int k = 1; k <= sizes; ++k)
+        for (int64_t s = 0; s <= total; ++s)
+            if (suffix[1][size_t(k)][size_t(s)] && deviation(s) < r.combinationDeviation) {
+                r.combinationDeviation = deviation(s);
+                size = k;
+            }
+    candidates.clear();
+    for (int64_t s = 0; s <= total; ++s) {
+        if (!suffix[1][size_t(size)][size_t(s)] || deviation(s) != r.combinationDeviation)
+            continue;
+        std::vector<int> chosen;  // take each item, from 1 up, while the rest can do
+        int64_t rest = s;
+        for (int i = 1, left = size; i <= n; ++i)
+            if (left > 0 && has(suffix[size_t(i + 1)][size_t(left - 1)], rest - w[size_t(i)])) {
+                chosen.push_back(i);
+                rest -= w[size_t(i)];
+                --left;
+            }
+        candidates.push_back(chosen);
+    }
+    r.combinationFirst = *std::min_element(candidates.begin(), candidates.end());
+    return r;
+}
+
+/// Takes the first `wanted` solutions, then raises the stop flag.
+struct FirstSolutions : SolutionSink {
+    FirstSolutions(size_t wanted, StopFlag* stop) : wanted(wanted), stop(stop) {}
+    void Solution(const int* items, int count, int32_t) override {
+        if (solutions.size() < wanted)
+            solutions.emplace_back(items, items + count);
+        else
+            stop->store(true);
+    }
+    size_t wanted;
+    StopFlag* stop;
+    std::vector<std::vector<int>> solutions;
+};
+
+// 32 to 40 items of a few large and many small masses (many ties, many exact divisions): the
+// engine's first division, deviation and count agree with the reference, and the solutions it
+// lists are valid and strictly in walk order.
+TEST(Search, BeyondThirtyOneItemsTheRulesExtendAsTheyStand) {
+    std::mt19937 random(4040);
+    for (int n : {32, 35, 40}) {
         std::vector<int32_t> w;
         for (int i = 0; i < n; ++i)
-            w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
+            w.push_back(static_cast<int32_t>(i % 8 == 0 ? 10 * (50 + random() % 200)
+                                                        : 10 * (1 + random() % 9)));
+        if (n == 35)
+            w[0] += 3;  // an odd total
         const Problem p = MakeProblem(w);
-        EXPECT_EQ(BinaryOneWalk(p.weights.data(), p.n, p.half).selection,
-                  LiteralOneBinary(p.weights.data(), p.n, p.half).selection);
-        EXPECT_EQ(CombinationOneWalk(p.weights.data(), p.n, p.half).selection,
-                  LiteralOneCombination(p.weights.data(), p.n, p.half).selection);
-        RecordingSink fast, literal;
-        BinaryAllWalk(p.weights.data(), p.n, p.half, fast);
-        LiteralAllBinary(p.weights.data(), p.n, p.half, literal);
-        EXPECT_EQ(fast.solutions, literal.solutions);
-        RecordingSink fastC, literalC;
-        CombinationAllWalk(p.weights.data(), p.n, p.half, fastC);
-        LiteralAllCombination(p.weights.data(), p.n, p.half, literalC);
-        EXPECT_EQ(fastC.solutions, literalC.solutions);
+        const Reference r = ReferenceOf(p);
+        for (EngineMethod method : kMethods) {
+            SCOPED_TRACE(testing::Message() << "n " << n << ", " << MethodName(method));
+            const OneSolution binary = EngineOne(WalkOrder::Binary, p, method);
+            EXPECT_EQ(binary.result.bestDeviation, r.binaryDeviation);
+            EXPECT_EQ(binary.result.selection, r.binaryFirst);
+            const OneSolution combination = EngineOne(WalkOrder::Combination, p, method);
+            EXPECT_EQ(combination.result.bestDeviation, r.combinationDeviation);
+            EXPECT_EQ(combination.result.selection, r.combinationFirst);
+
+            StopFlag stop{false};
+            EngineOptions options;
+            options.method = method;
+            options.stop = &stop;
+            BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
+            EXPECT_EQ(all.Count(), r.binaryCount);
+            FirstSolutions sink(2000, &stop);
+            EXPECT_EQ(all.Emit(sink), SearchStatus::Stopped);
+            ASSERT_EQ(sink.solutions.size(), 2000u);
+            EXPECT_EQ(sink.solutions.front(), r.binaryFirst);
+            for (size_t s = 0; s < sink.solutions.size(); ++s) {
+                int64_t sum = 0;
+                for (int item : sink.solutions[s])
+                    sum += p.weights[static_cast<size_t>(item)];
+                ASSERT_EQ(Magnitude(p.half - sum), r.binaryDeviation);
+                if (s > 0) {
+                    ASSERT_TRUE(CounterBefore(sink.solutions[s - 1], sink.solutions[s]));
+                }
+            }
+        }
     }
 }
 
-}  // namespace
+void ExpectValidFirst(const Problem& p, const OneSolution& found, int64_t leastDeviation) {
+    ASSERT_EQ(found.status, SearchStatus::Done);
+    EXPECT_EQ(found.result.bestDeviation, leastDeviation);
+    int64_t sum = 0;
+    for (size_t k = 0; k < found.result.selection.size(); ++k) {
+        const int item = found.result.selection[k];
+        ASSERT_TRUE(item >= 1 && item <= p.n);
+        if (k > 0) {
+            ASSERT_LT(found.result.selection[k - 1], item);
+        }
+        sum += p.weights[static_cast<size_t>(item)];
+    }
+    EXPECT_EQ(Magnitude(p.half - sum), leastDeviation);
+}
 
-namespace {
+/// The least deviation of any non-empty subset, by a dynamic programme over sums.
+int64_t LeastDeviation(const Problem& p, int unit) {
+    std::vector<uint8_t> reachable(static_cast<size_t>(p.total / unit) + 1);
+    for (int i = 1; i <= p.n; ++i) {
+        const size_t w = static_cast<size_t>(p.weights[static_cast<size_t>(i)] / unit);
+        for (size_t s = reachable.size(); s-- > w + 1;)
+            reachable[s] |= reachable[s - w];
+        reachable[w] = 1;
+    }
+    int64_t best = INT64_MAX;
+    for (size_t s = 0; s < reachable.size(); ++s)
+        if (reachable[s])
+            best = std::min(best, Magnitude(p.half - static_cast<int64_t>(s) * unit));
+    return best;
+}
 
-TEST(Search, WalksRefuseSetsBeyondTheirCounters) {
-    std::array<int32_t, 40> weights{};
-    struct NullSink : SolutionSink {
-        void Better(int32_t) override {}
-        void Solution(const int*, int, int32_t) override {}
-    } sink;
-    EXPECT_THROW(BinaryOneWalk(weights.data(), 32, 0), std::invalid_argument);
-    EXPECT_THROW(BinaryAllWalk(weights.data(), 32, 0, sink), std::invalid_argument);
-    EXPECT_THROW(CombinationOneWalk(weights.data(), 32, 0), std::invalid_argument);
-    EXPECT_THROW(CombinationAllWalk(weights.data(), 32, 0, sink), std::invalid_argument);
+TEST(Search, SixtyAndOneHundredItemsGetTheLeastDeviation) {
+    std::mt19937 random(6100);
+    for (int n : {60, 100}) {
+        SCOPED_TRACE(n);
+        const Problem task = MakeProblem(RandomWeights(random, n, 0));
+        const int64_t least = LeastDeviation(task, 10);
+        ExpectValidFirst(task, FindFirstBest(WalkOrder::Binary, task.weights.data(), n, task.half),
+                         least);
+        // Whole kilograms: the combination order's tables fit, and the plain reference can
+        // follow both orders.
+        const Problem kilos = MakeProblem(RandomWeights(random, n, 5));
+        const Reference r = ReferenceOf(kilos);
+        const OneSolution binary =
+            FindFirstBest(WalkOrder::Binary, kilos.weights.data(), n, kilos.half);
+        ExpectValidFirst(kilos, binary, r.binaryDeviation);
+        EXPECT_EQ(binary.result.selection, r.binaryFirst);
+        const OneSolution combination =
+            FindFirstBest(WalkOrder::Combination, kilos.weights.data(), n, kilos.half);
+        ExpectValidFirst(kilos, combination, r.combinationDeviation);
+        EXPECT_EQ(combination.result.selection, r.combinationFirst);
+    }
+}
+
+TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
+    std::mt19937 random(7);
+    const Problem p = MakeProblem(RandomWeights(random, 60, 0));
+    EngineOptions options;
+    options.memoryLimit = 1 << 20;
+    const OneSolution one =
+        FindFirstBest(WalkOrder::Combination, p.weights.data(), p.n, p.half, options);
+    EXPECT_EQ(one.status, SearchStatus::TooLarge);
+    EXPECT_GT(one.memoryNeeded, options.memoryLimit);
+    EXPECT_TRUE(one.result.selection.empty());
+    BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
+    EXPECT_EQ(all.Status(), SearchStatus::TooLarge);
+    RecordingSink sink;
+    EXPECT_EQ(all.Emit(sink), SearchStatus::TooLarge);
+    EXPECT_TRUE(sink.solutions.empty());
+}
+
+TEST(Search, ARaisedStopFlagEndsEverySearch) {
+    const Problem zeros = MakeProblem(std::vector<int32_t>(24, 0));  // 2^24 - 1 solutions
+    for (EngineMethod method : kMethods)
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            SCOPED_TRACE(MethodName(method));
+            StopFlag stop{false};
+            EngineOptions options;
+            options.method = method;
+            options.stop = &stop;
+            BestDivisions all(order, zeros.weights.data(), zeros.n, zeros.half, options);
+            ASSERT_EQ(all.Status(), SearchStatus::Done);
+            FirstSolutions sink(10, &stop);
+            EXPECT_EQ(all.Emit(sink), SearchStatus::Stopped);
+            EXPECT_EQ(sink.solutions.size(), 10u);
+            const OneSolution one = EngineOne(order, zeros, method, &stop);
+            EXPECT_NE(one.status, SearchStatus::Done);
+        }
+}
+
+TEST(Search, CountsBeyondSixtyFourBitsAreFlagged) {
+    const Problem zeros = MakeProblem(std::vector<int32_t>(70, 0));
+    BestDivisions all(WalkOrder::Binary, zeros.weights.data(), zeros.n, zeros.half);
+    EXPECT_TRUE(all.CountOverflows());
+    const Problem fewer = MakeProblem(std::vector<int32_t>(62, 0));
+    BestDivisions some(WalkOrder::Binary, fewer.weights.data(), fewer.n, fewer.half);
+    EXPECT_FALSE(some.CountOverflows());
+    EXPECT_EQ(some.Count(), (uint64_t{1} << 62) - 1);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "search/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "search/engine_methods.h"
+
+// Two exact methods, chosen by the number of items:
+// - Half tables (up to kHalfTableItems items): the items split into two halves; each half's
+//   subset sums form a table sorted so that equal sums keep walk order. The least deviation
+//   comes from a two-pointer pass over the sorted sums (per size pair for the combination
+//   order); the first solution and every solution in order come from walking the more
+//   significant half in walk order and looking the other half up by binary search. On 31 items
+//   the tables hold 2^16 entries: milliseconds instead of the 2^31 passes of a literal walk.
+// - Sum tables (more items): the sets of reachable subset sums (weights divided by their
+//   common factor, 10 for three-decimal masses) as bitsets, one per prefix of the items for
+//   the binary order and one per suffix and size for the combination order. The first
+//   solution is rebuilt item by item from the most significant one; all solutions are a
+//   depth-first walk pruned by the same sets, counted beforehand by a dynamic programme.
+//   Where the bitsets would exceed the memory limit the search says so instead.
+
+namespace {
+
+EngineProblem MakeProblem(WalkOrder order, const int32_t* weights, int n, int32_t half,
+                          const EngineOptions& options) {
+    if (n > kEngineMaxItems)
+        throw std::invalid_argument("the engine takes at most 100 items");
+    EngineProblem problem;
+    problem.weights = weights;
+    problem.n = n;
+    problem.half = half;
+    problem.order = order;
+    problem.stop = options.stop;
+    problem.memoryLimit = options.memoryLimit;
+    return problem;
+}
+
+bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
+    if (method == EngineMethod::Automatic)
+        return problem.n <= kHalfTableItems;
+    return method == EngineMethod::HalfTables;
+}
+
+}  // namespace
+
+int64_t StartingDeviation(const int32_t* weights, int n, int32_t half) {
+    if (n <= 0)
+        return 2 * int64_t{half};
+    // The subset sums lie between the sum of the negative weights (or the least weight) and
+    // the sum of the positive ones (or the greatest weight).
+    int64_t negative = 0, positive = 0;
+    int32_t least = weights[1], greatest = weights[1];
+    for (int i = 1; i <= n; ++i) {
+        (weights[i] < 0 ? negative : positive) += weights[i];
+        least = std::min(least, weights[i]);
+        greatest = std::max(greatest, weights[i]);
+    }
+    const int64_t lowest = least < 0 ? negative : least;
+    const int64_t highest = greatest > 0 ? positive : greatest;
+    const int64_t farthest = std::max(half - lowest, highest - half);
+    const int64_t twiceHalf = 2 * int64_t{half};
+    if (twiceHalf > farthest || farthest == 0)
+        return twiceHalf;
+    return farthest + 1;
+}
+
+OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_t half,
+                          const EngineOptions& options) {
+    const EngineProblem problem = MakeProblem(order, weights, n, half, options);
+    const int64_t start = StartingDeviation(weights, n, half);
+    OneSolution answer;
+    answer.result.bestDeviation = static_cast<int32_t>(start);
+    if (n <= 0)
+        return answer;
+    if (problem.Stopped()) {
+        answer.status = SearchStatus::Stopped;
+        return answer;
+    }
+    FirstFound found =
+        UseHalfTables(problem, options.method) ? HalfTablesFirst(problem) : SumTablesFirst(problem);
+    answer.status = found.status;
+    answer.memoryNeeded = found.memoryNeeded;
+    // Only a strictly smaller deviation replaces the start (masses all zero never do).
+    if (found.status == SearchStatus::Done && found.deviation < start) {
+        answer.result.bestDeviation = static_cast<int32_t>(found.deviation);
+        answer.result.selection = std::move(found.selection);
+    }
+    return answer;
+}
+
+BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int32_t half,
+                             const EngineOptions& options) {
+    const EngineProblem problem = MakeProblem(order, weights, n, half, options);
+    m_best = static_cast<int32_t>(StartingDeviation(weights, n, half));
+    if (n <= 0)
+        return;
+    if (problem.Stopped()) {
+        m_status = SearchStatus::Stopped;
+        return;
+    }
+    AllFound found =
+        UseHalfTables(problem, options.method) ? HalfTablesAll(problem) : SumTablesAll(problem);
+    m_status = found.status;
+    m_memoryNeeded = found.memoryNeeded;
+    if (found.status != SearchStatus::Done)
+        return;
+    m_best = static_cast<int32_t>(found.deviation);
+    m_count = found.count;
+    m_countOverflows = found.countOverflows;
+    m_method = std::move(found.method);
+}
+
+BestDivisions::~BestDivisions() = default;
+
+SearchStatus BestDivisions::Emit(SolutionSink& sink) {
+    if (m_status != SearchStatus::Done || !m_method)
+        return m_status;
+    return m_method->Emit(sink);
+}

@@ -1,0 +1,593 @@
+// Sum tables: the sets of reachable subset sums as bitsets, for any number of items. Sums are
+// counted in units of the weights' greatest common factor and offset by the sum of the
+// negative weights, so bit 0 is the least reachable sum.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <numeric>
+
+#include "search/engine_methods.h"
+
+namespace {
+
+using Word = uint64_t;
+constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+constexpr uint64_t kStopStride = 1u << 12;
+
+int TrailingZeros(Word w) {
+#if defined(__GNUC__)
+    return __builtin_ctzll(w);
+#else
+    int n = 0;
+    for (; (w & 1u) == 0; w >>= 1)
+        ++n;
+    return n;
+#endif
+}
+
+int LeadingZeros(Word w) {
+#if defined(__GNUC__)
+    return __builtin_clzll(w);
+#else
+    int n = 0;
+    for (; (w >> 63) == 0; w <<= 1)
+        ++n;
+    return n;
+#endif
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+/// Sums in units: index = sum / unit - low.
+struct Scale {
+    int64_t unit = 1;
+    int64_t low = 0;
+    int64_t high = 0;
+    uint64_t bits = 1;
+    uint64_t words = 1;
+    std::vector<int64_t> units;  // units[i] = weights[i] / unit, 1-based
+
+    explicit Scale(const EngineProblem& p) : units(static_cast<size_t>(p.n) + 1, 0) {
+        int64_t g = 0;
+        for (int i = 1; i <= p.n; ++i)
+            g = std::gcd(g, Magnitude(int64_t{p.weights[i]}));
+        unit = g == 0 ? 1 : g;
+        for (int i = 1; i <= p.n; ++i) {
+            units[static_cast<size_t>(i)] = p.weights[i] / unit;
+            (units[static_cast<size_t>(i)] < 0 ? low : high) += units[static_cast<size_t>(i)];
+        }
+        bits = static_cast<uint64_t>(high - low) + 1;
+        words = (bits + 63) / 64;
+    }
+    /// The index of a sum given in scaled units, or -1 when no subset can have it.
+    int64_t IndexOf(int64_t scaled) const {
+        if (scaled % unit != 0)
+            return -1;
+        const int64_t u = scaled / unit;
+        return u < low || u > high ? -1 : u - low;
+    }
+    int64_t UnitIndex(int64_t u) const { return u < low || u > high ? -1 : u - low; }
+    uint64_t LayerBytes() const { return words * sizeof(Word); }
+};
+
+bool Test(const Word* set, int64_t index) {
+    return index >= 0 && (set[index >> 6] >> (index & 63) & 1u) != 0;
+}
+void SetBit(Word* set, int64_t index) {
+    set[index >> 6] |= Word{1} << (index & 63);
+}
+
+/// dst |= src shifted by `shift` bits (towards higher indices when positive). dst may be src.
+void OrShifted(Word* dst, const Word* src, uint64_t words, int64_t shift) {
+    if (shift >= 0) {
+        const uint64_t ws = static_cast<uint64_t>(shift) / 64,
+                       bs = static_cast<uint64_t>(shift) % 64;
+        for (uint64_t i = words; i-- > ws;) {
+            Word v = src[i - ws] << bs;
+            if (bs != 0 && i - ws >= 1)
+                v |= src[i - ws - 1] >> (64 - bs);
+            dst[i] |= v;
+        }
+    } else {
+        const uint64_t s = static_cast<uint64_t>(-shift);
+        const uint64_t ws = s / 64, bs = s % 64;
+        for (uint64_t i = 0; i + ws < words; ++i) {
+            Word v = src[i + ws] >> bs;
+            if (bs != 0 && i + ws + 1 < words)
+                v |= src[i + ws + 1] << (64 - bs);
+            dst[i] |= v;
+        }
+    }
+}
+
+/// The least deviation from half over the sums in the set; kNone when it is empty.
+int64_t Nearest(const Word* set, const Scale& s, int64_t half) {
+    const int64_t at = FloorDiv(half, s.unit) - s.low;  // the index at or below the half
+    int64_t best = kNone;
+    const auto consider = [&](int64_t index) {
+        best = std::min(best, Magnitude(half - (s.low + index) * s.unit));
+    };
+    if (at >= 0) {  // the greatest set index <= at
+        int64_t w = std::min<int64_t>(at, static_cast<int64_t>(s.bits) - 1) >> 6;
+        Word mask = at >= static_cast<int64_t>(s.bits)
+                        ? ~Word{0}
+                        : (((at & 63) == 63) ? ~Word{0} : ((Word{1} << ((at & 63) + 1)) - 1));
+        for (; w >= 0; --w, mask = ~Word{0})
+            if (const Word v = set[w] & mask) {
+                consider(w * 64 + 63 - LeadingZeros(v));
+                break;
+            }
+    }
+    const int64_t from = std::max<int64_t>(at + 1, 0);
+    if (from < static_cast<int64_t>(s.bits)) {  // the least set index >= from
+        uint64_t w = static_cast<uint64_t>(from) >> 6;
+        Word mask = ~Word{0} << (from & 63);
+        for (; w < s.words; ++w, mask = ~Word{0})
+            if (const Word v = set[w] & mask) {
+                consider(static_cast<int64_t>(w * 64) + TrailingZeros(v));
+                break;
+            }
+    }
+    return best;
+}
+
+int Targets(int64_t half, int64_t deviation, int64_t* targets) {
+    targets[0] = half - deviation;
+    targets[1] = half + deviation;
+    return deviation == 0 ? 1 : 2;
+}
+
+/// Zeroed storage, refused when it and `otherBytes` already held would pass the memory limit.
+bool Allocate(std::vector<Word>* store, uint64_t words, uint64_t otherBytes, const EngineProblem& p,
+              uint64_t* needed) {
+    *needed = words * sizeof(Word) + otherBytes;
+    if (words > std::numeric_limits<uint64_t>::max() / 16 || *needed > p.memoryLimit)
+        return false;
+    try {
+        store->assign(words, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+/// The largest index a count is needed for: with no negative weight, sums only grow, so sums
+/// beyond the larger target never count.
+uint64_t CountBits(const Scale& s, const int64_t* targets, int targetCount) {
+    if (s.low < 0)
+        return s.bits;
+    int64_t top = -1;
+    for (int k = 0; k < targetCount; ++k)
+        top = std::max(top, s.IndexOf(targets[k]));
+    return static_cast<uint64_t>(top + 1);
+}
+
+/// counts[index] for a set of items grows by one item of `u` units: counts += counts shifted.
+void AddItemToCounts(uint64_t* counts, const uint64_t* from, uint64_t size, int64_t u) {
+    if (u >= 0) {
+        for (uint64_t i = size; i-- > static_cast<uint64_t>(u);)
+            counts[i] = AddCounts(counts[i], from[i - static_cast<uint64_t>(u)]);
+    } else {
+        const uint64_t d = static_cast<uint64_t>(-u);
+        for (uint64_t i = 0; i + d < size; ++i)
+            counts[i] = AddCounts(counts[i], from[i + d]);
+    }
+}
+
+// ---- binary counter order -------------------------------------------------------------------
+// N_i: the sums of the non-empty subsets of items 1..i. The first best subset in counter order
+// leaves out item i whenever the rest can still be met by items 1..i-1 alone, from item n down.
+
+void AddItemToReachable(Word* set, const Scale& s, int i) {
+    const int64_t u = s.units[static_cast<size_t>(i)];
+    OrShifted(set, set, s.words, u);
+    SetBit(set, u - s.low);
+}
+
+struct BinaryPath {
+    int64_t rest = 0;  // in units
+    bool done = false;
+    std::vector<bool> chosen;
+};
+
+FirstFound BinaryFirst(const EngineProblem& p) {
+    FirstFound found;
+    const Scale s(p);
+    const int n = p.n;
+    const int stride = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(n)))));
+    const int checkpoints = n / stride + 1;
+    // checkpoints N_0, N_stride, ...; stride - 1 layers of a segment; the working set
+    std::vector<Word> store;
+    if (!Allocate(&store, (static_cast<uint64_t>(checkpoints) + stride) * s.words, 0, p,
+                  &found.memoryNeeded)) {
+        found.status = SearchStatus::TooLarge;
+        return found;
+    }
+    const auto checkpoint = [&](int c) {
+        return store.data() + static_cast<uint64_t>(c) * s.words;
+    };
+    Word* segment = checkpoint(checkpoints);
+    Word* work = segment + static_cast<uint64_t>(stride - 1) * s.words;
+    for (int i = 1; i <= n; ++i) {
+        if (p.Stopped()) {
+            found.status = SearchStatus::Stopped;
+            return found;
+        }
+        AddItemToReachable(work, s, i);
+        if (i % stride == 0)
+            std::copy(work, work + s.words, checkpoint(i / stride));
+    }
+    found.deviation = Nearest(work, s, p.half);
+    int64_t targets[2];
+    const int targetCount = Targets(p.half, found.deviation, targets);
+    std::vector<BinaryPath> paths;
+    for (int k = 0; k < targetCount; ++k)
+        if (Test(work, s.IndexOf(targets[k])))
+            paths.push_back({targets[k] / s.unit, false, std::vector<bool>(size_t(n) + 1)});
+
+    for (int start = (n - 1) / stride * stride; start >= 0; start -= stride) {
+        const int top = std::min(start + stride, n);
+        const Word* base = checkpoint(start / stride);
+        // layer(j) = N_j for start <= j < top
+        const auto layer = [&](int j) {
+            return j == start ? base : segment + static_cast<uint64_t>(j - start - 1) * s.words;
+        };
+        for (int j = start + 1; j < top; ++j) {
+            if (p.Stopped()) {
+                found.status = SearchStatus::Stopped;
+                return found;
+            }
+            Word* next = segment + static_cast<uint64_t>(j - start - 1) * s.words;
+            std::copy(layer(j - 1), layer(j - 1) + s.words, next);
+            AddItemToReachable(next, s, j);
+        }
+        for (int i = top; i > start; --i)
+            for (BinaryPath& path : paths) {
+                if (path.done || Test(layer(i - 1), s.UnitIndex(path.rest)))
+                    continue;
+                path.chosen[static_cast<size_t>(i)] = true;
+                path.rest -= s.units[static_cast<size_t>(i)];
+                path.done = path.rest == 0;
+            }
+    }
+    // The smaller counter value: the first difference from item n down leaves the item out.
+    const BinaryPath* first = paths.empty() ? nullptr : &paths[0];
+    if (paths.size() == 2)
+        for (int i = n; i >= 1; --i)
+            if (paths[0].chosen[size_t(i)] != paths[1].chosen[size_t(i)]) {
+                first = paths[0].chosen[size_t(i)] ? &paths[1] : &paths[0];
+                break;
+            }
+    if (first != nullptr)
+        for (int i = 1; i <= n; ++i)
+            if (first->chosen[static_cast<size_t>(i)])
+                found.selection.push_back(i);
+    return found;
+}
+
+class BinaryAll : public BestDivisions::Method {
+  public:
+    BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_scale(p) {
+        const Scale& s = m_scale;
+        const int n = p.n;
+        // N_0 .. N_n, then the counts; the targets are known once N_n is.
+        const uint64_t layerWords = (static_cast<uint64_t>(n) + 1) * s.words;
+        if (!Allocate(&m_layers, layerWords, 0, p, &found->memoryNeeded)) {
+            found->status = SearchStatus::TooLarge;
+            return;
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (p.Stopped()) {
+                found->status = SearchStatus::Stopped;
+                return;
+            }
+            std::copy(Layer(i - 1), Layer(i - 1) + s.words, Layer(i));
+            AddItemToReachable(Layer(i), s, i);
+        }
+        found->deviation = Nearest(Layer(n), s, p.half);
+        int64_t targets[2];
+        const int targetCount = Targets(p.half, found->deviation, targets);
+        for (int k = 0; k < targetCount; ++k)
+            if (Test(Layer(n), s.IndexOf(targets[k])))
+                m_targets.push_back(targets[k]);
+
+        // The number of subsets (the empty one included) of each sum, item by item.
+        const uint64_t size = CountBits(s, m_targets.data(), static_cast<int>(m_targets.size()));
+        std::vector<uint64_t> counts;
+        if (!Allocate(&counts, size, found->memoryNeeded, p, &found->memoryNeeded)) {
+            found->status = SearchStatus::TooLarge;
+            return;
+        }
+        counts[static_cast<size_t>(-s.low)] = 1;
+        for (int i = 1; i <= n; ++i) {
+            if (p.Stopped()) {
+                found->status = SearchStatus::Stopped;
+                return;
+            }
+            AddItemToCounts(counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
+        }
+        for (int64_t target : m_targets) {
+            uint64_t count = counts[static_cast<size_t>(s.IndexOf(target))];
+            if (target == 0 && count < kCountLimit)
+                --count;  // the empty subset is never visited
+            found->count = AddCounts(found->count, count);
+        }
+        found->countOverflows = found->count >= kCountLimit;
+    }
+
+    SearchStatus Emit(SolutionSink& sink) override {
+        int64_t rest[2] = {0, 0};
+        bool alive[2] = {false, false};
+        for (size_t k = 0; k < m_targets.size(); ++k) {
+            rest[k] = m_targets[k] / m_scale.unit;
+            alive[k] = true;
+        }
+        m_chosen.clear();
+        return Walk(m_problem.n, rest, alive, false, sink) ? SearchStatus::Done
+                                                           : SearchStatus::Stopped;
+    }
+
+  private:
+    Word* Layer(int i) { return m_layers.data() + static_cast<uint64_t>(i) * m_scale.words; }
+
+    /// Can items 1..i make `rest` (the empty choice too when something is chosen already)?
+    bool Feasible(int i, int64_t rest, bool any) {
+        return (any && rest == 0) || Test(Layer(i), m_scale.UnitIndex(rest));
+    }
+
+    /// Items i, i-1, .., 1, each left out before it is taken: ascending counter values.
+    bool Walk(int i, const int64_t* rest, const bool* alive, bool any, SolutionSink& sink) {
+        if (++m_steps % kStopStride == 0 && m_problem.Stopped())
+            return false;
+        if (i == 0) {
+            m_items.assign(m_chosen.rbegin(), m_chosen.rend());
+            const int k = alive[0] ? 0 : 1;
+            sink.Solution(m_items.data(), static_cast<int>(m_items.size()),
+                          static_cast<int32_t>(m_targets[static_cast<size_t>(k)]));
+            return true;
+        }
+        bool without[2], with[2];
+        int64_t restWith[2];
+        bool anyWithout = false, anyWith = false;
+        for (int k = 0; k < 2; ++k) {
+            without[k] = alive[k] && Feasible(i - 1, rest[k], any);
+            restWith[k] = rest[k] - m_scale.units[static_cast<size_t>(i)];
+            with[k] = alive[k] && Feasible(i - 1, restWith[k], true);
+            anyWithout = anyWithout || without[k];
+            anyWith = anyWith || with[k];
+        }
+        if (anyWithout && !Walk(i - 1, rest, without, any, sink))
+            return false;
+        if (anyWith) {
+            m_chosen.push_back(i);
+            if (!Walk(i - 1, restWith, with, true, sink))
+                return false;
+            m_chosen.pop_back();
+        }
+        return true;
+    }
+
+    EngineProblem m_problem;
+    Scale m_scale;
+    std::vector<Word> m_layers;
+    std::vector<int64_t> m_targets;
+    std::vector<int> m_chosen, m_items;
+    uint64_t m_steps = 0;
+};
+
+// ---- combination order ----------------------------------------------------------------------
+// S_i[k]: the sums of the k-item subsets of items i..n. The lexicographically first k-subset
+// takes item i whenever the rest can still be met by k - 1 items of i+1..n, from item 1 up.
+
+class SuffixLayers {
+  public:
+    SuffixLayers(const EngineProblem& p, const Scale& s, int sizes) : m_s(s), m_sizes(sizes) {
+        (void)p;
+    }
+    bool Allocate(const EngineProblem& p, uint64_t extraBytes, uint64_t* needed) {
+        const uint64_t layers =
+            (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1);
+        return ::Allocate(&m_store, layers * m_s.words, extraBytes, p, needed);
+    }
+    /// Fills the layers from item n down; false when stopped.
+    bool Fill(const EngineProblem& p) {
+        SetBit(At(p.n + 1, 0), -m_s.low);
+        for (int i = p.n; i >= 1; --i) {
+            if (p.Stopped())
+                return false;
+            const int64_t u = m_s.units[static_cast<size_t>(i)];
+            SetBit(At(i, 0), -m_s.low);
+            for (int k = 1; k <= m_sizes; ++k) {
+                std::copy(At(i + 1, k), At(i + 1, k) + m_s.words, At(i, k));
+                OrShifted(At(i, k), At(i + 1, k - 1), m_s.words, u);
+            }
+        }
+        return true;
+    }
+    const Word* At(int i, int k) const {
+        return m_store.data() +
+               ((static_cast<uint64_t>(i) - 1) * (static_cast<uint64_t>(m_sizes) + 1) +
+                static_cast<uint64_t>(k)) *
+                   m_s.words;
+    }
+    Word* At(int i, int k) {
+        return const_cast<Word*>(static_cast<const SuffixLayers*>(this)->At(i, k));
+    }
+
+  private:
+    const Scale& m_s;
+    int m_sizes;
+    std::vector<Word> m_store;
+};
+
+FirstFound CombinationFirst(const EngineProblem& p) {
+    FirstFound found;
+    const Scale s(p);
+    const int largest = p.LargestSize(false);
+    SuffixLayers layers(p, s, largest);
+    if (!layers.Allocate(p, 0, &found.memoryNeeded)) {
+        found.status = SearchStatus::TooLarge;
+        return found;
+    }
+    if (!layers.Fill(p)) {
+        found.status = SearchStatus::Stopped;
+        return found;
+    }
+    found.deviation = kNone;
+    int size = 0;
+    for (int k = 1; k <= largest; ++k) {
+        const int64_t d = Nearest(layers.At(1, k), s, p.half);
+        if (d < found.deviation) {
+            found.deviation = d;
+            size = k;
+        }
+    }
+    int64_t targets[2];
+    const int targetCount = Targets(p.half, found.deviation, targets);
+    std::vector<std::vector<int>> picks;
+    for (int k = 0; k < targetCount; ++k) {
+        if (!Test(layers.At(1, size), s.IndexOf(targets[k])))
+            continue;
+        std::vector<int> pick;
+        int64_t rest = targets[k] / s.unit;
+        int left = size;
+        for (int i = 1; i <= p.n && left > 0; ++i) {
+            const int64_t without = rest - s.units[static_cast<size_t>(i)];
+            if (Test(layers.At(i + 1, left - 1), s.UnitIndex(without))) {
+                pick.push_back(i);
+                rest = without;
+                --left;
+            }
+        }
+        picks.push_back(std::move(pick));
+    }
+    if (!picks.empty())
+        found.selection = picks.size() == 2 ? std::min(picks[0], picks[1]) : picks[0];
+    return found;
+}
+
+class CombinationAll : public BestDivisions::Method {
+  public:
+    CombinationAll(const EngineProblem& p, AllFound* found)
+        : m_problem(p),
+          m_scale(p),
+          m_largest(p.LargestSize(true)),
+          m_layers(p, m_scale, m_largest) {
+        const Scale& s = m_scale;
+        if (!m_layers.Allocate(p, 0, &found->memoryNeeded)) {
+            found->status = SearchStatus::TooLarge;
+            return;
+        }
+        if (!m_layers.Fill(p)) {
+            found->status = SearchStatus::Stopped;
+            return;
+        }
+        found->deviation = kNone;
+        for (int k = 1; k <= m_largest; ++k)
+            found->deviation = std::min(found->deviation, Nearest(m_layers.At(1, k), s, p.half));
+        int64_t targets[2];
+        const int targetCount = Targets(p.half, found->deviation, targets);
+        for (int k = 0; k < targetCount; ++k)
+            if (s.IndexOf(targets[k]) >= 0)
+                m_targets.push_back(targets[k]);
+
+        // counts[k][index]: the number of k-item subsets of each sum, item by item.
+        const uint64_t size = CountBits(s, m_targets.data(), static_cast<int>(m_targets.size()));
+        std::vector<uint64_t> counts;
+        if (!Allocate(&counts, (static_cast<uint64_t>(m_largest) + 1) * size, found->memoryNeeded,
+                      p, &found->memoryNeeded)) {
+            found->status = SearchStatus::TooLarge;
+            return;
+        }
+        const auto row = [&](int k) { return counts.data() + static_cast<uint64_t>(k) * size; };
+        row(0)[-s.low] = 1;
+        for (int i = 1; i <= p.n; ++i) {
+            if (p.Stopped()) {
+                found->status = SearchStatus::Stopped;
+                return;
+            }
+            for (int k = std::min(i, m_largest); k >= 1; --k)
+                AddItemToCounts(row(k), row(k - 1), size, s.units[static_cast<size_t>(i)]);
+        }
+        for (int k = 1; k <= m_largest; ++k)
+            for (int64_t target : m_targets)
+                found->count = AddCounts(found->count, row(k)[s.IndexOf(target)]);
+        found->countOverflows = found->count >= kCountLimit;
+    }
+
+    SearchStatus Emit(SolutionSink& sink) override {
+        for (int size = 1; size <= m_largest; ++size) {
+            int64_t rest[2] = {0, 0};
+            bool alive[2] = {false, false};
+            for (size_t k = 0; k < m_targets.size(); ++k) {
+                rest[k] = m_targets[k] / m_scale.unit;
+                alive[k] = Test(m_layers.At(1, size), m_scale.UnitIndex(rest[k]));
+            }
+            m_chosen.clear();
+            if ((alive[0] || alive[1]) && !Walk(1, size, rest, alive, sink))
+                return SearchStatus::Stopped;
+        }
+        return SearchStatus::Done;
+    }
+
+  private:
+    /// Items i, i+1, .., n, each taken before it is left out: lexicographic order.
+    bool Walk(int i, int left, const int64_t* rest, const bool* alive, SolutionSink& sink) {
+        if (++m_steps % kStopStride == 0 && m_problem.Stopped())
+            return false;
+        if (i > m_problem.n) {
+            const int k = alive[0] ? 0 : 1;
+            sink.Solution(m_chosen.data(), static_cast<int>(m_chosen.size()),
+                          static_cast<int32_t>(m_targets[static_cast<size_t>(k)]));
+            return true;
+        }
+        bool with[2] = {false, false}, without[2];
+        int64_t restWith[2];
+        bool anyWith = false, anyWithout = false;
+        for (int k = 0; k < 2; ++k) {
+            restWith[k] = rest[k] - m_scale.units[static_cast<size_t>(i)];
+            if (left > 0)
+                with[k] =
+                    alive[k] && Test(m_layers.At(i + 1, left - 1), m_scale.UnitIndex(restWith[k]));
+            without[k] = alive[k] && Test(m_layers.At(i + 1, left), m_scale.UnitIndex(rest[k]));
+            anyWith = anyWith || with[k];
+            anyWithout = anyWithout || without[k];
+        }
+        if (anyWith) {
+            m_chosen.push_back(i);
+            if (!Walk(i + 1, left - 1, restWith, with, sink))
+                return false;
+            m_chosen.pop_back();
+        }
+        return !anyWithout || Walk(i + 1, left, rest, without, sink);
+    }
+
+    EngineProblem m_problem;
+    Scale m_scale;
+    int m_largest;
+    SuffixLayers m_layers;
+    std::vector<int64_t> m_targets;
+    std::vector<int> m_chosen;
+    uint64_t m_steps = 0;
+};
+
+}  // namespace
+
+FirstFound SumTablesFirst(const EngineProblem& p) {
+    return p.order == WalkOrder::Binary ? BinaryFirst(p) : CombinationFirst(p);
+}
+
+AllFound SumTablesAll(const EngineProblem& p) {
+    AllFound found;
+    if (p.order == WalkOrder::Binary)
+        found.method = std::make_unique<BinaryAll>(p, &found);
+    else
+        found.method = std::make_unique<CombinationAll>(p, &found);
+    return found;
+}
