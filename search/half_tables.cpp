@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "search/engine_methods.h"
 
@@ -15,39 +18,75 @@ constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
 /// Look at the stop flag once per this many steps of a loop.
 constexpr uint32_t kStopStride = 1u << 12;
 
-int Popcount(uint32_t mask) {
-#if defined(__GNUC__)
-    return __builtin_popcount(mask);
-#else
-    int count = 0;
-    for (; mask != 0; mask &= mask - 1)
-        ++count;
-    return count;
-#endif
-}
-
+/// A subset of one half: its sum, its items as a mask, and how many there are.
 struct Entry {
     int32_t sum;
-    uint32_t mask;
+    uint32_t mask : 24;  // 2^22 entries a half at most
+    uint32_t size : 8;
 };
 
-/// The least |half - a - b| over a in as, b in bs, both ascending; kNone when one is empty.
-int64_t Closest(const std::vector<int32_t>& as, const std::vector<int32_t>& bs, int64_t half) {
+/// Leaves new elements uninitialised: the tables are written in full before they are read,
+/// and zeroing them first would cost a pass over memory.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}  // NOLINT
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Table = std::vector<Entry, UninitialisedAllocator<Entry>>;
+
+/// A run of a table.
+struct Span {
+    const Entry* data = nullptr;
+    size_t count = 0;
+    Span() = default;
+    Span(const Entry* d, size_t c) : data(d), count(c) {}
+    Span(const Table& v) : data(v.data()), count(v.size()) {}  // NOLINT
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const Entry& operator[](size_t i) const { return data[i]; }
+    const Entry* begin() const { return data; }
+    const Entry* end() const { return data + count; }
+};
+
+/// The least |half - a - b| over the sums a in as (those `keep` accepts) and b in bs, both
+/// ascending; kNone when there is no pair.
+template <typename Keep>
+int64_t Closest(Span as, Span bs, int64_t half, Keep keep) {
     if (as.empty() || bs.empty())
         return kNone;
     int64_t best = kNone;
     size_t j = bs.size() - 1;
-    for (int32_t a : as) {
-        const int64_t target = half - a;  // falls as a rises
-        while (j > 0 && bs[j] > target)
+    for (const Entry& a : as) {
+        if (!keep(a))
+            continue;
+        const int64_t target = half - a.sum;  // falls as a rises
+        while (j > 0 && bs[j].sum > target)
             --j;
-        best = std::min(best, Magnitude(target - bs[j]));
+        best = std::min(best, Magnitude(target - bs[j].sum));
         if (j + 1 < bs.size())
-            best = std::min(best, Magnitude(target - bs[j + 1]));
+            best = std::min(best, Magnitude(target - bs[j + 1].sum));
         if (best == 0)
             return 0;
     }
     return best;
+}
+
+int64_t Closest(Span as, Span bs, int64_t half) {
+    return Closest(as, bs, half, [](const Entry&) { return true; });
 }
 
 /// The targets a best subset's sum can have: half - d and half + d (one when d is 0).
@@ -57,23 +96,63 @@ int Targets(int64_t half, int64_t deviation, int64_t* targets) {
     return deviation == 0 ? 1 : 2;
 }
 
+/// Calls found(aFrom, aTo, bFrom, bTo) for every run of equal sums in `as` and run of equal
+/// sums in `bs` whose sums add up to `target`; both tables ascending by sum.
+template <typename Found>
+void ForMatchingRuns(Span as, Span bs, int64_t target, Found found) {
+    size_t i = 0, j = bs.size();
+    while (i < as.size() && j > 0) {
+        const int64_t sum = int64_t{as[i].sum} + bs[j - 1].sum;
+        if (sum < target) {
+            ++i;
+        } else if (sum > target) {
+            --j;
+        } else {
+            size_t iEnd = i + 1, jBegin = j - 1;
+            while (iEnd < as.size() && as[iEnd].sum == as[i].sum)
+                ++iEnd;
+            while (jBegin > 0 && bs[jBegin - 1].sum == bs[j - 1].sum)
+                --jBegin;
+            found(i, iEnd, jBegin, j);
+            i = iEnd;
+            j = jBegin;
+        }
+    }
+}
+
 /// All 2^count subset sums of weights[0..count), item j being bit bitOf(j), merged so that the
 /// table stays sorted by `before`. Each new item is merged in with a shifted copy.
 template <typename Less>
-std::vector<Entry> SubsetTable(const std::vector<int32_t>& weights,
-                               const std::vector<uint32_t>& bits, Less before) {
-    std::vector<Entry> table{{0, 0}};
-    std::vector<Entry> shifted, merged;
-    table.reserve(size_t{1} << weights.size());
+Table SubsetTable(const std::vector<int32_t>& weights, const std::vector<uint32_t>& bits,
+                  Less before, Table* scratch) {
+    const size_t size = size_t{1} << weights.size();
+    Table table(size);
+    Table& merged = *scratch;  // kept by the caller for the next table
+    if (merged.size() < size)
+        merged.resize(size);
+    table[0] = {0, 0, 0};
+    size_t length = 1;
     for (size_t j = 0; j < weights.size(); ++j) {
-        shifted.resize(table.size());
-        for (size_t e = 0; e < table.size(); ++e)
-            shifted[e] = {table[e].sum + weights[j], table[e].mask | bits[j]};
-        merged.resize(table.size() * 2);
-        std::merge(table.begin(), table.end(), shifted.begin(), shifted.end(), merged.begin(),
-                   before);
+        // Merges the table with itself plus item j, made on the fly: equal keys keep the
+        // table's entry first, as std::merge would.
+        size_t x = 0, y = 0, out = 0;
+        while (x < length && y < length) {  // branch-free: the order of equal sums is random
+            const Entry& from = table[y];
+            const Entry with{from.sum + weights[j], from.mask | bits[j], from.size + 1u};
+            const bool takeWith = before(with, table[x]);
+            merged[out++] = takeWith ? with : table[x];
+            y += takeWith;
+            x += !takeWith;
+        }
+        for (; y < length; ++y)
+            merged[out++] = {table[y].sum + weights[j], table[y].mask | bits[j],
+                             table[y].size + 1u};
+        while (x < length)
+            merged[out++] = table[x++];
         table.swap(merged);
+        length *= 2;
     }
+    table.resize(size);  // the buffer may have come from a larger table
     return table;
 }
 
@@ -84,9 +163,8 @@ std::vector<Entry> SubsetTable(const std::vector<int32_t>& weights,
 
 struct BinaryTables {
     int a = 0, b = 0;
-    std::vector<Entry> low;           // by (sum, mask)
-    std::vector<int32_t> highSum;     // by high mask
-    std::vector<int32_t> highSorted;  // sums of the non-empty high masks, ascending
+    Table low;   // by (sum, mask)
+    Table high;  // by (sum, mask)
 };
 
 BinaryTables MakeBinaryTables(const EngineProblem& p) {
@@ -102,49 +180,24 @@ BinaryTables MakeBinaryTables(const EngineProblem& p) {
         weights.push_back(p.weights[i]);
         bits.push_back(1u << (i - 1));
     }
-    t.low = SubsetTable(weights, bits, bySumThenMask);
+    Table scratch;
+    t.low = SubsetTable(weights, bits, bySumThenMask, &scratch);
     weights.clear();
     bits.clear();
     for (int j = 1; j <= t.b; ++j) {
         weights.push_back(p.weights[t.a + j]);
         bits.push_back(1u << (j - 1));
     }
-    const std::vector<Entry> high = SubsetTable(weights, bits, bySumThenMask);
-    for (const Entry& e : high)
-        if (e.mask != 0)
-            t.highSorted.push_back(e.sum);
-    t.highSum.assign(size_t{1} << t.b, 0);
-    for (const Entry& e : high)
-        t.highSum[e.mask] = e.sum;
+    t.high = SubsetTable(weights, bits, bySumThenMask, &scratch);
     return t;
 }
 
 int64_t BinaryLeastDeviation(const BinaryTables& t, int64_t half) {
     int64_t best = kNone;
-    std::vector<int32_t> lowSums;
-    lowSums.reserve(t.low.size());
-    for (const Entry& e : t.low) {
-        lowSums.push_back(e.sum);
+    for (const Entry& e : t.low)
         if (e.mask != 0)  // the high half empty: the low half must not be
             best = std::min(best, Magnitude(half - e.sum));
-    }
-    return std::min(best, Closest(t.highSorted, lowSums, half));
-}
-
-/// The low entries with the given sum, in ascending mask order; the empty low mask left out
-/// when the high mask is empty too.
-std::pair<size_t, size_t> LowMatches(const BinaryTables& t, int64_t sum, uint32_t high) {
-    if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max())
-        return {0, 0};
-    const auto below = [](const Entry& e, int64_t s) { return e.sum < s; };
-    const auto above = [](int64_t s, const Entry& e) { return s < e.sum; };
-    const auto first = std::lower_bound(t.low.begin(), t.low.end(), sum, below);
-    const auto last = std::upper_bound(first, t.low.end(), sum, above);
-    size_t from = static_cast<size_t>(first - t.low.begin());
-    const size_t to = static_cast<size_t>(last - t.low.begin());
-    if (high == 0 && from < to && t.low[from].mask == 0)
-        ++from;
-    return {from, to};
+    return std::min(best, Closest(t.high, t.low, half, [](const Entry& e) { return e.mask != 0; }));
 }
 
 int ItemsOfBinary(uint32_t low, uint32_t high, int a, int* items) {
@@ -164,25 +217,27 @@ FirstFound BinaryFirst(const EngineProblem& p) {
     found.deviation = BinaryLeastDeviation(t, p.half);
     int64_t targets[2];
     const int targetCount = Targets(p.half, found.deviation, targets);
-    for (uint32_t high = 0; high < t.highSum.size(); ++high) {
-        if (high % kStopStride == 0 && p.Stopped()) {
-            found.status = SearchStatus::Stopped;
-            return found;
-        }
-        bool matched = false;
-        uint32_t lowMask = 0;
-        for (int k = 0; k < targetCount; ++k) {
-            const auto range = LowMatches(t, targets[k] - t.highSum[high], high);
-            if (range.first < range.second && (!matched || t.low[range.first].mask < lowMask)) {
-                matched = true;
-                lowMask = t.low[range.first].mask;
-            }
-        }
-        if (matched) {
-            int items[64];
-            found.selection.assign(items, items + ItemsOfBinary(lowMask, high, t.a, items));
-            return found;
-        }
+    // Every pair of a high run and a low run that meets a target offers its smallest masks:
+    // the smallest counter value among them is the first solution.
+    uint64_t first = UINT64_MAX;
+    const auto offer = [&](uint32_t high, uint32_t low) {
+        first = std::min(first, uint64_t{high} << t.a | low);
+    };
+    for (int k = 0; k < targetCount; ++k)
+        ForMatchingRuns(
+            t.high, t.low, targets[k], [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
+                if (t.high[h].mask != 0 || t.low[l].mask != 0)
+                    offer(t.high[h].mask, t.low[l].mask);
+                else if (l + 1 < lEnd)  // not the empty subset: the next low mask, or the next high
+                    offer(0, t.low[l + 1].mask);
+                else if (h + 1 < hEnd)
+                    offer(t.high[h + 1].mask, 0);
+            });
+    if (first != UINT64_MAX) {
+        int items[64];
+        const uint32_t low = static_cast<uint32_t>(first & ((uint64_t{1} << t.a) - 1));
+        const uint32_t high = static_cast<uint32_t>(first >> t.a);
+        found.selection.assign(items, items + ItemsOfBinary(low, high, t.a, items));
     }
     return found;
 }
@@ -193,21 +248,36 @@ class BinaryAll : public BestDivisions::Method {
         found->deviation = BinaryLeastDeviation(m_t, p.half);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
-        for (uint32_t high = 0; high < m_t.highSum.size(); ++high) {
-            if (high % kStopStride == 0 && p.Stopped()) {
-                found->status = SearchStatus::Stopped;
-                return;
-            }
-            Hit hit{high, {{0, 0}, {0, 0}}};
-            for (int k = 0; k < targetCount; ++k)
-                hit.ranges[k] = LowMatches(m_t, targets[k] - m_t.highSum[high], high);
-            const uint64_t count = (hit.ranges[0].second - hit.ranges[0].first) +
-                                   (hit.ranges[1].second - hit.ranges[1].first);
-            if (count > 0) {
-                m_hits.push_back(hit);
-                found->count += count;
+        // The low runs that meet each high mask, then the hits in ascending high mask order.
+        for (int k = 0; k < targetCount; ++k)
+            ForMatchingRuns(
+                m_t.high, m_t.low, targets[k], [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
+                    for (; h < hEnd; ++h) {
+                        Hit hit{m_t.high[h].mask, m_t.high[h].sum, {{0, 0}, {0, 0}}};
+                        // the empty subset is never visited
+                        const size_t from = hit.high == 0 && m_t.low[l].mask == 0 ? l + 1 : l;
+                        hit.ranges[k] = {from, lEnd};
+                        if (from < lEnd)
+                            m_hits.push_back(hit);
+                    }
+                });
+        std::sort(m_hits.begin(), m_hits.end(),
+                  [](const Hit& x, const Hit& y) { return x.high < y.high; });
+        // A high mask that meets both targets: one hit with both ranges.
+        size_t kept = 0;
+        for (size_t h = 0; h < m_hits.size(); ++h) {
+            if (kept > 0 && m_hits[kept - 1].high == m_hits[h].high) {
+                for (int k = 0; k < 2; ++k)
+                    if (m_hits[h].ranges[k].first < m_hits[h].ranges[k].second)
+                        m_hits[kept - 1].ranges[k] = m_hits[h].ranges[k];
+            } else {
+                m_hits[kept++] = m_hits[h];
             }
         }
+        m_hits.resize(kept);
+        for (const Hit& hit : m_hits)
+            found->count += (hit.ranges[0].second - hit.ranges[0].first) +
+                            (hit.ranges[1].second - hit.ranges[1].first);
     }
 
     SearchStatus Emit(SolutionSink& sink) override {
@@ -216,7 +286,7 @@ class BinaryAll : public BestDivisions::Method {
         for (const Hit& hit : m_hits) {
             auto [x, xEnd] = hit.ranges[0];
             auto [y, yEnd] = hit.ranges[1];
-            const int32_t highSum = m_t.highSum[hit.high];
+            const int32_t highSum = hit.highSum;
             while (x < xEnd || y < yEnd) {
                 if (++steps % kStopStride == 0 && m_problem.Stopped())
                     return SearchStatus::Stopped;
@@ -235,6 +305,7 @@ class BinaryAll : public BestDivisions::Method {
   private:
     struct Hit {
         uint32_t high;
+        int32_t highSum;
         std::pair<size_t, size_t> ranges[2];
     };
     EngineProblem m_problem;
@@ -248,21 +319,15 @@ class BinaryAll : public BestDivisions::Method {
 // its top bit, the suffix items a+1..n one with item a+1 as its top bit: walking the prefix
 // masks downwards and taking the largest suffix mask of the right size gives the walk order.
 
-struct SuffixEntry {
-    int32_t sum;
-    int32_t size;
-    uint32_t mask;
-};
-
 struct CombinationTables {
     int a = 0, b = 0;
-    std::vector<int32_t> prefixSum;                // by prefix mask
-    std::vector<SuffixEntry> suffix;               // by (sum, size, mask descending)
-    std::vector<std::vector<int32_t>> prefixSums;  // by size, ascending
-    std::vector<std::vector<int32_t>> suffixSums;  // by size, ascending
+    Table prefix;
+    Table suffix;
+    std::vector<Span> prefixBySize;  // size-major tables: the runs of each size
+    std::vector<Span> suffixBySize;
 };
 
-bool SuffixBefore(const SuffixEntry& x, const SuffixEntry& y) {
+bool SuffixBefore(const Entry& x, const Entry& y) {
     if (x.sum != y.sum)
         return x.sum < y.sum;
     if (x.size != y.size)
@@ -270,73 +335,108 @@ bool SuffixBefore(const SuffixEntry& x, const SuffixEntry& y) {
     return x.mask > y.mask;
 }
 
-CombinationTables MakeCombinationTables(const EngineProblem& p) {
+bool SizeMajorBefore(const Entry& x, const Entry& y) {
+    if (x.size != y.size)
+        return x.size < y.size;
+    if (x.sum != y.sum)
+        return x.sum < y.sum;
+    return x.mask > y.mask;
+}
+
+std::vector<Span> RunsOfEachSize(const Table& table, int largest) {
+    std::vector<Span> runs(static_cast<size_t>(largest) + 1);
+    for (size_t e = 0; e < table.size();) {
+        size_t end = e;
+        while (end < table.size() && table[end].size == table[e].size)
+            ++end;
+        runs[table[e].size] = Span(table.data() + e, end - e);
+        e = end;
+    }
+    return runs;
+}
+
+/// Size-major tables (size, sum, lexicographic) for the first solution; otherwise the prefixes
+/// by (sum, lexicographic) and the suffixes by (sum, size, lexicographic) for all solutions.
+CombinationTables MakeCombinationTables(const EngineProblem& p, bool sizeMajor) {
     CombinationTables t;
     t.a = p.n / 2;
     t.b = p.n - t.a;
-    const auto bySum = [](const Entry& x, const Entry& y) { return x.sum < y.sum; };
+    const auto bySumThenLexicographic = [](const Entry& x, const Entry& y) {
+        return x.sum != y.sum ? x.sum < y.sum : x.mask > y.mask;
+    };
     std::vector<int32_t> weights;
     std::vector<uint32_t> bits;
     for (int i = 1; i <= t.a; ++i) {
         weights.push_back(p.weights[i]);
         bits.push_back(1u << (t.a - i));
     }
-    t.prefixSums.resize(static_cast<size_t>(t.a) + 1);
-    t.prefixSum.assign(size_t{1} << t.a, 0);
-    for (const Entry& e : SubsetTable(weights, bits, bySum)) {
-        t.prefixSum[e.mask] = e.sum;
-        t.prefixSums[static_cast<size_t>(Popcount(e.mask))].push_back(e.sum);
-    }
+    Table scratch;
+    t.prefix = sizeMajor ? SubsetTable(weights, bits, SizeMajorBefore, &scratch)
+                         : SubsetTable(weights, bits, bySumThenLexicographic, &scratch);
     weights.clear();
     bits.clear();
-    for (int j = t.b; j >= 1; --j) {  // item a+1 last, as the top bit
+    for (int j = 1; j <= t.b; ++j) {
         weights.push_back(p.weights[t.a + j]);
         bits.push_back(1u << (t.b - j));
     }
-    const auto suffixBefore = [](const Entry& x, const Entry& y) {
-        return SuffixBefore({x.sum, Popcount(x.mask), x.mask}, {y.sum, Popcount(y.mask), y.mask});
-    };
-    t.suffixSums.resize(static_cast<size_t>(t.b) + 1);
-    for (const Entry& e : SubsetTable(weights, bits, suffixBefore)) {
-        const int size = Popcount(e.mask);
-        t.suffix.push_back({e.sum, size, e.mask});
-        t.suffixSums[static_cast<size_t>(size)].push_back(e.sum);
+    t.suffix = SubsetTable(weights, bits, sizeMajor ? SizeMajorBefore : SuffixBefore, &scratch);
+    if (sizeMajor) {
+        t.prefixBySize = RunsOfEachSize(t.prefix, t.a);
+        t.suffixBySize = RunsOfEachSize(t.suffix, t.b);
     }
     return t;
 }
 
-/// The least deviation of each size 0..largest.
+/// The least deviation of each size 0..largest (size-major tables).
 std::vector<int64_t> SizeDeviations(const CombinationTables& t, int largest, int64_t half) {
     std::vector<int64_t> bySize(static_cast<size_t>(largest) + 1, kNone);
-    for (int p = 0; p <= t.a && p <= largest; ++p)
-        for (int q = 0; q <= t.b && p + q <= largest; ++q) {
-            if (p + q == 0)
+    // Pairs of sizes whose sums cannot come within the best deviation so far are skipped: they
+    // cannot decide which size reaches the least one. The largest sizes go first, as they
+    // usually come nearest to the half.
+    int64_t best = kNone;
+    for (int p = std::min(t.a, largest); p >= 0; --p)
+        for (int q = std::min(t.b, largest - p); q >= 0; --q) {
+            const Span ps = t.prefixBySize[static_cast<size_t>(p)];
+            const Span ss = t.suffixBySize[static_cast<size_t>(q)];
+            if (p + q == 0 || ps.empty() || ss.empty())
                 continue;
-            int64_t& d = bySize[static_cast<size_t>(p + q)];
-            d = std::min(d, Closest(t.prefixSums[static_cast<size_t>(p)],
-                                    t.suffixSums[static_cast<size_t>(q)], half));
+            const int64_t lowest = int64_t{ps[0].sum} + ss[0].sum;
+            const int64_t highest = int64_t{ps[ps.size() - 1].sum} + ss[ss.size() - 1].sum;
+            if (best != kNone && (lowest - half > best || half - highest > best))
+                continue;
+            const int64_t d = Closest(ps, ss, half);
+            int64_t& bySizeD = bySize[static_cast<size_t>(p + q)];
+            bySizeD = std::min(bySizeD, d);
+            best = std::min(best, d);
         }
     return bySize;
 }
 
-/// The suffix entries with the given sum (all sizes, by size then lexicographically).
-std::pair<size_t, size_t> SuffixMatches(const CombinationTables& t, int64_t sum) {
-    if (sum < std::numeric_limits<int32_t>::min() || sum > std::numeric_limits<int32_t>::max())
-        return {0, 0};
-    const auto below = [](const SuffixEntry& e, int64_t s) { return e.sum < s; };
-    const auto above = [](int64_t s, const SuffixEntry& e) { return s < e.sum; };
-    const auto first = std::lower_bound(t.suffix.begin(), t.suffix.end(), sum, below);
-    const auto last = std::upper_bound(first, t.suffix.end(), sum, above);
-    return {static_cast<size_t>(first - t.suffix.begin()),
-            static_cast<size_t>(last - t.suffix.begin())};
+/// The least deviation over the sizes 1..largest (tables by sum): the prefixes that are
+/// neither empty nor full with any suffix, and the empty and the full prefix with suffixes of
+/// a size that keeps the whole within 1..largest.
+int64_t LeastDeviationOfAllSizes(const CombinationTables& t, int largest, int64_t half) {
+    const uint32_t full = (1u << t.a) - 1;
+    int64_t best = Closest(t.prefix, t.suffix, half,
+                           [&](const Entry& e) { return e.mask != 0 && e.mask != full; });
+    for (const Entry& pre : t.prefix) {
+        if (pre.mask != 0 && pre.mask != full)
+            continue;
+        for (const Entry& suf : t.suffix) {
+            const int size = static_cast<int>(pre.size + suf.size);
+            if (size >= 1 && size <= largest)
+                best = std::min(best, Magnitude(half - pre.sum - suf.sum));
+        }
+    }
+    return best;
 }
 
-/// The part of a block of equal sums whose entries have the given size.
+/// The part of a run of equal sums in the suffix table whose entries have the given size.
 std::pair<size_t, size_t> OfSize(const CombinationTables& t, std::pair<size_t, size_t> block,
                                  int size) {
     const auto begin = t.suffix.begin();
-    const auto below = [](const SuffixEntry& e, int s) { return e.size < s; };
-    const auto above = [](int s, const SuffixEntry& e) { return s < e.size; };
+    const auto below = [](const Entry& e, int s) { return e.size < s; };
+    const auto above = [](int s, const Entry& e) { return s < e.size; };
     const auto first = std::lower_bound(begin + static_cast<ptrdiff_t>(block.first),
                                         begin + static_cast<ptrdiff_t>(block.second), size, below);
     const auto last =
@@ -357,37 +457,38 @@ int ItemsOfCombination(uint32_t prefix, uint32_t suffix, int a, int b, int* item
 
 FirstFound CombinationFirst(const EngineProblem& p) {
     FirstFound found;
-    const CombinationTables t = MakeCombinationTables(p);
+    const CombinationTables t = MakeCombinationTables(p, true);
     const std::vector<int64_t> bySize = SizeDeviations(t, p.LargestSize(false), p.half);
     found.deviation = *std::min_element(bySize.begin(), bySize.end());
     const int size =
         static_cast<int>(std::find(bySize.begin(), bySize.end(), found.deviation) - bySize.begin());
     int64_t targets[2];
     const int targetCount = Targets(p.half, found.deviation, targets);
-    for (uint32_t prefix = static_cast<uint32_t>(t.prefixSum.size()); prefix-- > 0;) {
-        if (prefix % kStopStride == 0 && p.Stopped()) {
-            found.status = SearchStatus::Stopped;
-            return found;
-        }
-        const int q = size - Popcount(prefix);
-        if (q < 0 || q > t.b)
+    // Each pair of matching runs offers its lexicographically first masks (the runs' first
+    // entries); the largest prefix mask, then the largest suffix mask, comes first.
+    bool any = false;
+    uint32_t bestPrefix = 0, bestSuffix = 0;
+    for (int q = 0; q <= t.b; ++q) {
+        const int pSize = size - q;
+        if (pSize < 0 || pSize > t.a)
             continue;
-        bool matched = false;
-        uint32_t suffixMask = 0;
-        for (int k = 0; k < targetCount; ++k) {
-            const auto range = OfSize(t, SuffixMatches(t, targets[k] - t.prefixSum[prefix]), q);
-            if (range.first < range.second &&
-                (!matched || t.suffix[range.first].mask > suffixMask)) {
-                matched = true;
-                suffixMask = t.suffix[range.first].mask;
-            }
-        }
-        if (matched) {
-            int items[64];
-            found.selection.assign(items,
-                                   items + ItemsOfCombination(prefix, suffixMask, t.a, t.b, items));
-            return found;
-        }
+        const Span prefixes = t.prefixBySize[static_cast<size_t>(pSize)];
+        const Span suffixes = t.suffixBySize[static_cast<size_t>(q)];
+        for (int k = 0; k < targetCount; ++k)
+            ForMatchingRuns(
+                prefixes, suffixes, targets[k], [&](size_t x, size_t, size_t y, size_t) {
+                    const uint32_t pm = prefixes[x].mask, sm = suffixes[y].mask;
+                    if (!any || pm > bestPrefix || (pm == bestPrefix && sm > bestSuffix)) {
+                        any = true;
+                        bestPrefix = pm;
+                        bestSuffix = sm;
+                    }
+                });
+    }
+    if (any) {
+        int items[64];
+        found.selection.assign(items,
+                               items + ItemsOfCombination(bestPrefix, bestSuffix, t.a, t.b, items));
     }
     return found;
 }
@@ -395,35 +496,49 @@ FirstFound CombinationFirst(const EngineProblem& p) {
 class CombinationAll : public BestDivisions::Method {
   public:
     CombinationAll(const EngineProblem& p, AllFound* found)
-        : m_problem(p), m_t(MakeCombinationTables(p)), m_largest(p.LargestSize(true)) {
-        const std::vector<int64_t> bySize = SizeDeviations(m_t, m_largest, p.half);
-        found->deviation = *std::min_element(bySize.begin(), bySize.end());
+        : m_problem(p), m_t(MakeCombinationTables(p, false)), m_largest(p.LargestSize(true)) {
+        found->deviation = LeastDeviationOfAllSizes(m_t, m_largest, p.half);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
-        for (uint32_t prefix = static_cast<uint32_t>(m_t.prefixSum.size()); prefix-- > 0;) {
-            if (prefix % kStopStride == 0 && p.Stopped()) {
-                found->status = SearchStatus::Stopped;
-                return;
-            }
-            Hit hit{prefix, Popcount(prefix), {{0, 0}, {0, 0}}};
-            uint64_t count = 0;
-            for (int k = 0; k < targetCount; ++k) {
-                hit.blocks[k] = SuffixMatches(m_t, targets[k] - m_t.prefixSum[prefix]);
-                // sizes 1..largest in all: the suffix part takes 1 - p .. largest - p items
-                const int fromSize = std::max(0, 1 - hit.size);
-                const int toSize = m_largest - hit.size;
-                if (toSize < fromSize)
-                    continue;
-                const auto from = OfSize(m_t, hit.blocks[k], fromSize).first;
-                const auto to = OfSize(m_t, hit.blocks[k], toSize).second;
-                if (from < to)
-                    count += to - from;
-            }
-            if (count > 0) {
-                m_hits.push_back(hit);
-                found->count += count;
+        // The run of suffixes (all sizes) that meets each prefix mask, then the hits in the
+        // prefix masks' lexicographic order.
+        for (int k = 0; k < targetCount; ++k)
+            ForMatchingRuns(m_t.prefix, m_t.suffix, targets[k],
+                            [&](size_t x, size_t xEnd, size_t y, size_t yEnd) {
+                                for (; x < xEnd; ++x) {
+                                    Hit hit{m_t.prefix[x].mask,
+                                            m_t.prefix[x].sum,
+                                            static_cast<int>(m_t.prefix[x].size),
+                                            {{0, 0}, {0, 0}}};
+                                    hit.blocks[k] = {y, yEnd};
+                                    m_hits.push_back(hit);
+                                }
+                            });
+        std::sort(m_hits.begin(), m_hits.end(),
+                  [](const Hit& x, const Hit& y) { return x.prefix > y.prefix; });
+        size_t kept = 0;
+        for (size_t h = 0; h < m_hits.size(); ++h) {
+            if (kept > 0 && m_hits[kept - 1].prefix == m_hits[h].prefix) {
+                for (int k = 0; k < 2; ++k)
+                    if (m_hits[h].blocks[k].first < m_hits[h].blocks[k].second)
+                        m_hits[kept - 1].blocks[k] = m_hits[h].blocks[k];
+            } else {
+                m_hits[kept++] = m_hits[h];
             }
         }
+        m_hits.resize(kept);
+        // Sizes 1..largest in all: the suffix part takes 1 - p .. largest - p items.
+        for (const Hit& hit : m_hits)
+            for (const auto& block : hit.blocks) {
+                const int fromSize = std::max(0, 1 - hit.size);
+                const int toSize = m_largest - hit.size;
+                if (toSize < fromSize || block.first == block.second)
+                    continue;
+                const size_t from = OfSize(m_t, block, fromSize).first;
+                const size_t to = OfSize(m_t, block, toSize).second;
+                if (from < to)
+                    found->count += to - from;
+            }
     }
 
     SearchStatus Emit(SolutionSink& sink) override {
@@ -438,7 +553,7 @@ class CombinationAll : public BestDivisions::Method {
                     continue;
                 auto [x, xEnd] = OfSize(m_t, hit.blocks[0], q);
                 auto [y, yEnd] = OfSize(m_t, hit.blocks[1], q);
-                const int32_t prefixSum = m_t.prefixSum[hit.prefix];
+                const int32_t prefixSum = hit.prefixSum;
                 while (x < xEnd || y < yEnd) {
                     if (++steps % kStopStride == 0 && m_problem.Stopped())
                         return SearchStatus::Stopped;
@@ -459,6 +574,7 @@ class CombinationAll : public BestDivisions::Method {
   private:
     struct Hit {
         uint32_t prefix;
+        int32_t prefixSum;
         int size;
         std::pair<size_t, size_t> blocks[2];
     };
