@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 /// The window operations the core may use, and nothing else: the window implements them over
@@ -18,4 +19,11 @@ class Panes {
     virtual void ShowOffer(const std::string& caption) = 0;
     /// Shows Button4 with the given caption.
     virtual void ShowAllSolutions(const std::string& caption) = 0;
+    /// Before an all-solutions file is written: `solutions` blocks (or 2^63 and more), about
+    /// `bytes` bytes. The window may ask the user or refuse a file the disk cannot hold; false
+    /// writes nothing. Whatever it tells the user, it puts into the panes itself.
+    virtual bool ConfirmResultSize(uint64_t /*solutions*/, bool /*overflows*/, uint64_t /*bytes*/,
+                                   const std::string& /*fileName*/) {
+        return true;
+    }
 };

@@ -288,6 +288,17 @@ std::string IntText(int64_t value) {
     return std::to_string(value);
 }
 
+std::string GroupedCount(uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ' ';
+        text += digits[i];
+    }
+    return text;
+}
+
 std::string GeneralText(double x) {
     constexpr int kPrecision = 15;
     constexpr int kCorrectionBits = 52;

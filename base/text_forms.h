@@ -15,6 +15,8 @@ const TextSettings& CurrentTextSettings();
 
 /// Counts and item numbers: plain decimal digits with a leading "-" when negative.
 std::string IntText(int64_t value);
+/// Large counts for people: digits in groups of three, "10 400 600".
+std::string GroupedCount(uint64_t value);
 /// Masses in the item listing: the shortest plain form to 15 significant digits.
 std::string GeneralText(double x);
 /// Report figures: exactly `decimals` decimals with the locale's separator.

@@ -5,17 +5,39 @@
 #include "find/clock.h"
 #include "report/reports.h"
 
+const char* const kStoppedSearchLine = "Поиск прерван: результат не записан";
+
 namespace {
+
+/// Hands every solution to the file and counts it for the window.
+class CountedSink : public SolutionSink {
+  public:
+    CountedSink(SolutionFile& file, WorkControl* control) : m_file(file), m_control(control) {}
+    void Solution(const int* items, int count, int32_t firstPileSum) override {
+        m_file.Solution(items, count, firstPileSum);
+        if (m_control != nullptr)
+            m_control->done.fetch_add(1, std::memory_order_relaxed);
+    }
+
+  private:
+    SolutionFile& m_file;
+    WorkControl* m_control;
+};
 
 std::string Gigabytes(uint64_t bytes) {
     return FixedText(static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0), 1) + " ГБ";
 }
 
 void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std::string& resultName,
-                          WalkOrder order, const StopFlag* stop, const std::string& savedLiteral) {
+                          WalkOrder order, WorkControl* control, const std::string& savedLiteral) {
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Loading);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     EngineOptions options;
-    options.stop = stop;
+    if (control != nullptr) {
+        options.stop = &control->stop;
+        control->Begin(WorkControl::Phase::Searching);
+    }
     const double start = ClockReading();
     OneSolution found = FindFirstBest(order, cargo.weights.data(), cargo.n, cargo.half, options);
     const double elapsed = ClockReading() - start;
@@ -24,7 +46,7 @@ void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std:
         return;
     }
     if (found.status == SearchStatus::Stopped) {
-        panes.AddLine(Panes::Pane::Memo3, "Поиск прерван: результат не записан");
+        panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return;
     }
     SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection), elapsed};
@@ -32,11 +54,16 @@ void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std:
 }
 
 void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
-                           const std::string& resultName, WalkOrder order, const StopFlag* stop,
+                           const std::string& resultName, WalkOrder order, WorkControl* control,
                            const std::string& savedLiteral) {
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Loading);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     EngineOptions options;
-    options.stop = stop;
+    if (control != nullptr) {
+        options.stop = &control->stop;
+        control->Begin(WorkControl::Phase::Searching);
+    }
     const double start = ClockReading();
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
     if (divisions.Status() == SearchStatus::TooLarge) {
@@ -44,17 +71,35 @@ void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
         return;
     }
     if (divisions.Status() == SearchStatus::Stopped) {
-        panes.AddLine(Panes::Pane::Memo3, "Поиск прерван: результат не записан");
+        panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return;
     }
     SolutionFile file(cargo, resultName);
-    divisions.Emit(file);
+    if (!panes.ConfirmResultSize(divisions.Count(), divisions.CountOverflows(),
+                                 file.EstimatedBytes(divisions.Count()), resultName))
+        return;
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
+    CountedSink sink(file, control);
+    if (divisions.Emit(sink) == SearchStatus::Stopped) {
+        const std::string line = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
+                                                    divisions.Count(), divisions.CountOverflows());
+        file.WriteStopLine(line);
+        panes.AddLine(Panes::Pane::Memo3, line);
+        panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
+        return;
+    }
     const double elapsed = ClockReading() - start;
     ReportAllSolutions(panes, cargo, divisions.BestDeviation(), file.SolutionCount(), elapsed,
                        inputName, file, savedLiteral);
 }
 
 }  // namespace
+
+std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows) {
+    return "Поиск прерван: записано " + GroupedCount(written) + " решений из " +
+           (totalOverflows ? std::string("более чем 2^63") : GroupedCount(total));
+}
 
 std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded) {
     const std::string limit = Gigabytes(kEngineMemoryLimit);
@@ -68,25 +113,25 @@ std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded) {
 }
 
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
-                   const StopFlag* stop) {
-    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Binary, stop,
+                   WorkControl* control) {
+    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Binary, control,
                          "результат сохранён в файле outbinp");
 }
 
 void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
-                   const StopFlag* stop) {
-    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Binary, stop,
+                   WorkControl* control) {
+    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Binary, control,
                           "результат сохранён в файле outbinpall");
 }
 
 void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
-                        const StopFlag* stop) {
-    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Combination, stop,
+                        WorkControl* control) {
+    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Combination, control,
                          "результат сохранён в файле outoldp");
 }
 
 void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
-                        const StopFlag* stop) {
-    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Combination, stop,
+                        WorkControl* control) {
+    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Combination, control,
                           "результат сохранён в файле outoldpall");
 }

@@ -107,6 +107,25 @@ void SolutionFile::WriteSolutionBlock(const int* items, int count, int32_t first
     m_file.Write(m_block);
 }
 
+void SolutionFile::WriteStopLine(const std::string& line) {
+    if (m_started)
+        m_file.OpenAppend();
+    else
+        m_file.OpenFresh();
+    m_file.Write(line + kLineBreak);
+    m_file.Close();
+}
+
+uint64_t SolutionFile::EstimatedBytes(uint64_t blocks) const {
+    uint64_t itemBytes = 0;
+    for (int i = 1; i <= m_cargo.n; ++i)
+        itemBytes += m_itemLines[static_cast<size_t>(i)].size() + 1;
+    const uint64_t sumLines = 2 * (kFirstPileLabel.size() + 12) + 3;
+    const uint64_t perBlock = kBlockHeading.size() + 8 + itemBytes / 2 + sumLines;
+    const uint64_t limit = UINT64_MAX / perBlock;
+    return blocks > limit ? UINT64_MAX : blocks * perBlock;
+}
+
 void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
                         int64_t solutionCount, double elapsedDays, const std::string& inputName,
                         SolutionFile& file, const std::string& savedLiteral) {

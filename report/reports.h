@@ -37,6 +37,11 @@ class SolutionFile : public SolutionSink {
         WriteSolutionBlock(items, count, firstPileSum);
     }
     void WriteSolutionBlock(const int* items, int count, int32_t firstPileSum);
+    /// Ends a file whose writing was stopped with one line saying so, in place of the closing
+    /// summary, so that it cannot pass for a complete one.
+    void WriteStopLine(const std::string& line);
+    /// About how many bytes `blocks` solution blocks take, with half of the items each.
+    uint64_t EstimatedBytes(uint64_t blocks) const;
 
     int64_t SolutionCount() const { return m_count; }
     bool Started() const { return m_started; }

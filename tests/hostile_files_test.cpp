@@ -111,7 +111,7 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
     struct Case {
         const char* name;
         std::function<void()> prepare;  // in a folder with data.txt = masses 1, 2, 3
-        void (*routine)(Panes&, const std::string&, const std::string&, const StopFlag*);
+        void (*routine)(Panes&, const std::string&, const std::string&, WorkControl*);
         std::string message;
         size_t memo1, memo2, memo3;
         bool button4;

@@ -8,6 +8,7 @@
 
 #include "base/failure.h"
 #include "base/text_forms.h"
+#include "base/work_control.h"
 #include "find/clock.h"
 #include "find/find_routines.h"
 #include "report/reports.h"
@@ -18,7 +19,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using Routine = void (*)(Panes&, const std::string&, const std::string&, const StopFlag*);
+using Routine = void (*)(Panes&, const std::string&, const std::string&, WorkControl*);
 
 std::string Join(const Lines& lines) {
     std::string text;
@@ -248,6 +249,76 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     }
     FindOneBinary(panes, "data.txt", "outdata.txt", nullptr);  // the other search answers
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
+}
+
+/// The window's side of a long search: it raises the stop flag once the solutions are known,
+/// or declines the file.
+struct StoppingPanes : RecordingPanes {
+    bool ConfirmResultSize(uint64_t solutions, bool, uint64_t bytes, const std::string&) override {
+        announced = solutions;
+        announcedBytes = bytes;
+        if (control != nullptr)
+            control->stop.store(true);
+        return !decline;
+    }
+    WorkControl* control = nullptr;
+    bool decline = false;
+    uint64_t announced = 0;
+    uint64_t announcedBytes = 0;
+};
+
+TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
+    std::string zeros = "20\n";  // every division is a solution: a million blocks
+    for (int i = 0; i < 20; ++i)
+        zeros += "0\n";
+    WriteFile("data.txt", zeros);
+    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+        WorkControl control;
+        StoppingPanes stopping;
+        stopping.control = &control;
+        routine(stopping, "data.txt", "outdata.txt", &control);
+        const uint64_t all = routine == FindAllBinary ? (1u << 20) - 1 : (1u << 20) - 2;
+        EXPECT_EQ(stopping.announced, all);
+        const std::string file = ReadFile("outdata.txt");
+        const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
+        const std::string closing = file.substr(lastLine, file.size() - lastLine - 1);
+        size_t blocks = 0;
+        for (size_t at = file.find("Решение  "); at != std::string::npos;
+             at = file.find("Решение  ", at + 1))
+            ++blocks;
+        ASSERT_GT(blocks, 0u);
+        ASSERT_LT(blocks, all);
+        EXPECT_EQ(closing, "Поиск прерван: записано " + GroupedCount(blocks) + " решений из " +
+                               GroupedCount(all));
+        EXPECT_EQ(file.find("Все решения задачи:"), std::string::npos);
+        EXPECT_EQ(file.find("время выполнения"), std::string::npos);
+        EXPECT_EQ(stopping.memo3, Lines{closing});
+        EXPECT_EQ(stopping.allSolutions, "Все  " + std::to_string(blocks) + "  решения");
+        EXPECT_TRUE(stopping.allSolutionsVisible);
+    }
+}
+
+TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    for (Routine routine : {FindOneBinary, FindOneCombination, FindAllBinary, FindAllCombination}) {
+        WriteFile("outdata.txt", "an earlier result\n");
+        WorkControl control;
+        control.stop.store(true);
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt", &control);
+        EXPECT_EQ(ReadFile("outdata.txt"), "an earlier result\n");
+        EXPECT_EQ(panes.memo3, Lines{kStoppedSearchLine});
+        EXPECT_TRUE(panes.memo2.empty());
+    }
+    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+        StoppingPanes declining;
+        declining.decline = true;
+        routine(declining, "data.txt", "outdata.txt", nullptr);
+        EXPECT_EQ(declining.announced, 2u);
+        EXPECT_GT(declining.announcedBytes, 2u * 50);
+        EXPECT_EQ(ReadFile("outdata.txt"), "an earlier result\n");
+        EXPECT_FALSE(declining.allSolutionsVisible);
+    }
 }
 
 TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {

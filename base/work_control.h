@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+/// Shared between a command working on another thread and the window that watches it: the
+/// window raises `stop`; the work says what it is doing and how far it has come.
+struct WorkControl {
+    enum class Phase { Checking, Loading, Searching, Writing, Reading };
+
+    std::atomic<bool> stop{false};
+    std::atomic<Phase> phase{Phase::Checking};
+    std::atomic<uint64_t> done{0};
+    std::atomic<uint64_t> total{0};  // 0 while unknown
+    std::atomic<bool> totalOverflows{false};
+
+    bool Stopped() const { return stop.load(std::memory_order_relaxed); }
+    void Begin(Phase p, uint64_t of = 0, bool overflows = false) {
+        done.store(0);
+        total.store(of);
+        totalOverflows.store(overflows);
+        phase.store(p);
+    }
+};
+
+/// Whether a command given an optional control was asked to stop.
+inline bool StopRequested(const WorkControl* control) {
+    return control != nullptr && control->Stopped();
+}
