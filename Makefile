@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # Everything the build, the tests, the benchmark, the fuzzer and the package need.
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils \
-            clang libclang-rt-dev desktop-file-utils dpkg-dev file
+            clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n
 
 .PHONY: run test deps build asan fuzz bench package check-package clean
 

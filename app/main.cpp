@@ -1,7 +1,9 @@
 #include <QApplication>
-#include "app/icon.h"
+#include <QLocale>
 
+#include "app/icon.h"
 #include "app/text_settings.h"
+#include "app/translations.h"
 #include "app/utarovin.h"
 
 int main(int argc, char* argv[]) {
@@ -9,6 +11,7 @@ int main(int argc, char* argv[]) {
     // the next start.
     SetTextSettings(TextSettingsOf(QLocale::system()));
     QApplication application(argc, argv);
+    InstallQtTranslations(QLocale::system());
     application.setWindowIcon(MainIcon());
     TForm1 form;
     form.show();

@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include "app/dialogs.h"
 #include "app/icon.h"
+#include "app/long_work.h"
 #include "base/checked_file.h"
+#include "base/text_forms.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"
 #include "find/find_routines.h"
@@ -24,6 +27,8 @@ constexpr int kMaxTypedLength = 10;
 // A text pane holds about 200 000 lines in a second and some 100 MB; an all-solutions file can
 // hold tens of millions. Beyond this the pane shows the beginning and names the file.
 constexpr int64_t kMaxPaneLines = 200000;
+// An all-solutions file beyond this size is announced before it is written.
+constexpr uint64_t kLargeResultBytes = uint64_t{1} << 30;
 
 const char* const kTaskLines[] = {
     "Имеется набор грузов в количестве от 25 до 30 штук ",
@@ -206,37 +211,77 @@ std::string TForm1::InputFileName() const {
     return Edit1->text().toStdString() + ".txt";
 }
 
+bool TForm1::ConfirmResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
+                               const std::string& fileName) {
+    const auto gigabytes = [](uint64_t b) {
+        return Utf8(FixedText(static_cast<double>(b) / (1024.0 * 1024.0 * 1024.0), 1)) +
+               QStringLiteral(" ГБ");
+    };
+    const QString count =
+        overflows ? QStringLiteral("более чем 2^63") : Utf8(GroupedCount(solutions));
+    const QStorageInfo disk(QFileInfo(Utf8(fileName)).absolutePath());
+    const uint64_t free = disk.isValid()
+                              ? static_cast<uint64_t>(std::max<qint64>(0, disk.bytesAvailable()))
+                              : UINT64_MAX;
+    if (overflows || bytes > free) {
+        Memo3->appendPlainText(
+            QStringLiteral("Решений: %1, файл занял бы около %2, а на диске свободно %3. "
+                           "Решения не записаны")
+                .arg(count, overflows ? QStringLiteral("более миллиарда ГБ") : gigabytes(bytes),
+                     gigabytes(free)));
+        return false;
+    }
+    if (bytes <= kLargeResultBytes)
+        return true;
+    if (QuestionBox::Ask(this, QStringLiteral("Решений: %1, файл займёт около %2. Записать все "
+                                              "решения?")
+                                   .arg(count, gigabytes(bytes))))
+        return true;
+    Memo3->appendPlainText(QStringLiteral("Решения не записаны: запись отменена"));
+    return false;
+}
+
 void TForm1::RunFind(bool oneSolution) {
     const std::string input = InputFileName();
     const bool fast = CheckBox1->isChecked();
-    if (oneSolution) {
-        if (fast)
-            FindOneBinary(*this, input, "outbinp" + input);
-        else
-            FindOneCombination(*this, input, "outoldp" + input);
+    if (!oneSolution)
+        m_allResultName = (fast ? "outbinpall" : "outoldpall") + input;
+    const std::string allName = m_allResultName;
+    LongWork::Run(this, *this,
+                  oneSolution ? QStringLiteral("Поиск одного решения…")
+                              : QStringLiteral("Поиск всех решений…"),
+                  [&](Panes& panes, WorkControl& control) {
+                      if (oneSolution && fast)
+                          FindOneBinary(panes, input, "outbinp" + input, &control);
+                      else if (oneSolution)
+                          FindOneCombination(panes, input, "outoldp" + input, &control);
+                      else if (fast)
+                          FindAllBinary(panes, input, allName, &control);
+                      else
+                          FindAllCombination(panes, input, allName, &control);
+                  });
+}
+
+void TForm1::FindCommand(std::optional<bool> oneSolution) {
+    ClearResults();
+    const std::string input = InputFileName();
+    bool usable = false;
+    LongWork::Run(this, *this, QString(), [&](Panes& panes, WorkControl& control) {
+        usable = CheckInputFile(panes, input, &control);
+    });
+    if (!usable)
         return;
-    }
-    m_allResultName = (fast ? "outbinpall" : "outoldpall") + input;
-    if (fast)
-        FindAllBinary(*this, input, m_allResultName);
-    else
-        FindAllCombination(*this, input, m_allResultName);
+    if (!oneSolution)
+        oneSolution = QuestionBox::Ask(this, QStringLiteral("Найти только одно решение?"));
+    RunFind(*oneSolution);
 }
 
 void TForm1::Button1Click() {
-    RunGuarded(this, [this] {
-        ClearResults();
-        if (CheckInputFile(*this, InputFileName()))
-            RunFind(true);
-    });
+    RunGuarded(this, [this] { FindCommand(true); });
 }
 
 void TForm1::Button2Click() {
-    RunGuarded(this, [this] {
-        ClearResults();
-        if (CheckInputFile(*this, InputFileName()))
-            RunFind(false);
-    });
+    RunGuarded(this, [this] { FindCommand(false); });
 }
 
 void TForm1::Button3Click() {
@@ -246,19 +291,28 @@ void TForm1::Button3Click() {
 void TForm1::Button4Click() {
     RunGuarded(this, [this] {
         int64_t totalLines = 0;
-        std::string text = ReadTextFileHead(m_allResultName, kMaxPaneLines, &totalLines);
+        std::string text;
+        bool stopped = false;
+        const std::string name = m_allResultName;
+        LongWork::Run(this, *this, QString(), [&](Panes&, WorkControl& control) {
+            text = ReadTextFileHead(name, kMaxPaneLines, &totalLines, &control);
+            stopped = control.Stopped();
+        });
         // The pane shows the file's lines: the break that ends the last one adds no line.
         if (!text.empty() && text.back() == '\n')
             text.pop_back();
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         Memo2->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        if (totalLines > kMaxPaneLines)
+        if (stopped)
+            Memo2->appendPlainText(
+                QStringLiteral("... загрузка прервана: показано начало файла %1").arg(Utf8(name)));
+        else if (totalLines > kMaxPaneLines)
             Memo2->appendPlainText(QStringLiteral("... показаны первые %1 строк из %2, все решения "
                                                   "записаны в файле %3")
                                        .arg(kMaxPaneLines)
                                        .arg(totalLines)
-                                       .arg(Utf8(m_allResultName)));
+                                       .arg(Utf8(name)));
         Button4->hide();
     });
 }
@@ -281,13 +335,7 @@ bool TForm1::Edit1KeyPress(QChar key) {
 }
 
 void TForm1::EnterCommand() {
-    RunGuarded(this, [this] {
-        ClearResults();
-        if (!CheckInputFile(*this, InputFileName()))
-            return;
-        const bool one = QuestionBox::Ask(this, QStringLiteral("Найти только одно решение?"));
-        RunFind(one);
-    });
+    RunGuarded(this, [this] { FindCommand(std::nullopt); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

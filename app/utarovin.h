@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/panes.h"
@@ -24,6 +26,8 @@ class TForm1 : public QWidget, public Panes {
     void SetStatus(const std::string& text) override;
     void ShowOffer(const std::string& caption) override;
     void ShowAllSolutions(const std::string& caption) override;
+    bool ConfirmResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
+                           const std::string& fileName) override;
 
     void Button1Click();
     void Button2Click();
@@ -39,7 +43,9 @@ class TForm1 : public QWidget, public Panes {
 
   private:
     std::string InputFileName() const;
-    /// A find command from the moment the weights file has passed its check.
+    /// A find command: the check of the weights file, then (asked when `oneSolution` is empty)
+    /// the search, each on a worker thread while the window stays responsive.
+    void FindCommand(std::optional<bool> oneSolution);
     void RunFind(bool oneSolution);
     QPlainTextEdit* MemoOf(Pane pane) const;
 

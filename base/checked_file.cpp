@@ -1,6 +1,16 @@
 #include "base/checked_file.h"
 
 #include <cerrno>
+#include <memory>
+
+#ifdef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "base/failure.h"
 
@@ -10,6 +20,55 @@ std::FILE* OpenNamed(const std::string& name, const char* mode) {
         return nullptr;
     }
     return std::fopen(name.c_str(), mode);
+}
+
+std::FILE* OpenForReading(const std::string& name) {
+    if (name.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return nullptr;
+    }
+#ifdef _WIN32
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        return nullptr;
+    struct _stat64 status;
+    if (_fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFREG) == 0) {
+        std::fclose(file);
+        throw CargoError(name + " — не обычный файл");
+    }
+    return file;
+#else
+    // Without O_NONBLOCK a named pipe would wait in open() for a writer that never comes.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
+    const int code = errno;
+    if (!known || S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        errno = known ? EISDIR : code;
+        RaiseIoError();
+    }
+    if (!S_ISREG(status.st_mode)) {  // a pipe, a device, a socket: it may never end
+        ::close(fd);
+        throw CargoError(name + " — не обычный файл");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int failed = errno;
+        ::close(fd);
+        errno = failed;
+        RaiseIoError();
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int failed = errno;
+        ::close(fd);
+        errno = failed;
+    }
+    return file;
+#endif
 }
 
 ResultFile::~ResultFile() {
@@ -54,16 +113,32 @@ void ResultFile::Close() {
         RaiseIoError();
 }
 
-std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines) {
-    std::FILE* file = OpenNamed(name, "rb");
-    if (file == nullptr)
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+}  // namespace
+
+std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines,
+                             WorkControl* control) {
+    std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(name));
+    if (!file)
         RaiseIoError();
+    if (control != nullptr) {
+        uint64_t size = 0;
+        if (std::fseek(file.get(), 0, SEEK_END) == 0) {
+            const long end = std::ftell(file.get());
+            size = end > 0 ? static_cast<uint64_t>(end) : 0;
+        }
+        std::rewind(file.get());
+        control->Begin(WorkControl::Phase::Reading, size);
+    }
     std::string head;
     int64_t lines = 0;
     char last = '\n';
-    char buffer[1 << 16];
+    std::unique_ptr<char[]> buffer(new char[1 << 16]);
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    while ((got = std::fread(buffer.get(), 1, 1 << 16, file.get())) > 0) {
         size_t keep = 0;
         for (size_t i = 0; i < got; ++i) {
             if (buffer[i] != '\n')
@@ -74,16 +149,16 @@ std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t*
         }
         if (lines < maxLines)
             keep = got;  // the current line is still wanted
-        head.append(buffer, keep);
+        head.append(buffer.get(), keep);
         last = buffer[got - 1];
+        if (control != nullptr) {
+            control->done.fetch_add(got);
+            if (control->Stopped())
+                break;
+        }
     }
-    const bool failed = std::ferror(file) != 0;
-    const int code = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = code;
+    if (std::ferror(file.get()) != 0)
         RaiseIoError();
-    }
     if (last != '\n')
         ++lines;  // a last line without its break
     *totalLines = lines;

@@ -280,10 +280,6 @@ std::string FixedWithPoint(Real x, int decimals) {
 void SetTextSettings(const TextSettings& settings) {
     g_settings = settings;
 }
-const TextSettings& CurrentTextSettings() {
-    return g_settings;
-}
-
 std::string IntText(int64_t value) {
     return std::to_string(value);
 }

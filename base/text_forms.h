@@ -11,7 +11,6 @@ struct TextSettings {
 };
 
 void SetTextSettings(const TextSettings& settings);
-const TextSettings& CurrentTextSettings();
 
 /// Counts and item numbers: plain decimal digits with a leading "-" when negative.
 std::string IntText(int64_t value);

@@ -62,8 +62,10 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
 
 }  // namespace
 
-bool CheckInputFile(Panes& panes, const std::string& fileName) {
-    FileHandle file(OpenNamed(fileName, "rb"));
+bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control) {
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Checking);
+    FileHandle file(OpenForReading(fileName));
     if (!file) {
         const int openError = errno;
         panes.SetStatus("Нет файла с именем " + fileName);
@@ -88,6 +90,10 @@ bool CheckInputFile(Panes& panes, const std::string& fileName) {
         reader.ReadMass();
         reader.SkipLine();
         ++count;
+        if (count % 4096 == 0 && StopRequested(control)) {
+            panes.SetStatus("Проверка файла " + fileName + " прервана");
+            return false;
+        }
     }
     bool answer = true;
     if (count < n) {
@@ -101,7 +107,7 @@ bool CheckInputFile(Panes& panes, const std::string& fileName) {
 }
 
 CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
-    FileHandle file(OpenNamed(fileName, "rb"));
+    FileHandle file(OpenForReading(fileName));
     if (!file)
         RaiseIoError();
     WeightsReader reader(file.get());

@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,7 +14,9 @@
 
 #include "app/dialogs.h"
 #include "app/icon.h"
+#include "app/long_work.h"
 #include "app/text_settings.h"
+#include "app/translations.h"
 #include "app/utarovin.h"
 #include "base/text_forms.h"
 
@@ -55,6 +59,20 @@ class GuiTest : public QObject {
         QTest::sendKeyEvent(QTest::Press, Edit1(), key, text, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, Edit1(), key, text, Qt::NoModifier);
     }
+    /// Acts on the first modal window of type T to appear, looked for every 10 ms: a command's
+    /// boxes appear once its work on the other thread has ended.
+    template <typename T>
+    void WhenShown(std::function<void(T*)> act) {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, act] {
+            if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(window);
+            }
+        });
+        timer->start(10);
+    }
     QString Sample() {
         QByteArray text = "4\n1\n2\n3\n4\n";
         return QString::fromLatin1(text);
@@ -76,7 +94,16 @@ class GuiTest : public QObject {
         form.reset();
         ErrorBox::SetNextAnswer(std::nullopt);
         QuestionBox::SetNextAnswer(std::nullopt);
+        LongWork::SetProgressShownHook(nullptr);
         SetTextSettings(TextSettings());
+    }
+
+    /// A weights file of `count` masses of 0 kg: every division is a solution.
+    void WriteZeros(int count) {
+        QByteArray text = QByteArray::number(count) + "\n";
+        for (int i = 0; i < count; ++i)
+            text += "0\n";
+        WriteText(QStringLiteral("data.txt"), text);
     }
 
     void windowProperties() {
@@ -436,9 +463,7 @@ class GuiTest : public QObject {
 
     void realErrorBoxOkKeepsTheWindow() {
         QString text;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
             QCOMPARE(box->icon(), QMessageBox::Critical);
             QCOMPARE(box->windowTitle(), QStringLiteral("gui_tests"));
@@ -468,6 +493,109 @@ class GuiTest : public QObject {
         QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
         QCOMPARE(ReadText(QStringLiteral("data.txt")), QByteArray("3\n1\n2\n3\n"));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    }
+
+    // 21 masses of 0 kg: two million blocks, seconds of writing.
+    void longSearchShowsProgressAndStopsOnCancel() {
+        WriteZeros(21);
+        SetName(QStringLiteral("data"));
+        QElapsedTimer clock;
+        qint64 shownAfter = -1, stoppedWithin = -1;
+        QString shownText;
+        bool listingVisible = false, waitCursor = false;
+        LongWork::SetProgressShownHook([&](ProgressWindow* window) {
+            shownAfter = clock.elapsed();
+            listingVisible = Memo("Memo1")->toPlainText().startsWith(QStringLiteral("n = 21"));
+            waitCursor = form->cursor().shape() == Qt::WaitCursor;
+            // Cancel once the writing is under way.
+            auto* timer = new QTimer(window);
+            connect(timer, &QTimer::timeout, window, [&, window, timer] {
+                window->Refresh();
+                shownText = window->findChild<QLabel*>(QStringLiteral("ProgressText"))->text();
+                if (!shownText.startsWith(QStringLiteral("Запись решений: ")))
+                    return;
+                timer->stop();
+                stoppedWithin = clock.elapsed();
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ProgressCancel")),
+                                  Qt::LeftButton);
+            });
+            timer->start(50);
+        });
+        clock.start();
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        const qint64 ended = clock.elapsed();
+        QVERIFY2(shownAfter >= 300 && shownAfter < 1000, qPrintable(QString::number(shownAfter)));
+        QVERIFY(listingVisible);
+        QVERIFY(waitCursor);
+        QVERIFY2(shownText.endsWith(QStringLiteral(" из 2 097 151")), qPrintable(shownText));
+        QVERIFY2(ended - stoppedWithin < 500, qPrintable(QString::number(ended - stoppedWithin)));
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+
+        const QByteArray file = ReadText(QStringLiteral("outbinpalldata.txt"));
+        const QList<QByteArray> lines = file.trimmed().split('\n');
+        const qsizetype blocks = file.count("Решение  ");
+        QVERIFY(blocks > 0 && blocks < 2097151);
+        const QString closing = QString::fromUtf8(lines.last());
+        QCOMPARE(closing, QStringLiteral("Поиск прерван: записано %1 решений из 2 097 151")
+                              .arg(QString::fromStdString(GroupedCount(uint64_t(blocks)))));
+        QVERIFY(!file.contains("Все решения задачи:"));
+        QVERIFY(!file.contains("время выполнения"));
+        QCOMPARE(Memo("Memo3")->toPlainText(), closing);
+        QVERIFY(Button("Button4")->isVisible());
+        QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  %1  решения").arg(blocks));
+
+        // The window takes the next command at once.
+        LongWork::SetProgressShownHook(nullptr);
+        WriteText(QStringLiteral("data.txt"), "2\n1\n1\n");
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(QFile::exists(QStringLiteral("outbinpdata.txt")));
+    }
+
+    void quickCommandsShowNoProgressAndKeepTheirFiles() {
+        bool shown = false;
+        LongWork::SetProgressShownHook([&](ProgressWindow*) { shown = true; });
+        WriteText(QStringLiteral("data.txt"), Sample().toLatin1());
+        SetName(QStringLiteral("data"));
+        QuestionBox::SetNextAnswer(false);  // an ordinary file is written without asking
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QVERIFY(!shown);
+        QVERIFY(ReadText(QStringLiteral("outbinpalldata.txt")).contains("Все решения задачи:"));
+    }
+
+    // 22 masses of 0 kg: four million blocks, more than a gigabyte.
+    void hugeResultFileIsAnnouncedAndNoWritesNothing() {
+        WriteZeros(22);
+        SetName(QStringLiteral("data"));
+        QString question;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            question = box->text();
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QTest::keyClick(box, Qt::Key_Escape);  // No
+        });
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QVERIFY2(question.startsWith(QStringLiteral("Решений: 4 194 303, файл займёт около ")) &&
+                     question.endsWith(QStringLiteral(" ГБ. Записать все решения?")),
+                 qPrintable(question));
+        QVERIFY(!QFile::exists(QStringLiteral("outbinpalldata.txt")));
+        QCOMPARE(Memo("Memo3")->toPlainText(),
+                 QStringLiteral("Решения не записаны: запись отменена"));
+        QVERIFY(!Button("Button4")->isVisible());
+    }
+
+    void qtTextsAreRussianUnderARussianLocale() {
+        QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+        QStringList captions;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text().remove(QLatin1Char('&'));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QuestionBox::Ask(form.get(), QStringLiteral("Найти только одно решение?"));
+        InstallQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
     }
 
     void errorBoxCancelEndsTheProgram() {
