@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -339,13 +341,26 @@ void TForm1::EnterCommand() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Edit1 || event->type() != QEvent::KeyPress)
+    if (watched != Edit1)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::InputMethod) {
+        // An input method's commit goes through the same rule as typed characters.
+        const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
+        for (const QChar c : commit)
+            if (!IsNameCharacter(c.unicode()) ||
+                Edit1->text().size() + commit.size() > kMaxTypedLength)
+                return true;
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    // Shortcuts (copy, paste, select all) and keys that type no character are not filtered;
-    // Tab keeps moving the focus.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
+    // The edit box's own shortcuts keep working; pasting is not limited.
+    for (QKeySequence::StandardKey shortcut :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll,
+          QKeySequence::Undo, QKeySequence::Redo, QKeySequence::DeleteStartOfWord})
+        if (key->matches(shortcut))
+            return false;
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -359,8 +374,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
+    // Whatever the modifiers (Alt, Meta, Ctrl+Alt as AltGr), the character the key would type
+    // decides; keys that type nothing (arrows, Home, End) pass.
     const QString text = key->text();
-    if (text.isEmpty())
-        return false;
-    return Edit1KeyPress(text.at(0));
+    for (const QChar c : text)
+        if (Edit1KeyPress(c))
+            return true;
+    return false;
 }

@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -55,9 +57,10 @@ class GuiTest : public QObject {
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QLabel* Label(const char* name) { return Find<QLabel>(name); }
     void SetName(const QString& name) { Edit1()->setText(name); }
-    void TypeCharacter(const QString& text, Qt::Key key = Qt::Key_unknown) {
-        QTest::sendKeyEvent(QTest::Press, Edit1(), key, text, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, Edit1(), key, text, Qt::NoModifier);
+    void TypeCharacter(const QString& text, Qt::Key key = Qt::Key_unknown,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::sendKeyEvent(QTest::Press, Edit1(), key, text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, Edit1(), key, text, modifiers);
     }
     /// Acts on the first modal window of type T to appear, looked for every 10 ms: a command's
     /// boxes appear once its work on the other thread has ended.
@@ -251,52 +254,124 @@ class GuiTest : public QObject {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("modifiers");
         QTest::newRow("digit") << ""
                                << "7"
-                               << "7";
+                               << "7" << 0;
         QTest::newRow("upper") << "ab"
                                << "Z"
-                               << "abZ";
+                               << "abZ" << 0;
         QTest::newRow("lower") << "AB"
                                << "q"
-                               << "ABq";
+                               << "ABq" << 0;
         QTest::newRow("ninth to tenth") << "123456789"
                                         << "x"
-                                        << "123456789x";
+                                        << "123456789x" << 0;
         QTest::newRow("eleventh refused") << "123456789x"
                                           << "y"
-                                          << "123456789x";
+                                          << "123456789x" << 0;
         QTest::newRow("space") << "ab"
                                << " "
-                               << "ab";
+                               << "ab" << 0;
         QTest::newRow("point") << "ab"
                                << "."
-                               << "ab";
+                               << "ab" << 0;
         QTest::newRow("underscore") << "ab"
                                     << "_"
-                                    << "ab";
+                                    << "ab" << 0;
         QTest::newRow("hyphen") << "ab"
                                 << "-"
-                                << "ab";
+                                << "ab" << 0;
         QTest::newRow("cyrillic") << "ab"
                                   << "ж"
-                                  << "ab";
+                                  << "ab" << 0;
         QTest::newRow("latin-1 letter") << "ab"
                                         << "é"
-                                        << "ab";
+                                        << "ab" << 0;
         QTest::newRow("slash") << "ab"
                                << "/"
-                               << "ab";
+                               << "ab" << 0;
+        // The character a key would type decides, whatever the modifiers.
+        const int alt = Qt::AltModifier, meta = Qt::MetaModifier;
+        const int altGr = Qt::ControlModifier | Qt::AltModifier;
+        QTest::newRow("Alt+.") << "a"
+                               << "."
+                               << "a" << alt;
+        QTest::newRow("Alt+/") << "a"
+                               << "/"
+                               << "a" << alt;
+        QTest::newRow("Alt+Space") << "a"
+                                   << " "
+                                   << "a" << alt;
+        QTest::newRow("Meta+-") << "a"
+                                << "-"
+                                << "a" << meta;
+        QTest::newRow("Ctrl+Alt+_ (AltGr)") << "a"
+                                            << "_"
+                                            << "a" << altGr;
+        QTest::newRow("Alt+k as the eleventh") << "abcdefghij"
+                                               << "k"
+                                               << "abcdefghij" << alt;
+        QTest::newRow("Alt+k as the tenth") << "abcdefghi"
+                                            << "k"
+                                            << "abcdefghik" << alt;
     }
     void keyFilter() {
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, after);
+        QFETCH(int, modifiers);
         SetName(before);
         Edit1()->setFocus();
         Edit1()->end(false);
-        TypeCharacter(typed);
+        TypeCharacter(typed, Qt::Key_unknown, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Edit1()->text(), after);
+    }
+
+    void inputMethodCommitsAreFiltered_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("cyrillic") << "ab"
+                                  << "жук"
+                                  << "ab";
+        QTest::newRow("CJK") << "ab"
+                             << "名前"
+                             << "ab";
+        QTest::newRow("latin letters") << "ab"
+                                       << "cd"
+                                       << "abcd";
+        QTest::newRow("beyond ten") << "abcdefghi"
+                                    << "jk"
+                                    << "abcdefghi";
+    }
+    void inputMethodCommitsAreFiltered() {
+        QFETCH(QString, before);
+        QFETCH(QString, commit);
+        QFETCH(QString, after);
+        SetName(before);
+        Edit1()->setFocus();
+        Edit1()->end(false);
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QApplication::sendEvent(Edit1(), &event);
+        QCOMPARE(Edit1()->text(), after);
+    }
+
+    void shortcutsAndPastingStillWork() {
+        SetName(QStringLiteral("abc"));
+        Edit1()->setFocus();
+        QTest::keyClick(Edit1(), Qt::Key_A, Qt::ControlModifier);  // select all
+        QTest::keyClick(Edit1(), Qt::Key_C, Qt::ControlModifier);  // copy
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QTest::keyClick(Edit1(), Qt::Key_Z, Qt::ControlModifier);  // undo the setText
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted name with spaces.and.more"));
+        Edit1()->clear();
+        QTest::keyClick(Edit1(), Qt::Key_V, Qt::ControlModifier);  // pasting is not filtered
+        QCOMPARE(Edit1()->text(), QStringLiteral("pasted name with spaces.and.more"));
+        Edit1()->end(false);
+        QTest::keyClick(Edit1(), Qt::Key_Backspace, Qt::ControlModifier);  // a word back
+        QCOMPARE(Edit1()->text(), QStringLiteral("pasted name with spaces.and."));
     }
 
     void keyFilterEdgeCases() {
@@ -312,9 +387,6 @@ class GuiTest : public QObject {
         QTest::keyClick(Edit1(), Qt::Key_Home);
         QTest::keyClick(Edit1(), Qt::Key_Delete);  // keys without a character pass
         QCOMPARE(Edit1()->text(), QStringLiteral("bcdefghiz"));
-        Edit1()->setText(
-            QStringLiteral("pasted name with spaces.and.more"));  // pasting is not filtered
-        QCOMPARE(Edit1()->text(), QStringLiteral("pasted name with spaces.and.more"));
     }
 
     void anyEditOfTheNameClearsTheResults() {
