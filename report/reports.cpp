@@ -1,5 +1,6 @@
 #include "report/reports.h"
 
+#include "base/failure.h"
 #include "base/text_forms.h"
 
 namespace {
@@ -27,6 +28,11 @@ std::string HalfLine(const CargoSet& cargo) {
 }
 std::string DifferenceLine(int32_t bestDeviation) {
     return kDifferenceLabel + ScaledText(2 * int64_t{bestDeviation}, SCALE, 3);
+}
+
+/// In place of the saved-file line when the result file could not be written.
+std::string NotSavedLine(const CargoError& failure) {
+    return "результат не сохранён: " + std::string(failure.what());
 }
 
 }  // namespace
@@ -58,17 +64,22 @@ void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome&
     };
     for (const std::string& line : figures)
         panes.AddLine(Panes::Pane::Memo3, line);
-    panes.AddLine(Panes::Pane::Memo3, savedLiteral + inputName);
 
     std::string text = kOneSolutionTitle + kLineBreak;
     for (const std::string& line : itemLines)
         text += line + kLineBreak;
     for (const std::string& line : figures)
         text += line + kLineBreak;
-    ResultFile file(resultName);
-    file.OpenFresh();
-    file.Write(text);
-    file.Close();
+    try {
+        ResultFile file(resultName);
+        file.OpenFresh();
+        file.Write(text);
+        file.Close();
+    } catch (const CargoError& failure) {
+        panes.AddLine(Panes::Pane::Memo3, NotSavedLine(failure));
+        throw;  // the error box still tells it
+    }
+    panes.AddLine(Panes::Pane::Memo3, savedLiteral + inputName);
 }
 
 SolutionFile::SolutionFile(const CargoSet& cargo, std::string name)
@@ -132,17 +143,22 @@ void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviati
     panes.AddLine(Panes::Pane::Memo3, HalfLine(cargo));
     panes.AddLine(Panes::Pane::Memo3, DifferenceLine(bestDeviation));
     panes.AddLine(Panes::Pane::Memo3, kTimePaneLabel + ClockText(elapsedDays));
-    panes.AddLine(Panes::Pane::Memo2, savedLiteral + inputName);
 
     ResultFile& out = file.File();
-    // A run that found no solution never continues a file left by an earlier run.
-    if (file.Started())
-        out.OpenAppend();
-    else
-        out.OpenFresh();
-    out.Write(kAllSolutionsTitle + kLineBreak + HalfLine(cargo) + kLineBreak +
-              DifferenceLine(bestDeviation) + kLineBreak + kTimeShortLabel +
-              ClockText(elapsedDays) + kLineBreak);
-    out.Close();
+    try {
+        // A run that found no solution never continues a file left by an earlier run.
+        if (file.Started())
+            out.OpenAppend();
+        else
+            out.OpenFresh();
+        out.Write(kAllSolutionsTitle + kLineBreak + HalfLine(cargo) + kLineBreak +
+                  DifferenceLine(bestDeviation) + kLineBreak + kTimeShortLabel +
+                  ClockText(elapsedDays) + kLineBreak);
+        out.Close();
+    } catch (const CargoError& failure) {
+        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure));
+        throw;
+    }
+    panes.AddLine(Panes::Pane::Memo2, savedLiteral + inputName);
     panes.ShowAllSolutions(AllSolutionsCaption(solutionCount));
 }

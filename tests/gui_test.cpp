@@ -563,6 +563,8 @@ class GuiTest : public QObject {
         QCOMPARE(ErrorBox::LastMessage(), QStringLiteral("Access denied"));
         QCOMPARE(Memo("Memo2")->toPlainText(), QStringLiteral("p[1] = 1,000\np[2] = 2,000"));
         QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
+        QCOMPARE(Memo("Memo3")->toPlainText().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("результат не сохранён: Access denied"));
         QCOMPARE(ReadText(QStringLiteral("data.txt")), QByteArray("3\n1\n2\n3\n"));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
     }

@@ -321,14 +321,15 @@ TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
     }
 }
 
-TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
+TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
     std::filesystem::create_directory("outbinpdata.txt");  // a folder in the way
     std::filesystem::create_directory("outbinpalldata.txt");
     EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }),
               "Access denied");
     EXPECT_EQ(panes.memo2, (Lines{"p[1] = 1,000", "p[2] = 2,000"}));
-    EXPECT_EQ(panes.memo3.size(), 6u);
+    ASSERT_EQ(panes.memo3.size(), 6u);
+    EXPECT_EQ(panes.memo3.back(), "результат не сохранён: Access denied");
 
     panes = RecordingPanes();
     EXPECT_EQ(FailureOf([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }),
@@ -342,11 +343,14 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenLeavesThePaneLines) {
         panes = RecordingPanes();
         EXPECT_EQ(FailureOf([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }),
                   "Disk Full");
-        EXPECT_EQ(panes.memo3.size(), 6u);
+        ASSERT_EQ(panes.memo3.size(), 6u);
+        EXPECT_EQ(panes.memo3.back(), "результат не сохранён: Disk Full");
         panes = RecordingPanes();
         EXPECT_EQ(FailureOf([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }),
                   "Disk Full");
         EXPECT_FALSE(panes.allSolutionsVisible);
+        for (const auto& line : panes.memo2)
+            EXPECT_EQ(line.find("сохранён в файле"), std::string::npos);
     }
 }
 

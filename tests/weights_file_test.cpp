@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/weights_file.h"
@@ -289,6 +291,21 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
         EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
         EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
+    }
+}
+
+// A named pipe would block in the open, an endless device would be read forever.
+TEST_F(WeightsFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "zero.txt");
+    for (const std::string name : {"pipe.txt", "zero.txt"}) {
+        panes = RecordingPanes();
+        EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, name); }), name + " — не обычный файл");
+        EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, name); }), name + " — не обычный файл");
+        int64_t lines = 0;
+        EXPECT_EQ(FailureOf([&] { ReadTextFileHead(name, 10, &lines); }),
+                  name + " — не обычный файл");
+        EXPECT_TRUE(panes.status.empty());
     }
 }
 
