@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
@@ -78,24 +80,31 @@ QPlainTextEdit* PlaceMemo(QWidget* parent, const char* name, int left, int top, 
     return memo;
 }
 
-/// The README beside an installed program, else the one of the source tree it was built from.
-QUrl ReadmeUrl(const QString& fragment) {
-    QString path = QDir(QCoreApplication::applicationDirPath())
-                       .absoluteFilePath(QStringLiteral("../share/doc/cargosplit/README.md"));
-    if (!QFileInfo::exists(path))
-        path = QStringLiteral(CARGOSPLIT_SOURCE_DIR "/README.md");
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (!fragment.isEmpty())
-        url.setFragment(fragment);
-    return url;
-}
-
 bool IsNameCharacter(char16_t code) {
     return (code >= u'0' && code <= u'9') || (code >= u'A' && code <= u'Z') ||
            (code >= u'a' && code <= u'z');
 }
 
 }  // namespace
+
+QUrl ReadmeUrl(const QString& fragment) {
+    // The installed documentation, else a README beside the program, else the copy built into
+    // it, written out once where the user's temporary files go.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QString path = programDir.absoluteFilePath(QStringLiteral("../share/doc/cargosplit/README.md"));
+    if (!QFileInfo::exists(path))
+        path = programDir.absoluteFilePath(QStringLiteral("README.md"));
+    if (!QFileInfo::exists(path)) {
+        path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                   .absoluteFilePath(QStringLiteral("cargosplit-README.md"));
+        QFile::remove(path);
+        QFile::copy(QStringLiteral(":/doc/README.md"), path);
+    }
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (!fragment.isEmpty())
+        url.setFragment(fragment);
+    return url;
+}
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -146,11 +155,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label4->setText(QStringLiteral("Программа cargosplit, написана авторами проекта"));
     Label5 = Place<QLabel>(this, "Label5", 88, 656, 283, 20);
     Label5->setTextFormat(Qt::RichText);
-    Label5->setOpenExternalLinks(true);
-    Label5->setText(
-        QStringLiteral("<a href=\"%1\">Описание</a> &nbsp; <a href=\"%2\">Формат файла</a>")
-            .arg(ReadmeUrl(QString()).toString(QUrl::FullyEncoded),
-                 ReadmeUrl(QStringLiteral("weights-file-format")).toString(QUrl::FullyEncoded)));
+    Label5->setText(QStringLiteral(
+        "<a href=\"#\">Описание</a> &nbsp; <a href=\"#weights-file-format\">Формат файла</a>"));
+    connect(Label5, &QLabel::linkActivated, this, [](const QString& link) {
+        QDesktopServices::openUrl(ReadmeUrl(QUrl(link).fragment()));
+    });
 
     // Tab order: the controls that take focus, in the window's order.
     QWidget* order[] = {Edit1, Button1, Button2, Button3,   Memo1,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+/// The README the window's links open: installed, beside the program, or built in.
+QUrl ReadmeUrl(const QString& fragment);
 
 /// The main window: every control at a fixed place, no layout manager; the commands of the
 /// six events; the Panes through which the core fills the window.

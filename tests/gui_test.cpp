@@ -672,6 +672,14 @@ class GuiTest : public QObject {
         QCOMPARE(captions, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
     }
 
+    void readmeLinksOpenAFileOnAnyMachine() {
+        const QUrl url = ReadmeUrl(QStringLiteral("weights-file-format"));
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(url.fragment(), QStringLiteral("weights-file-format"));
+        QVERIFY(ReadText(url.toLocalFile()).startsWith("# cargosplit"));
+        QVERIFY(!url.toLocalFile().startsWith(QStringLiteral(CARGOSPLIT_TEST_SOURCE_DIR)));
+    }
+
     void errorBoxCancelEndsTheProgram() {
         WriteText(QStringLiteral("data.txt"), "x\n");
         SetName(QStringLiteral("data"));

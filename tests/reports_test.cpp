@@ -54,7 +54,7 @@ const std::string kDiff = "минимум разницы =                 ";
 const std::string kTime = "время выполнения программы 0:00:02";
 const std::string kPaneTime = "время выполнения программы  =  0:00:02";
 
-TEST_F(ReportsTest, OneSolutionReportsOfTheWorkedExamples) {
+TEST_F(ReportsTest, OneSolutionReportsOfSmallSetsByteForByte) {
     struct Case {
         const char* name;
         std::string weights;
@@ -116,7 +116,7 @@ TEST_F(ReportsTest, OneSolutionReportsOfTheWorkedExamples) {
     }
 }
 
-TEST_F(ReportsTest, AllSolutionsReportsOfTheWorkedExamples) {
+TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
     struct Case {
         const char* name;
         std::string weights;
@@ -198,14 +198,23 @@ TEST_F(ReportsTest, TenEqualMassesGiveEveryBalancedDivisionFromBothSides) {
     WriteFile("data.txt", "10\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n");
     FindAllBinary(panes, "data.txt", "outbinpalldata.txt");
     EXPECT_EQ(panes.allSolutions, "Все  252  решения");  // C(10, 5)
-    const std::string text = ReadFile("outbinpalldata.txt");
-    EXPECT_EQ(text.rfind("Решение  252\n", 0), std::string::npos);
-    EXPECT_NE(text.find("Решение  252\n"), std::string::npos);
-    EXPECT_EQ(text.find("Решение  253\n"), std::string::npos);
-    // Block 1 is the division the one-solution search reports.
-    EXPECT_EQ(text.substr(0, text.find("\n\n")),
-              "Решение  1\np[1] = 1,000\np[2] = 1,000\np[3] = 1,000\np[4] = 1,000\np[5] = 1,000\n" +
-                  kM1 + "5,000\n" + kM2 + "5,000");
+    // Every counter value with five of its ten digits set, in increasing order.
+    std::string expected;
+    int block = 0;
+    for (int k = 1; k < 1024; ++k) {
+        int digits = 0;
+        for (int bit = 0; bit < 10; ++bit)
+            digits += k >> bit & 1;
+        if (digits != 5)
+            continue;
+        expected += "Решение  " + std::to_string(++block) + "\n";
+        for (int bit = 0; bit < 10; ++bit)
+            if (k >> bit & 1)
+                expected += "p[" + std::to_string(bit + 1) + "] = 1,000\n";
+        expected += kM1 + "5,000\n" + kM2 + "5,000\n\n";
+    }
+    expected += "Все решения задачи:\n" + kHalf + "5,0000\n" + kDiff + "0,000\n" + kTime + "\n";
+    EXPECT_EQ(ReadFile("outbinpalldata.txt"), expected);
 }
 
 TEST_F(ReportsTest, FortyItemsAreSearchedLikeAnyOther) {

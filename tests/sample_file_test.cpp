@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "base/failure.h"
@@ -27,7 +26,7 @@ class SampleFileTest : public ::testing::Test {
     }
     TempFolder folder;
     RecordingPanes panes;
-    uint32_t m_seed = 12345;
+    uint32_t m_seed = 5489;
 };
 
 TEST_F(SampleFileTest, WritesThirtyMassesThatReadBackExactly) {
@@ -39,17 +38,14 @@ TEST_F(SampleFileTest, WritesThirtyMassesThatReadBackExactly) {
     EXPECT_FALSE(panes.offerVisible);
     EXPECT_FALSE(panes.allSolutionsVisible);
 
-    // The draws: the upper half of each MT19937 output times 900000.
-    std::mt19937 generator(12345);
-    std::string expected = "30\n";
-    for (int i = 0; i < 30; ++i) {
-        const uint64_t r = (static_cast<uint64_t>(generator()) * 900000u) >> 32;
-        char text[16];
-        std::snprintf(text, sizeof text, "%llu.%03llu\n",
-                      static_cast<unsigned long long>((r + 1) / 1000),
-                      static_cast<unsigned long long>((r + 1) % 1000));
-        expected += text;
-    }
+    // Seed 5489 is MT19937's default seed; its first outputs are published figures
+    // (3499211612, 581869302, 3890346734, ...), and each mass is the upper half of an output
+    // times 900000, plus one gram: 3499211612 gives 733.252 kg.
+    const std::string expected =
+        "30\n733.252\n121.930\n815.213\n751.508\n114.289\n871.981\n822.039\n198.931\n"
+        "569.124\n277.351\n87.787\n492.499\n250.649\n169.544\n492.194\n893.594\n861.757\n"
+        "896.816\n868.400\n870.926\n141.852\n653.256\n873.534\n882.999\n861.451\n98.876\n"
+        "436.839\n718.296\n720.253\n267.327\n";
     EXPECT_EQ(ReadFile("data.txt"), expected);
 
     const auto listing = panes.memo1;
@@ -70,7 +66,7 @@ TEST_F(SampleFileTest, WritesThirtyMassesThatReadBackExactly) {
 TEST_F(SampleFileTest, TheSeedDecidesTheFile) {
     MakeSampleFile(panes, "a.txt");
     MakeSampleFile(panes, "b.txt");
-    m_seed = 12346;
+    m_seed = 5490;
     MakeSampleFile(panes, "c.txt");
     EXPECT_EQ(ReadFile("a.txt"), ReadFile("b.txt"));
     EXPECT_NE(ReadFile("a.txt"), ReadFile("c.txt"));

@@ -95,8 +95,9 @@ TEST(MassSyntax, AcceptsPointAndExponentFormsOnly) {
     EXPECT_TRUE(std::isinf(huge));
 }
 
-// The reading rules, seen through the loading: what each file's masses read as.
-TEST_F(WeightsFileTest, ReadingRules) {
+// What each file's masses read as through the loading: blank lines, trailing text, line ends,
+// number forms.
+TEST_F(WeightsFileTest, MassesReadAsWrittenWhateverTheLayout) {
     struct Case {
         const char* name;
         std::string bytes;
