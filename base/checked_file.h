@@ -36,7 +36,7 @@ class ResultFile {
     void OpenFresh();
     /// Closes the file if open, then opens it at its end; fails when the file does not exist.
     void OpenAppend();
-    /// Writes the text and hands it to the system, so it is on disk before the call returns.
+    /// Writes the text and flushes it to the system (not to the disk) before the call returns.
     void Write(const std::string& text);
     void Close();
 

@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-/// The one failure type of the core: a file or number failure carrying the message the user sees.
-/// Nothing in the core catches it; the window's event guard shows it in the error box.
+/// The core's failure type for what the user can meet: a file or number failure carrying the
+/// message the user sees. (A call outside a routine's contract, such as more items than the
+/// engine takes, is a programming error and throws std::invalid_argument.)
+/// The core catches it only to note the failure in the panes, and raises it again; the
+/// window's event guard shows it in the error box.
 class CargoError : public std::runtime_error {
   public:
     explicit CargoError(const std::string& message) : std::runtime_error(message) {}

@@ -26,8 +26,8 @@ void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome&
                        const std::string& savedLiteral);
 
 /// The all-solutions result file while a search runs. The first solution of the run and the
-/// first one after a strictly better deviation start the file afresh; every block is on disk
-/// before the next one is handled. Nothing is kept in memory but one block's text.
+/// first one after a strictly better deviation start the file afresh; every block is handed to the
+/// system before the next one is handled. Nothing is kept in memory but one block's text.
 class SolutionFile : public SolutionSink {
   public:
     SolutionFile(const CargoSet& cargo, std::string name);
