@@ -8,9 +8,10 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # Everything the build, the tests, the benchmark, the fuzzer and the package need.
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils \
-            clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n
+            clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n \
+            clang-format clang-tidy binutils
 
-.PHONY: run test deps build asan fuzz bench package check-package clean
+.PHONY: run test deps build asan lint options fuzz bench package check-package clean
 
 deps:
 	@missing=""; \
@@ -29,7 +30,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The window opens in run/, beside a sample weights file: type "data" and click.
@@ -38,20 +39,39 @@ run: build
 	[ -f run/data.txt ] || cp samples/data.txt run/data.txt
 	cd run && ../$(BUILD)/app/cargosplit
 
-# Every test, then every core and window test again under AddressSanitizer and UBSan.
-test: build asan
+# The gates (formatting, tidy), every test, then every core and window test again under
+# AddressSanitizer and UBSan, then each build option switched off on its own. Compiler
+# warnings are errors throughout.
+test: lint build asan
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
+	$(MAKE) options
 
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_BENCH=OFF \
+	  -DCARGOSPLIT_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# Formatting as .clang-format says, and clang-tidy's checks (.clang-tidy) over the core.
+CORE_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp)
+lint: build
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' || find . -name '*.cpp' -o -name '*.h')
+	clang-tidy -p $(BUILD) --quiet $(CORE_SOURCES)
+
+# Each option of the build switched off on its own: the rest still builds.
+options: deps
+	for option in GUI TESTS BENCH; do \
+	  cmake -S . -B build-no-$$option -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON \
+	    -DCARGOSPLIT_BUILD_$$option=OFF >/dev/null && \
+	  cmake --build build-no-$$option -j $(JOBS) >/dev/null || exit 1; \
+	  echo "builds without $$option"; \
+	done
 
 bench: build
 	cd $(BUILD) && ./bench/cargosplit_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-no-*
 
 # Coverage-guided fuzzing of the reader and the searches, then of the number texts,
 # each for FUZZ_SECONDS (default 300).

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QStandardPaths>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
@@ -13,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 

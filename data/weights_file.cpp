@@ -37,7 +37,7 @@ bool ScaledWeight(double mass, int32_t* weight) {
 }
 
 int32_t HalfTiesToEven(int32_t total) {
-    const int32_t down = total >= 0 ? total / 2 : -((-int64_t{total}) / 2);  // toward zero
+    const int32_t down = total / 2;  // toward zero
     if (total % 2 == 0)
         return down;
     // An odd total lies between down and down +- 1: take the even one.

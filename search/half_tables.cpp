@@ -3,6 +3,7 @@
 // a half).
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -253,7 +254,7 @@ class BinaryAll : public BestDivisions::Method {
             ForMatchingRuns(
                 m_t.high, m_t.low, targets[k], [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
                     for (; h < hEnd; ++h) {
-                        Hit hit{m_t.high[h].mask, m_t.high[h].sum, {{0, 0}, {0, 0}}};
+                        Hit hit{m_t.high[h].mask, m_t.high[h].sum, {}};
                         // the empty subset is never visited
                         const size_t from = hit.high == 0 && m_t.low[l].mask == 0 ? l + 1 : l;
                         hit.ranges[k] = {from, lEnd};
@@ -284,8 +285,8 @@ class BinaryAll : public BestDivisions::Method {
         int items[64];
         uint64_t steps = 0;
         for (const Hit& hit : m_hits) {
-            auto [x, xEnd] = hit.ranges[0];
-            auto [y, yEnd] = hit.ranges[1];
+            size_t x = hit.ranges[0].first, xEnd = hit.ranges[0].second;
+            size_t y = hit.ranges[1].first, yEnd = hit.ranges[1].second;
             const int32_t highSum = hit.highSum;
             while (x < xEnd || y < yEnd) {
                 if (++steps % kStopStride == 0 && m_problem.Stopped())
@@ -306,7 +307,7 @@ class BinaryAll : public BestDivisions::Method {
     struct Hit {
         uint32_t high;
         int32_t highSum;
-        std::pair<size_t, size_t> ranges[2];
+        std::array<std::pair<size_t, size_t>, 2> ranges;
     };
     EngineProblem m_problem;
     BinaryTables m_t;
@@ -405,7 +406,7 @@ std::vector<int64_t> SizeDeviations(const CombinationTables& t, int largest, int
             if (best != kNone && (lowest - half > best || half - highest > best))
                 continue;
             const int64_t d = Closest(ps, ss, half);
-            int64_t& bySizeD = bySize[static_cast<size_t>(p + q)];
+            int64_t& bySizeD = bySize[static_cast<size_t>(p) + static_cast<size_t>(q)];
             bySizeD = std::min(bySizeD, d);
             best = std::min(best, d);
         }
@@ -509,7 +510,7 @@ class CombinationAll : public BestDivisions::Method {
                                     Hit hit{m_t.prefix[x].mask,
                                             m_t.prefix[x].sum,
                                             static_cast<int>(m_t.prefix[x].size),
-                                            {{0, 0}, {0, 0}}};
+                                            {}};
                                     hit.blocks[k] = {y, yEnd};
                                     m_hits.push_back(hit);
                                 }
@@ -551,8 +552,10 @@ class CombinationAll : public BestDivisions::Method {
                 const int q = size - hit.size;
                 if (q < 0 || q > m_t.b)
                     continue;
-                auto [x, xEnd] = OfSize(m_t, hit.blocks[0], q);
-                auto [y, yEnd] = OfSize(m_t, hit.blocks[1], q);
+                const auto first = OfSize(m_t, hit.blocks[0], q);
+                const auto second = OfSize(m_t, hit.blocks[1], q);
+                size_t x = first.first, xEnd = first.second;
+                size_t y = second.first, yEnd = second.second;
                 const int32_t prefixSum = hit.prefixSum;
                 while (x < xEnd || y < yEnd) {
                     if (++steps % kStopStride == 0 && m_problem.Stopped())
@@ -576,7 +579,7 @@ class CombinationAll : public BestDivisions::Method {
         uint32_t prefix;
         int32_t prefixSum;
         int size;
-        std::pair<size_t, size_t> blocks[2];
+        std::array<std::pair<size_t, size_t>, 2> blocks;
     };
     EngineProblem m_problem;
     CombinationTables m_t;
