@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils \
             clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n \
-            clang-format clang-tidy binutils
+            clang-format clang-tidy binutils lintian appstream
 
 .PHONY: run test deps build asan lint options fuzz bench package check-package clean
 
@@ -89,6 +89,7 @@ fuzz: deps
 
 # A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb
 package: build
+	rm -f $(BUILD)/cargosplit_*.deb
 	cd $(BUILD) && cpack -G DEB
 
 # Builds the package and checks its contents and dependencies.
@@ -99,4 +100,10 @@ check-package: package
 	grep -q './usr/share/icons/hicolor/256x256/apps/cargosplit.png$$' $(BUILD)/package-contents.txt
 	dpkg-deb -f $(BUILD)/cargosplit_*.deb Depends | grep -q 'libqt6widgets6'
 	dpkg-deb -f $(BUILD)/cargosplit_*.deb Depends | grep -q 'qt6-qpa-plugins'
-	@echo "package contents and dependencies are in place"
+	dpkg-deb -f $(BUILD)/cargosplit_*.deb Depends | grep -q 'qt6-translations-l10n'
+	grep -q './usr/share/doc/cargosplit/copyright$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/man/man1/cargosplit.1.gz$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/metainfo/io.github.cargosplit.metainfo.xml$$' $(BUILD)/package-contents.txt
+	lintian --fail-on error,warning $(BUILD)/cargosplit_*.deb
+	appstreamcli validate --no-net packaging/io.github.cargosplit.metainfo.xml
+	@echo "package contents and dependencies are in place; lintian and appstream are content"
