@@ -5,10 +5,6 @@
 #include <limits>
 #include <vector>
 
-// The digit rule below depends on the x87 extended format: 64 significand bits.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "cargosplit needs an 80-bit extended long double (x86 and x86-64 with GCC/Clang); "
-              "on other platforms the report figures would come out with other digits");
 static_assert(std::numeric_limits<double>::digits == 53, "double must be IEEE binary64");
 
 namespace {
@@ -148,12 +144,15 @@ struct Binary {
     int exponent;
 };
 
-template <typename Real>
-Binary Decompose(Real x) {
-    constexpr int kDigits = std::numeric_limits<Real>::digits;
+Binary Decompose(double x) {
+    constexpr int kDigits = std::numeric_limits<double>::digits;
     int e = 0;
-    const Real m = std::frexp(std::fabs(x), &e);  // |x| = m * 2^e, m in [0.5, 1)
+    const double m = std::frexp(std::fabs(x), &e);  // |x| = m * 2^e, m in [0.5, 1)
     return {static_cast<uint64_t>(std::ldexp(m, kDigits)), e - kDigits};
+}
+
+Binary Decompose(const Extended& x) {
+    return {x.Significand(), x.Exponent()};
 }
 
 /// floor(|x| * 10^dec + 2^-correctionBits * 10^correctionDec + 1/2), exactly.
@@ -213,9 +212,10 @@ FixedDigits FixedDigitsOf(Binary b, int precision, int correctionBits, int decim
 }
 
 /// P significant digits and the decimal exponent of the first one.
-std::pair<std::string, int> ExponentDigitsOf(Binary b, long double magnitude, int precision,
-                                             int correctionBits) {
-    int e = static_cast<int>(std::floor(std::log10(magnitude)));
+std::pair<std::string, int> ExponentDigitsOf(Binary b, int precision, int correctionBits) {
+    // A first guess of the decimal exponent, put right below.
+    const double log10 = std::log10(static_cast<double>(b.mantissa)) + b.exponent * std::log10(2.0);
+    int e = static_cast<int>(std::floor(log10));
     std::string digits;
     for (int attempt = 0; attempt < 4; ++attempt) {
         digits = RoundedDigits(b, precision - 1 - e, correctionBits, precision - 1).ToDecimal();
@@ -236,9 +236,9 @@ std::string ReplacePoint(std::string text, const std::string& separator) {
     return text;
 }
 
-std::string ExponentForm(bool negative, Binary b, long double magnitude, int precision,
-                         int correctionBits, const std::string& separator) {
-    const auto [digits, e] = ExponentDigitsOf(b, magnitude, precision, correctionBits);
+std::string ExponentForm(bool negative, Binary b, int precision, int correctionBits,
+                         const std::string& separator) {
+    const auto [digits, e] = ExponentDigitsOf(b, precision, correctionBits);
     std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
     while (mantissa.back() == '0')
         mantissa.pop_back();
@@ -247,32 +247,41 @@ std::string ExponentForm(bool negative, Binary b, long double magnitude, int pre
     return (negative ? "-" : "") + ReplacePoint(mantissa, separator) + "E" + std::to_string(e);
 }
 
-std::string NonFinite(long double x) {
-    if (std::isnan(x))
+std::string NonFinite(bool nan, bool negative) {
+    if (nan)
         return "NAN";
-    return x < 0 ? "-INF" : "INF";
+    return negative ? "-INF" : "INF";
 }
 
 constexpr size_t kMaxFixedIntegerDigits = 36;
 
-/// The fixed text with "." as its point.
-template <typename Real>
-std::string FixedWithPoint(Real x, int decimals) {
-    constexpr int kPrecision = std::numeric_limits<Real>::digits == 64 ? 17 : 15;
-    constexpr int kCorrectionBits = std::numeric_limits<Real>::digits == 64 ? 63 : 52;
-    if (!std::isfinite(x))
-        return NonFinite(x);
-    const Binary b = Decompose(x);
-    const FixedDigits d = FixedDigitsOf(b, kPrecision, kCorrectionBits, decimals);
-    if (d.integerPart.size() > kMaxFixedIntegerDigits) {
-        return ExponentForm(x < 0, b, std::fabs(static_cast<long double>(x)), kPrecision,
-                            kCorrectionBits, ".");
-    }
-    std::string text = x < 0 ? "-" : "";
+/// The fixed text with "." as its point, for a finite value: P digits, the correction of
+/// 2^-correctionBits.
+std::string FixedWithPoint(bool negative, Binary b, int precision, int correctionBits,
+                           int decimals) {
+    const FixedDigits d = FixedDigitsOf(b, precision, correctionBits, decimals);
+    if (d.integerPart.size() > kMaxFixedIntegerDigits)
+        return ExponentForm(negative, b, precision, correctionBits, ".");
+    std::string text = negative ? "-" : "";
     text += d.integerPart;
     if (decimals > 0)
         text += "." + d.fraction;
     return text;
+}
+
+/// Doubles: 15 digits, the 2^-52 correction.
+std::string FixedWithPoint(double x, int decimals) {
+    if (!std::isfinite(x))
+        return NonFinite(std::isnan(x), x < 0);
+    return FixedWithPoint(x < 0, Decompose(x), 15, 52, decimals);
+}
+
+/// Extended values: 17 digits, the 2^-63 correction.
+std::string FixedWithPoint(const Extended& x, int decimals) {
+    if (!x.IsFinite())
+        return NonFinite(x.GetKind() == Extended::Kind::NaN, x.IsNegative());
+    return FixedWithPoint(x.IsNegative() && x.GetKind() != Extended::Kind::Zero, Decompose(x), 17,
+                          63, decimals);
 }
 
 }  // namespace
@@ -299,17 +308,15 @@ std::string GeneralText(double x) {
     constexpr int kPrecision = 15;
     constexpr int kCorrectionBits = 52;
     if (!std::isfinite(x))
-        return NonFinite(x);
+        return NonFinite(std::isnan(x), x < 0);
     const bool negative = x < 0;
     const Binary b = Decompose(x);
     if (x != 0 && std::fabs(x) < 0.00001)
-        return ExponentForm(negative, b, std::fabs(x), kPrecision, kCorrectionBits,
-                            g_settings.decimalSeparator);
+        return ExponentForm(negative, b, kPrecision, kCorrectionBits, g_settings.decimalSeparator);
     const FixedDigits d = FixedDigitsOf(b, kPrecision, kCorrectionBits, 15);
     std::string text = (negative ? "-" : "") + d.integerPart;
     if (text.size() > 15)
-        return ExponentForm(negative, b, std::fabs(x), kPrecision, kCorrectionBits,
-                            g_settings.decimalSeparator);
+        return ExponentForm(negative, b, kPrecision, kCorrectionBits, g_settings.decimalSeparator);
     text += "." + d.fraction;
     const size_t limit = negative ? 17 : 16;
     if (text.size() > limit)
@@ -325,7 +332,7 @@ std::string FixedText(double x, int decimals) {
     return ReplacePoint(FixedWithPoint(x, decimals), g_settings.decimalSeparator);
 }
 
-std::string FixedText(long double x, int decimals) {
+std::string FixedText(const Extended& x, int decimals) {
     return ReplacePoint(FixedWithPoint(x, decimals), g_settings.decimalSeparator);
 }
 
@@ -359,14 +366,12 @@ std::string ScaledText(int64_t scaled, int64_t scale, int decimals) {
     const uint64_t magnitude =
         scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
     if (dropped < 0 || dropped > 18 || magnitude >= (uint64_t{1} << 53))
-        return FixedText(static_cast<long double>(scaled) / static_cast<long double>(scale),
-                         decimals);
+        return FixedText(Extended::Quotient(scaled, scale), decimals);
     uint64_t unit = 1;
     for (int i = 0; i < dropped; ++i)
         unit *= 10;
     if (dropped > 0 && magnitude % unit == unit / 2)
-        return FixedText(static_cast<long double>(scaled) / static_cast<long double>(scale),
-                         decimals);
+        return FixedText(Extended::Quotient(scaled, scale), decimals);
     const uint64_t rounded = dropped > 0 ? (magnitude + unit / 2) / unit : magnitude;
     uint64_t places = 1;
     for (int i = 0; i < decimals; ++i)

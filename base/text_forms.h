@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/extended.h"
+
 /// The user's regional settings that the text forms follow; read once at start-up.
 struct TextSettings {
     std::string decimalSeparator = ".";  // one character (UTF-8)
@@ -20,13 +22,14 @@ std::string GroupedCount(uint64_t value);
 std::string GeneralText(double x);
 /// Report figures: exactly `decimals` decimals with the locale's separator.
 std::string FixedText(double x, int decimals);
-std::string FixedText(long double x, int decimals);
+/// The same for a value of the 64-bit-significand format: 17 digits.
+std::string FixedText(const Extended& x, int decimals);
 /// Masses written into weights files: exactly `decimals` decimals, always with ".".
 std::string PlainFixed(double x, int decimals);
 /// A span of time given in days, as hours, minutes and truncated seconds.
 std::string ClockText(double days);
 
 /// FixedText of an integer count of scaled units divided by `scale` in extended precision.
-/// Same text as FixedText((long double)scaled / scale, decimals), without big-number work in the
-/// common case: the report writer calls it millions of times.
+/// Same text as FixedText(Extended::Quotient(scaled, scale), decimals), without big-number work in
+/// the common case: the report writer calls it millions of times.
 std::string ScaledText(int64_t scaled, int64_t scale, int decimals);

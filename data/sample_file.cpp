@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/checked_file.h"
+#include "base/extended.h"
 #include "base/text_forms.h"
 
 namespace {
@@ -33,7 +34,7 @@ void MakeSampleFile(Panes& panes, const std::string& fileName) {
     for (int i = 1; i <= kItems; ++i) {
         // The upper half of output * 900000: spread over 0..899999.
         const uint64_t r = (static_cast<uint64_t>(generator()) * 900000u) >> 32;
-        const double mass = static_cast<double>(static_cast<long double>(r + 1) / 1000.0L);
+        const double mass = Extended::Quotient(static_cast<int64_t>(r + 1), 1000).ToDouble();
         file.Write(PlainFixed(mass, 3) + kLineBreak);
         panes.AddLine(Panes::Pane::Memo1, "p[" + IntText(i) + "] = " + GeneralText(mass));
     }

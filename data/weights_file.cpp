@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/checked_file.h"
+#include "base/extended.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/weights_reader.h"
@@ -28,9 +29,9 @@ bool FitsInt32(int64_t v) {
 /// Mass times SCALE, formed in extended precision and rounded to the nearest integer, ties to
 /// even; false when the result leaves the 32-bit range.
 bool ScaledWeight(double mass, int32_t* weight) {
-    const long double product = static_cast<long double>(mass) * static_cast<long double>(SCALE);
-    const long double rounded = std::nearbyint(product);  // default mode: ties to even
-    if (!(rounded >= kInt32Min && rounded <= kInt32Max))
+    const Extended product = Extended::FromDouble(mass) * Extended::FromUint(SCALE);
+    int64_t rounded = 0;
+    if (!product.ToInteger(&rounded) || !FitsInt32(rounded))
         return false;
     *weight = static_cast<int32_t>(rounded);
     return true;

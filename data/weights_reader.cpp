@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/extended.h"
 #include "base/failure.h"
 
 namespace {
@@ -21,14 +22,14 @@ int DigitValue(char c, int base) {
     return v < base ? v : -1;
 }
 
-/// 10^k in extended precision; exact up to 10^27.
-long double Pow10L(long k) {
-    long double result = 1.0L;
-    long double factor = 10.0L;
+/// 10^k in extended precision by squaring; exact up to 10^27.
+Extended Pow10(long k) {
+    Extended result = Extended::FromUint(1);
+    Extended factor = Extended::FromUint(10);
     while (k > 0) {
         if (k & 1)
-            result *= factor;
-        factor *= factor;
+            result = result * factor;
+        factor = factor * factor;
         k >>= 1;
     }
     return result;
@@ -152,7 +153,7 @@ bool ParseMass(const std::string& run, double* value) {
         negative = run[i++] == '-';
     // The digits before and after the point form one integer.
     uint64_t exact = 0;
-    long double digits = 0.0L;
+    Extended digits;
     bool beyondExact = false;
     int digitCount = 0;
     long fractionDigits = 0;
@@ -162,9 +163,9 @@ bool ParseMass(const std::string& run, double* value) {
             exact = exact * 10 + static_cast<uint64_t>(d);
         } else {
             if (!beyondExact)
-                digits = static_cast<long double>(exact);
+                digits = Extended::FromUint(exact);
             beyondExact = true;
-            digits = digits * 10.0L + d;
+            digits = digits * Extended::FromUint(10) + Extended::FromUint(static_cast<uint64_t>(d));
         }
         ++digitCount;
     };
@@ -195,14 +196,10 @@ bool ParseMass(const std::string& run, double* value) {
     if (i != run.size())
         return false;
 
-    long double v = beyondExact ? digits : static_cast<long double>(exact);
-    v /= Pow10L(fractionDigits);
-    if (v != 0.0L) {
-        if (exponent >= 0)
-            v *= Pow10L(exponent);
-        else
-            v /= Pow10L(-exponent);
-    }
-    *value = static_cast<double>(negative ? -v : v);
+    Extended v = beyondExact ? digits : Extended::FromUint(exact);
+    v = v / Pow10(fractionDigits);
+    if (v.GetKind() != Extended::Kind::Zero)
+        v = exponent >= 0 ? v * Pow10(exponent) : v / Pow10(-exponent);
+    *value = (negative ? -v : v).ToDouble();
     return true;
 }

@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double x = 0;
     std::memcpy(&x, data, sizeof x);
     const int decimals = data[sizeof x] % 20;
-    long double extended = 0;
-    if (size >= sizeof x + 1 + 10)
-        std::memcpy(&extended, data + sizeof x + 1, 10);  // the 80 significant bits
+    int64_t numerator = 0, denominator = 1;
+    if (size >= sizeof x + 1 + 16) {
+        std::memcpy(&numerator, data + sizeof x + 1, 8);
+        std::memcpy(&denominator, data + sizeof x + 9, 8);
+    }
+    const Extended extended = Extended::Quotient(numerator, denominator);
 
     const std::string general = GeneralText(x);
     const std::string fixed = FixedText(x, decimals);

@@ -60,9 +60,9 @@ TEST_F(TextFormsTest, ExamplesWithRussianSettings) {
     for (const auto& c : general)
         EXPECT_EQ(GeneralText(c.x), c.text) << c.x;
 
-    EXPECT_EQ(FixedText(3.0L, 3), "3,000");
-    EXPECT_EQ(FixedText(1.8125L, 4), "1,8125");
-    EXPECT_EQ(FixedText(-0.0001L, 3), "-0,000");
+    EXPECT_EQ(FixedText(Extended::FromUint(3), 3), "3,000");
+    EXPECT_EQ(FixedText(Extended::Quotient(18125, 10000), 4), "1,8125");
+    EXPECT_EQ(FixedText(Extended::Quotient(-1, 10000), 3), "-0,000");
     EXPECT_EQ(FixedText(3.0, 3), "3,000");
     EXPECT_EQ(FixedText(123.4567, 3), "123,457");
     EXPECT_EQ(PlainFixed(0.005, 3), "0.005");
@@ -79,7 +79,7 @@ TEST_F(TextFormsTest, ExamplesWithRussianSettings) {
 TEST_F(TextFormsTest, OtherSettingsChangeSeparatorsAndHoursButNotPlainFixed) {
     SetTextSettings(PointWithLeadingZero());
     EXPECT_EQ(GeneralText(12.5), "12.5");
-    EXPECT_EQ(FixedText(3.0L, 3), "3.000");
+    EXPECT_EQ(FixedText(Extended::FromUint(3), 3), "3.000");
     EXPECT_EQ(ClockText(2.5 * kSecond), "00:00:02");
     EXPECT_EQ(PlainFixed(0.005, 3), "0.005");
 
@@ -98,11 +98,36 @@ TEST_F(TextFormsTest, HalvesGoUpByTheFloatingPointValueAndTheCorrection) {
     EXPECT_EQ(FixedText(1.0005, 3), "1,001");
     EXPECT_EQ(FixedText(2.5, 0), "3");
     EXPECT_EQ(FixedText(-2.5, 0), "-3");
-    EXPECT_EQ(FixedText(0.0005L, 3), "0,001");
+    EXPECT_EQ(FixedText(Extended::Quotient(5, 10000), 3), "0,001");
     // Digits beyond P are written as 0: 17 for an extended value, 15 for a double.
-    EXPECT_EQ(FixedText(123456789012345678.0L, 1), "123456789012345680,0");
+    EXPECT_EQ(FixedText(Extended::FromInt(123456789012345678), 1), "123456789012345680,0");
     EXPECT_EQ(FixedText(1234567890123456.0, 1), "1234567890123460,0");
     EXPECT_EQ(FixedText(0.123456789012345678, 17), "0,12345678901234600");
+}
+
+// Quotients in the 64-bit-significand format: 17 digits, the 2^-63 correction, ties at the
+// 17th digit. The texts are those the hardware format gave before the arithmetic was done in
+// integers, and must stay so on every platform.
+TEST_F(TextFormsTest, ExtendedQuotientsKeepTheirDigitsOnEveryPlatform) {
+    struct {
+        int64_t numerator, denominator;
+        int decimals;
+        const char* text;
+    } const cases[] = {
+        {285, 1000, 2, "0,29"},
+        {1, 3, 17, "0,33333333333333333"},
+        {2, 3, 16, "0,6666666666666667"},
+        {-15, 10, 0, "-2"},
+        {12345678901234567, 100, 1, "123456789012345,7"},
+        {5, 100000, 4, "0,0001"},
+        {25, 1000000, 5, "0,00003"},
+        {1, 7, 17, "0,14285714285714286"},
+        {-2, 3, 3, "-0,667"},
+        {999999999999999999, 1000, 2, "1000000000000000,00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedText(Extended::Quotient(c.numerator, c.denominator), c.decimals), c.text)
+            << c.numerator << "/" << c.denominator;
 }
 
 TEST_F(TextFormsTest, NonFiniteValuesGiveAWordNotACrash) {
@@ -116,7 +141,8 @@ TEST_F(TextFormsTest, ExtremeMagnitudesKeepTheirForm) {
     EXPECT_EQ(GeneralText(1.7976931348623157e308), "1,79769313486232E308");
     EXPECT_EQ(GeneralText(4.9406564584124654e-324), "4,94065645841247E-324");
     EXPECT_EQ(GeneralText(9.999999999999999e20), "1E21");
-    EXPECT_EQ(FixedText(1e40L, 2), "1E40");  // beyond 36 integer digits: exponent form
+    EXPECT_EQ(FixedText(Extended::FromDouble(1e40), 2),
+              "1E40");  // beyond 36 integer digits: exponent form
 }
 
 // The report writer's shortcut must give the same text as the full digit rule, halves included.
@@ -126,8 +152,8 @@ TEST_F(TextFormsTest, ScaledTextMatchesFixedTextOfTheExtendedQuotient) {
     for (int i = 0; i < 20000; ++i) {
         const int64_t scaled = i < 200 ? i - 100 : any(random);
         for (int decimals : {3, 4}) {
-            const long double quotient = static_cast<long double>(scaled) / 10000.0L;
-            ASSERT_EQ(ScaledText(scaled, 10000, decimals), FixedText(quotient, decimals))
+            ASSERT_EQ(ScaledText(scaled, 10000, decimals),
+                      FixedText(Extended::Quotient(scaled, 10000), decimals))
                 << scaled << " " << decimals;
         }
     }
