@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +15,41 @@
 
 #include "base/failure.h"
 
+namespace {
+
+/// fopen for a UTF-8 name: Windows' fopen would read the name in the ANSI code page, so there
+/// the name goes to _wfopen as UTF-16.
+std::FILE* OpenUtf8(const std::string& name, const char* mode) {
+#ifdef _WIN32
+    const auto wide = [](const std::string& text, std::wstring* out) {
+        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0);
+        if (length == 0 && !text.empty())
+            return false;
+        out->assign(static_cast<size_t>(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                            static_cast<int>(text.size()), out->data(), length);
+        return true;
+    };
+    std::wstring wideName, wideMode;
+    if (!wide(name, &wideName) || !wide(mode, &wideMode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return _wfopen(wideName.c_str(), wideMode.c_str());
+#else
+    return std::fopen(name.c_str(), mode);
+#endif
+}
+
+}  // namespace
+
 std::FILE* OpenNamed(const std::string& name, const char* mode) {
     if (name.find('\0') != std::string::npos) {
         errno = EINVAL;
         return nullptr;
     }
-    return std::fopen(name.c_str(), mode);
+    return OpenUtf8(name, mode);
 }
 
 std::FILE* OpenForReading(const std::string& name) {
@@ -28,7 +58,7 @@ std::FILE* OpenForReading(const std::string& name) {
         return nullptr;
     }
 #ifdef _WIN32
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    std::FILE* file = OpenUtf8(name, "rb");
     if (file == nullptr)
         return nullptr;
     struct _stat64 status;

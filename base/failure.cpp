@@ -13,7 +13,9 @@ std::string IoMessage(int errorCode) {
         case EISDIR:  // a folder where a file was expected: the system refuses access to it
             return "Access denied";
         case ENOSPC:
+#ifdef EDQUOT  // no disk quotas on Windows
         case EDQUOT:
+#endif
             return "Disk Full";
         case EMFILE:
         case ENFILE:
