@@ -6,16 +6,20 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Everything the build, the tests, the benchmark, the fuzzer and the package need.
+# The cross compilers and emulators of `make cross-test`.
+CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine64 libgtest-dev cmake
+
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils \
             clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n \
             clang-format clang-tidy binutils lintian appstream
 
-.PHONY: run test deps build asan lint options fuzz bench package check-package clean
+.PHONY: run test deps build asan lint options cross-test fuzz bench package check-package clean
 
-deps:
+# Installs the Debian packages of $(1) that are missing.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -28,6 +32,10 @@ deps:
 	    echo "Please run: apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON
@@ -65,6 +73,20 @@ options: deps
 	    -DCARGOSPLIT_BUILD_$$option=OFF >/dev/null && \
 	  cmake --build build-no-$$option -j $(JOBS) >/dev/null || exit 1; \
 	  echo "builds without $$option"; \
+	done
+
+# The core and its tests built for 64-bit ARM Linux (run under qemu) and for 64-bit Windows
+# (run under Wine, result files with CR LF), GoogleTest compiled from Debian's sources.
+CROSS_TARGETS := aarch64-linux mingw-w64
+cross-test:
+	$(call install_missing,$(CROSS_PACKAGES))
+	for target in $(CROSS_TARGETS); do \
+	  cmake -S . -B build-$$target -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$$target.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON -DCARGOSPLIT_BUILD_GUI=OFF \
+	    -DCARGOSPLIT_BUILD_BENCH=OFF -DCARGOSPLIT_GTEST_SOURCE=/usr/src/googletest && \
+	  cmake --build build-$$target -j $(JOBS) && \
+	  WINEPREFIX=$(CURDIR)/build-$$target/wine WINEDEBUG=-all \
+	    ctest --test-dir build-$$target --output-on-failure || exit 1; \
 	done
 
 bench: build

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -116,26 +118,36 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         size_t memo1, memo2, memo3;
         bool button4;
     };
+#ifdef _WIN32
+    const bool root = false;
+#else
     const bool root = geteuid() == 0;
+#endif
+#ifndef _WIN32
     auto readOnly = [] {
         WriteFile("out.txt", "old result\n");
         std::filesystem::permissions("out.txt", std::filesystem::perms::owner_read);
     };
+#endif
     const Case cases[] = {
         {"result name is a folder", [] { std::filesystem::create_directory("out.txt"); },
          FindOneBinary, "Access denied", 4, 2, 6, false},
         {"all-solutions result name is a folder",
          [] { std::filesystem::create_directory("out.txt"); }, FindAllCombination, "Access denied",
          4, 0, 0, false},
+#ifndef _WIN32
         {"full disk", [] { std::filesystem::create_symlink("/dev/full", "out.txt"); },
          FindOneCombination, "Disk Full", 4, 1, 6, false},
         {"full disk, all solutions",
          [] { std::filesystem::create_symlink("/dev/full", "out.txt"); }, FindAllBinary,
          "Disk Full", 4, 0, 0, false},
+#endif
         {"weights file removed after the check", [] { std::filesystem::remove("data.txt"); },
          FindOneBinary, "File not found", 0, 0, 0, false},
+#ifndef _WIN32  // read-only attributes differ there (and under Wine)
         {"read-only result file", readOnly, FindOneBinary, root ? "ok" : "Access denied", 4, 2, 6,
          false},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,7 +111,7 @@ TEST_F(ReportsTest, OneSolutionReportsOfSmallSetsByteForByte) {
         file.insert(file.end(), c.memo2.begin(), c.memo2.end());
         file.insert(file.end(), c.figures.begin(), c.figures.end());
         file.push_back(kTime);
-        EXPECT_EQ(ReadFile(c.prefix + "data.txt"), Join(file));
+        EXPECT_EQ(ReadFile(c.prefix + "data.txt"), WithLineBreaks(Join(file)));
         EXPECT_FALSE(panes.allSolutionsVisible);
     }
 }
@@ -188,7 +188,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
         file.push_back("Все решения задачи:");
         file.insert(file.end(), c.summary.begin(), c.summary.end());
         file.push_back(kTime);
-        EXPECT_EQ(ReadFile(c.prefix + "data.txt"), Join(file));
+        EXPECT_EQ(ReadFile(c.prefix + "data.txt"), WithLineBreaks(Join(file)));
         EXPECT_TRUE(panes.allSolutionsVisible);
         EXPECT_EQ(panes.allSolutions, "Все  " + std::to_string(c.count) + "  решения");
     }
@@ -214,7 +214,7 @@ TEST_F(ReportsTest, TenEqualMassesGiveEveryBalancedDivisionFromBothSides) {
         expected += kM1 + "5,000\n" + kM2 + "5,000\n\n";
     }
     expected += "Все решения задачи:\n" + kHalf + "5,0000\n" + kDiff + "0,000\n" + kTime + "\n";
-    EXPECT_EQ(ReadFile("outbinpalldata.txt"), expected);
+    EXPECT_EQ(ReadFile("outbinpalldata.txt"), WithLineBreaks(expected));
 }
 
 TEST_F(ReportsTest, FortyItemsAreSearchedLikeAnyOther) {
@@ -288,7 +288,7 @@ TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
         routine(stopping, "data.txt", "outdata.txt", &control);
         const uint64_t all = routine == FindAllBinary ? (1u << 20) - 1 : (1u << 20) - 2;
         EXPECT_EQ(stopping.announced, all);
-        const std::string file = ReadFile("outdata.txt");
+        const std::string file = WithNewlines(ReadFile("outdata.txt"));
         const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
         const std::string closing = file.substr(lastLine, file.size() - lastLine - 1);
         size_t blocks = 0;
@@ -346,6 +346,7 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
     EXPECT_TRUE(panes.memo2.empty());  // the failure came at the first block, before the report
     EXPECT_FALSE(panes.allSolutionsVisible);
 
+#ifndef _WIN32
     if (std::filesystem::exists("/dev/full")) {
         std::filesystem::create_symlink("/dev/full", "outoldpdata.txt");
         std::filesystem::create_symlink("/dev/full", "outoldpalldata.txt");
@@ -361,6 +362,7 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
         for (const auto& line : panes.memo2)
             EXPECT_EQ(line.find("сохранён в файле"), std::string::npos);
     }
+#endif
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(SampleFileTest, WritesThirtyMassesThatReadBackExactly) {
         "569.124\n277.351\n87.787\n492.499\n250.649\n169.544\n492.194\n893.594\n861.757\n"
         "896.816\n868.400\n870.926\n141.852\n653.256\n873.534\n882.999\n861.451\n98.876\n"
         "436.839\n718.296\n720.253\n267.327\n";
-    EXPECT_EQ(ReadFile("data.txt"), expected);
+    EXPECT_EQ(ReadFile("data.txt"), WithLineBreaks(expected));
 
     const auto listing = panes.memo1;
     ASSERT_EQ(listing.size(), 31u);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -271,11 +273,13 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
     EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "folder.txt"); }), "Access denied");
     EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "folder.txt"); }), "Access denied");
 
+#ifndef _WIN32  // Windows reports such a name as not found
     // A name the system refuses: the offer is shown, then the creation fails.
     panes = RecordingPanes();
     const std::string tooLong(300, 'a');
     EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, tooLong + ".txt"); }), "Invalid filename");
     EXPECT_EQ(panes.status, "Нет файла с именем " + tooLong + ".txt");
+#endif
 
     // A name with a NUL would be cut short by the system and name another file.
     WriteFile("cut.txt", "1\n5\n");
@@ -286,6 +290,7 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
               "Invalid filename");
     EXPECT_EQ(ReadFile("cut.txt"), "1\n5\n");
 
+#ifndef _WIN32
     if (geteuid() != 0) {  // root reads everything
         WriteFile("locked.txt", "1\n5\n");
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
@@ -293,8 +298,10 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
         EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
     }
+#endif
 }
 
+#ifndef _WIN32
 // A named pipe would block in the open, an endless device would be read forever.
 TEST_F(WeightsFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
@@ -309,6 +316,7 @@ TEST_F(WeightsFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_TRUE(panes.status.empty());
     }
 }
+#endif
 
 TEST(IoMessages, MapTheSystemCodes) {
     EXPECT_EQ(IoMessage(ENOENT), "File not found");

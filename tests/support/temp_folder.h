@@ -1,18 +1,23 @@
 #pragma once
 
-#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+
+#include "base/checked_file.h"
 
 /// A fresh folder that is the working folder while the object lives: the program takes every
 /// file name relative to the working folder.
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "cargosplit-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        do {
+            m_path = std::filesystem::temp_directory_path() /
+                     ("cargosplit-" + std::to_string(random() % 1000000000000u));
+        } while (!std::filesystem::create_directory(m_path));
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);
     }
@@ -39,4 +44,25 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
 inline std::string ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The text with every "\n" as the platform's line break, as the program writes its files.
+inline std::string WithLineBreaks(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += kLineBreak;
+        else
+            out += c;
+    }
+    return out;
+}
+
+/// The text with every line break as "\n".
+inline std::string WithNewlines(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
 }
