@@ -24,20 +24,30 @@ class CountedSink : public SolutionSink {
     WorkControl* m_control;
 };
 
+/// The engine's options for a search under the control, which learns that the search begins.
+EngineOptions SearchOptions(WorkControl* control) {
+    EngineOptions options;
+    if (control != nullptr) {
+        options.stop = &control->stop;
+        control->Begin(WorkControl::Phase::Searching);
+    }
+    return options;
+}
+
+void BeginLoading(WorkControl* control) {
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Loading);
+}
+
 std::string Gigabytes(uint64_t bytes) {
     return FixedText(static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0), 1) + " ГБ";
 }
 
 void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std::string& resultName,
                           WalkOrder order, WorkControl* control, const std::string& savedLiteral) {
-    if (control != nullptr)
-        control->Begin(WorkControl::Phase::Loading);
+    BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    EngineOptions options;
-    if (control != nullptr) {
-        options.stop = &control->stop;
-        control->Begin(WorkControl::Phase::Searching);
-    }
+    const EngineOptions options = SearchOptions(control);
     const double start = ClockReading();
     OneSolution found = FindFirstBest(order, cargo.weights.data(), cargo.n, cargo.half, options);
     const double elapsed = ClockReading() - start;
@@ -56,14 +66,9 @@ void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std:
 void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
                            const std::string& resultName, WalkOrder order, WorkControl* control,
                            const std::string& savedLiteral) {
-    if (control != nullptr)
-        control->Begin(WorkControl::Phase::Loading);
+    BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    EngineOptions options;
-    if (control != nullptr) {
-        options.stop = &control->stop;
-        control->Begin(WorkControl::Phase::Searching);
-    }
+    const EngineOptions options = SearchOptions(control);
     const double start = ClockReading();
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
     if (divisions.Status() == SearchStatus::TooLarge) {

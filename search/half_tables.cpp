@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -119,6 +120,26 @@ void ForMatchingRuns(Span as, Span bs, int64_t target, Found found) {
             j = jBegin;
         }
     }
+}
+
+/// Sorts the hits by their key and folds the hits of one key (one for each target) into one
+/// that holds both targets' ranges.
+template <typename Hit, typename KeyOf, typename Before>
+void SortAndFold(std::vector<Hit>* hits, KeyOf key, Before before) {
+    std::sort(hits->begin(), hits->end(),
+              [&](const Hit& x, const Hit& y) { return before(key(x), key(y)); });
+    size_t kept = 0;
+    for (size_t h = 0; h < hits->size(); ++h) {
+        Hit& hit = (*hits)[h];
+        if (kept > 0 && key((*hits)[kept - 1]) == key(hit)) {
+            for (size_t k = 0; k < hit.ranges.size(); ++k)
+                if (hit.ranges[k].first < hit.ranges[k].second)
+                    (*hits)[kept - 1].ranges[k] = hit.ranges[k];
+        } else {
+            (*hits)[kept++] = hit;
+        }
+    }
+    hits->resize(kept);
 }
 
 /// All 2^count subset sums of weights[0..count), item j being bit bitOf(j), merged so that the
@@ -262,20 +283,8 @@ class BinaryAll : public BestDivisions::Method {
                             m_hits.push_back(hit);
                     }
                 });
-        std::sort(m_hits.begin(), m_hits.end(),
-                  [](const Hit& x, const Hit& y) { return x.high < y.high; });
-        // A high mask that meets both targets: one hit with both ranges.
-        size_t kept = 0;
-        for (size_t h = 0; h < m_hits.size(); ++h) {
-            if (kept > 0 && m_hits[kept - 1].high == m_hits[h].high) {
-                for (int k = 0; k < 2; ++k)
-                    if (m_hits[h].ranges[k].first < m_hits[h].ranges[k].second)
-                        m_hits[kept - 1].ranges[k] = m_hits[h].ranges[k];
-            } else {
-                m_hits[kept++] = m_hits[h];
-            }
-        }
-        m_hits.resize(kept);
+        SortAndFold(
+            &m_hits, [](const Hit& h) { return h.high; }, std::less<uint32_t>());
         for (const Hit& hit : m_hits)
             found->count += (hit.ranges[0].second - hit.ranges[0].first) +
                             (hit.ranges[1].second - hit.ranges[1].first);
@@ -511,26 +520,15 @@ class CombinationAll : public BestDivisions::Method {
                                             m_t.prefix[x].sum,
                                             static_cast<int>(m_t.prefix[x].size),
                                             {}};
-                                    hit.blocks[k] = {y, yEnd};
+                                    hit.ranges[k] = {y, yEnd};
                                     m_hits.push_back(hit);
                                 }
                             });
-        std::sort(m_hits.begin(), m_hits.end(),
-                  [](const Hit& x, const Hit& y) { return x.prefix > y.prefix; });
-        size_t kept = 0;
-        for (size_t h = 0; h < m_hits.size(); ++h) {
-            if (kept > 0 && m_hits[kept - 1].prefix == m_hits[h].prefix) {
-                for (int k = 0; k < 2; ++k)
-                    if (m_hits[h].blocks[k].first < m_hits[h].blocks[k].second)
-                        m_hits[kept - 1].blocks[k] = m_hits[h].blocks[k];
-            } else {
-                m_hits[kept++] = m_hits[h];
-            }
-        }
-        m_hits.resize(kept);
+        SortAndFold(
+            &m_hits, [](const Hit& h) { return h.prefix; }, std::greater<uint32_t>());
         // Sizes 1..largest in all: the suffix part takes 1 - p .. largest - p items.
         for (const Hit& hit : m_hits)
-            for (const auto& block : hit.blocks) {
+            for (const auto& block : hit.ranges) {
                 const int fromSize = std::max(0, 1 - hit.size);
                 const int toSize = m_largest - hit.size;
                 if (toSize < fromSize || block.first == block.second)
@@ -552,8 +550,8 @@ class CombinationAll : public BestDivisions::Method {
                 const int q = size - hit.size;
                 if (q < 0 || q > m_t.b)
                     continue;
-                const auto first = OfSize(m_t, hit.blocks[0], q);
-                const auto second = OfSize(m_t, hit.blocks[1], q);
+                const auto first = OfSize(m_t, hit.ranges[0], q);
+                const auto second = OfSize(m_t, hit.ranges[1], q);
                 size_t x = first.first, xEnd = first.second;
                 size_t y = second.first, yEnd = second.second;
                 const int32_t prefixSum = hit.prefixSum;
@@ -579,7 +577,7 @@ class CombinationAll : public BestDivisions::Method {
         uint32_t prefix;
         int32_t prefixSum;
         int size;
-        std::array<std::pair<size_t, size_t>, 2> blocks;
+        std::array<std::pair<size_t, size_t>, 2> ranges;
     };
     EngineProblem m_problem;
     CombinationTables m_t;
