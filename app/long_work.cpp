@@ -205,6 +205,10 @@ void LongWork::Run(QWidget* window, Panes& panes, const QString& searching,
     show.setSingleShot(true);
     show.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
     QObject::connect(&show, &QTimer::timeout, window, [&] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            show.start(kRefreshMs);  // a question the work asks is open: not over it
+            return;
+        }
         progress = new ProgressWindow(window, control, searching);
         QObject::connect(progress, &ProgressWindow::stopRequested, window,
                          [&control] { control.stop.store(true); });
