@@ -7,7 +7,6 @@ void RecordingPanes::ClearResults() {
     offerVisible = false;
     status.clear();
     allSolutionsVisible = false;
-    ++clears;
 }
 
 void RecordingPanes::AddLine(Pane pane, const std::string& line) {

@@ -20,5 +20,4 @@ class RecordingPanes : public Panes {
     bool offerVisible = false;
     std::string allSolutions;
     bool allSolutionsVisible = false;
-    int clears = 0;
 };
