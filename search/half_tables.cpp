@@ -8,11 +8,16 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "search/engine_methods.h"
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -46,6 +51,29 @@ struct UninitialisedAllocator : std::allocator<T> {
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+#ifdef __linux__
+    // Tables of hundreds of kilobytes and more are touched once each; in 2 MiB pages their
+    // first touches cost a few page faults instead of thousands.
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHugeFrom)
+            return std::allocator<T>::allocate(n);
+        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* p = std::aligned_alloc(kHugePage, rounded);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        madvise(p, rounded, MADV_HUGEPAGE);  // advice only: its failure changes nothing
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) < kHugeFrom)
+            std::allocator<T>::deallocate(p, n);
+        else
+            std::free(p);
+    }
+    static constexpr size_t kHugePage = size_t{2} << 20;
+    static constexpr size_t kHugeFrom = size_t{512} << 10;  // the tables of 31 items and up
+#endif
 };
 
 using Table = std::vector<Entry, UninitialisedAllocator<Entry>>;
