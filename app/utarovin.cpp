@@ -236,9 +236,11 @@ bool TForm1::ConfirmResultSize(uint64_t solutions, bool overflows, uint64_t byte
                               : UINT64_MAX;
     if (overflows || bytes > free) {
         Memo3->appendPlainText(
-            QStringLiteral("Решений: %1, файл занял бы около %2, а на диске свободно %3. "
+            QStringLiteral("Решений: %1, файл занял бы %2, а на диске свободно %3. "
                            "Решения не записаны")
-                .arg(count, overflows ? QStringLiteral("более миллиарда ГБ") : gigabytes(bytes),
+                .arg(count,
+                     overflows ? QStringLiteral("больше миллиарда ГБ")
+                               : QStringLiteral("около ") + gigabytes(bytes),
                      gigabytes(free)));
         return false;
     }

@@ -387,13 +387,11 @@ class BinaryAll : public BestDivisions::Method {
 
 class SuffixLayers {
   public:
-    SuffixLayers(const EngineProblem& p, const Scale& s, int sizes) : m_s(s), m_sizes(sizes) {
-        (void)p;
-    }
-    bool Allocate(const EngineProblem& p, uint64_t extraBytes, uint64_t* needed) {
+    SuffixLayers(const Scale& s, int sizes) : m_s(s), m_sizes(sizes) {}
+    bool Allocate(const EngineProblem& p, uint64_t* needed) {
         const uint64_t layers =
             (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1);
-        return ::Allocate(&m_store, layers * m_s.words, extraBytes, p, needed);
+        return ::Allocate(&m_store, layers * m_s.words, 0, p, needed);
     }
     /// Fills the layers from item n down; false when stopped.
     bool Fill(const EngineProblem& p) {
@@ -430,8 +428,8 @@ FirstFound CombinationFirst(const EngineProblem& p) {
     FirstFound found;
     const Scale s(p);
     const int largest = p.LargestSize(false);
-    SuffixLayers layers(p, s, largest);
-    if (!layers.Allocate(p, 0, &found.memoryNeeded)) {
+    SuffixLayers layers(s, largest);
+    if (!layers.Allocate(p, &found.memoryNeeded)) {
         found.status = SearchStatus::TooLarge;
         return found;
     }
@@ -475,12 +473,9 @@ FirstFound CombinationFirst(const EngineProblem& p) {
 class CombinationAll : public BestDivisions::Method {
   public:
     CombinationAll(const EngineProblem& p, AllFound* found)
-        : m_problem(p),
-          m_scale(p),
-          m_largest(p.LargestSize(true)),
-          m_layers(p, m_scale, m_largest) {
+        : m_problem(p), m_scale(p), m_largest(p.LargestSize(true)), m_layers(m_scale, m_largest) {
         const Scale& s = m_scale;
-        if (!m_layers.Allocate(p, 0, &found->memoryNeeded)) {
+        if (!m_layers.Allocate(p, &found->memoryNeeded)) {
             found->status = SearchStatus::TooLarge;
             return;
         }
