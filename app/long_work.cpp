@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/text_forms.h"
+#include "find/result_policy.h"
 
 namespace {
 
@@ -42,13 +43,10 @@ class PanesRelay : public Panes {
     void ShowAllSolutions(const std::string& caption) override {
         Post([this, caption] { m_target.ShowAllSolutions(caption); });
     }
-    bool ConfirmResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                           const std::string& fileName) override {
+    bool Ask(const std::string& question) override {
         bool answer = false;
         QMetaObject::invokeMethod(
-            m_context,
-            [&] { answer = m_target.ConfirmResultSize(solutions, overflows, bytes, fileName); },
-            Qt::BlockingQueuedConnection);
+            m_context, [&] { answer = m_target.Ask(question); }, Qt::BlockingQueuedConnection);
         return answer;
     }
 
@@ -161,7 +159,7 @@ void ProgressWindow::Refresh() {
         case WorkControl::Phase::Writing:
             what = QStringLiteral("Запись решений: %1 из %2")
                        .arg(Grouped(done),
-                            overflows ? QStringLiteral("более чем 2^63") : Grouped(total));
+                            QString::fromStdString(SolutionCountText(total, overflows)));
             break;
         case WorkControl::Phase::Reading:
             what = QStringLiteral("Загрузка файла решений…");

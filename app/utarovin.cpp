@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QUrl>
 
 #include "app/dialogs.h"
@@ -23,7 +22,7 @@
 #include "base/text_forms.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"
-#include "find/find_routines.h"
+#include "find/result_policy.h"
 
 namespace {
 
@@ -31,8 +30,6 @@ constexpr int kMaxTypedLength = 10;
 // A text pane holds about 200 000 lines in a second and some 100 MB; an all-solutions file can
 // hold tens of millions. Beyond this the pane shows the beginning and names the file.
 constexpr int64_t kMaxPaneLines = 200000;
-// An all-solutions file beyond this size is announced before it is written.
-constexpr uint64_t kLargeResultBytes = uint64_t{1} << 30;
 
 const char* const kTaskLines[] = {
     "Имеется набор грузов в количестве от 25 до 30 штук ",
@@ -222,56 +219,21 @@ std::string TForm1::InputFileName() const {
     return Edit1->text().toStdString() + ".txt";
 }
 
-bool TForm1::ConfirmResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                               const std::string& fileName) {
-    const auto gigabytes = [](uint64_t b) {
-        return Utf8(FixedText(static_cast<double>(b) / (1024.0 * 1024.0 * 1024.0), 1)) +
-               QStringLiteral(" ГБ");
-    };
-    const QString count =
-        overflows ? QStringLiteral("более чем 2^63") : Utf8(GroupedCount(solutions));
-    const QStorageInfo disk(QFileInfo(Utf8(fileName)).absolutePath());
-    const uint64_t free = disk.isValid()
-                              ? static_cast<uint64_t>(std::max<qint64>(0, disk.bytesAvailable()))
-                              : UINT64_MAX;
-    if (overflows || bytes > free) {
-        Memo3->appendPlainText(
-            QStringLiteral("Решений: %1, файл занял бы %2, а на диске свободно %3. "
-                           "Решения не записаны")
-                .arg(count,
-                     overflows ? QStringLiteral("больше миллиарда ГБ")
-                               : QStringLiteral("около ") + gigabytes(bytes),
-                     gigabytes(free)));
-        return false;
-    }
-    if (bytes <= kLargeResultBytes)
-        return true;
-    if (QuestionBox::Ask(this, QStringLiteral("Решений: %1, файл займёт около %2. Записать все "
-                                              "решения?")
-                                   .arg(count, gigabytes(bytes))))
-        return true;
-    Memo3->appendPlainText(QStringLiteral("Решения не записаны: запись отменена"));
-    return false;
+bool TForm1::Ask(const std::string& question) {
+    return QuestionBox::Ask(this, Utf8(question));
 }
 
 void TForm1::RunFind(bool oneSolution) {
     const std::string input = InputFileName();
-    const bool fast = CheckBox1->isChecked();
+    const WalkOrder order = CheckBox1->isChecked() ? WalkOrder::Binary : WalkOrder::Combination;
+    const Solutions solutions = oneSolution ? Solutions::One : Solutions::All;
     if (!oneSolution)
-        m_allResultName = (fast ? "outbinpall" : "outoldpall") + input;
-    const std::string allName = m_allResultName;
+        m_allResultName = ResultFileName(order, solutions, input);
     LongWork::Run(this, *this,
                   oneSolution ? QStringLiteral("Поиск одного решения…")
                               : QStringLiteral("Поиск всех решений…"),
                   [&](Panes& panes, WorkControl& control) {
-                      if (oneSolution && fast)
-                          FindOneBinary(panes, input, "outbinp" + input, &control);
-                      else if (oneSolution)
-                          FindOneCombination(panes, input, "outoldp" + input, &control);
-                      else if (fast)
-                          FindAllBinary(panes, input, allName, &control);
-                      else
-                          FindAllCombination(panes, input, allName, &control);
+                      FindSolutions(panes, order, solutions, input, &control);
                   });
 }
 

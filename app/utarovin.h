@@ -30,8 +30,7 @@ class TForm1 : public QWidget, public Panes {
     void SetStatus(const std::string& text) override;
     void ShowOffer(const std::string& caption) override;
     void ShowAllSolutions(const std::string& caption) override;
-    bool ConfirmResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                           const std::string& fileName) override;
+    bool Ask(const std::string& question) override;
 
     void Button1Click();
     void Button2Click();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 /// The window operations the core may use, and nothing else: the window implements them over
@@ -19,11 +18,7 @@ class Panes {
     virtual void ShowOffer(const std::string& caption) = 0;
     /// Shows Button4 with the given caption.
     virtual void ShowAllSolutions(const std::string& caption) = 0;
-    /// Before an all-solutions file is written: `solutions` blocks (or 2^63 and more), about
-    /// `bytes` bytes. The window may ask the user or refuse a file the disk cannot hold; false
-    /// writes nothing. Whatever it tells the user, it puts into the panes itself.
-    virtual bool ConfirmResultSize(uint64_t /*solutions*/, bool /*overflows*/, uint64_t /*bytes*/,
-                                   const std::string& /*fileName*/) {
-        return true;
-    }
+    /// A yes/no question to the user (the window's question box); true for yes. The core asks
+    /// it only where its own policy says to.
+    virtual bool Ask(const std::string& question) = 0;
 };

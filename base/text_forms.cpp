@@ -298,7 +298,7 @@ std::string GroupedCount(uint64_t value) {
     std::string text;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ' ';
+            text += kGroupSpace;
         text += digits[i];
     }
     return text;
@@ -326,6 +326,10 @@ std::string GeneralText(double x) {
     if (text.back() == '.')
         text.pop_back();
     return ReplacePoint(text, g_settings.decimalSeparator);
+}
+
+const std::string& DecimalSeparator() {
+    return g_settings.decimalSeparator;
 }
 
 std::string FixedText(double x, int decimals) {

@@ -16,8 +16,12 @@ void SetTextSettings(const TextSettings& settings);
 
 /// Counts and item numbers: plain decimal digits with a leading "-" when negative.
 std::string IntText(int64_t value);
-/// Large counts for people: digits in groups of three, "10 400 600".
+/// The no-break space between digit groups: a count never wraps inside itself.
+inline constexpr const char* kGroupSpace = "\xC2\xA0";  // U+00A0 in UTF-8
+/// Large counts for people: digits in groups of three with no-break spaces, "10 400 600".
 std::string GroupedCount(uint64_t value);
+/// The decimal separator of the regional settings.
+const std::string& DecimalSeparator();
 /// Masses in the item listing: the shortest plain form to 15 significant digits.
 std::string GeneralText(double x);
 /// Report figures: exactly `decimals` decimals with the locale's separator.

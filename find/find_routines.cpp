@@ -3,6 +3,7 @@
 #include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "find/clock.h"
+#include "find/result_policy.h"
 #include "report/reports.h"
 
 const char* const kStoppedSearchLine = "Поиск прерван: результат не записан";
@@ -39,12 +40,8 @@ void BeginLoading(WorkControl* control) {
         control->Begin(WorkControl::Phase::Loading);
 }
 
-std::string Gigabytes(uint64_t bytes) {
-    return FixedText(static_cast<double>(bytes) / (1024.0 * 1024.0 * 1024.0), 1) + " ГБ";
-}
-
 void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std::string& resultName,
-                          WalkOrder order, WorkControl* control, const std::string& savedLiteral) {
+                          WalkOrder order, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     const EngineOptions options = SearchOptions(control);
@@ -60,12 +57,12 @@ void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std:
         return;
     }
     SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection), elapsed};
-    ReportOneSolution(panes, cargo, outcome, inputName, resultName, savedLiteral);
+    ReportOneSolution(panes, cargo, outcome, inputName, resultName,
+                      SavedLiteral(order, Solutions::One));
 }
 
 void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
-                           const std::string& resultName, WalkOrder order, WorkControl* control,
-                           const std::string& savedLiteral) {
+                           const std::string& resultName, WalkOrder order, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     const EngineOptions options = SearchOptions(control);
@@ -75,13 +72,14 @@ void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
         panes.SetStatus(TooLargeStatus(order, divisions.MemoryNeeded()));
         return;
     }
-    if (divisions.Status() == SearchStatus::Stopped) {
+    // A stop that came after the count asks nothing more.
+    if (divisions.Status() == SearchStatus::Stopped || StopRequested(control)) {
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return;
     }
     SolutionFile file(cargo, resultName);
-    if (!panes.ConfirmResultSize(divisions.Count(), divisions.CountOverflows(),
-                                 file.EstimatedBytes(divisions.Count()), resultName))
+    if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
+                           file.EstimatedBytes(divisions.Count()), resultName))
         return;
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
@@ -96,47 +94,43 @@ void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
     }
     const double elapsed = ClockReading() - start;
     ReportAllSolutions(panes, cargo, divisions.BestDeviation(), file.SolutionCount(), elapsed,
-                       inputName, file, savedLiteral);
+                       inputName, file, SavedLiteral(order, Solutions::All));
 }
 
 }  // namespace
 
 std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows) {
     return "Поиск прерван: записано " + GroupedCount(written) + " решений из " +
-           (totalOverflows ? std::string("более чем 2^63") : GroupedCount(total));
+           SolutionCountText(total, totalOverflows);
 }
 
 std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded) {
-    const std::string limit = Gigabytes(kEngineMemoryLimit);
+    const std::string limit = SizeText(kEngineMemoryLimit);
     if (order == WalkOrder::Combination)
-        return "Перебор сочетаний для этого файла требует около " + Gigabytes(bytesNeeded) +
+        return "Перебор сочетаний для этого файла требует около " + SizeText(bytesNeeded) +
                " памяти, больше предела в " + limit +
                ". Ничего не записано: включите быстрый алгоритм поиска";
-    return "Быстрый поиск для этого файла требует около " + Gigabytes(bytesNeeded) +
+    return "Быстрый поиск для этого файла требует около " + SizeText(bytesNeeded) +
            " памяти, больше предела в " + limit +
            ". Ничего не записано: выключите быстрый алгоритм поиска";
 }
 
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
                    WorkControl* control) {
-    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Binary, control,
-                         "результат сохранён в файле outbinp");
+    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Binary, control);
 }
 
 void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
                    WorkControl* control) {
-    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Binary, control,
-                          "результат сохранён в файле outbinpall");
+    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Binary, control);
 }
 
 void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
                         WorkControl* control) {
-    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Combination, control,
-                         "результат сохранён в файле outoldp");
+    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Combination, control);
 }
 
 void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
                         WorkControl* control) {
-    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Combination, control,
-                          "результат сохранён в файле outoldpall");
+    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Combination, control);
 }

@@ -22,6 +22,7 @@ class NullPanes : public Panes {
     void SetStatus(const std::string&) override {}
     void ShowOffer(const std::string&) override {}
     void ShowAllSolutions(const std::string&) override {}
+    bool Ask(const std::string&) override { return false; }
     size_t lines = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "app/translations.h"
 #include "app/utarovin.h"
 #include "base/text_forms.h"
+#include "find/result_policy.h"
 
 namespace {
 
@@ -601,7 +602,8 @@ class GuiTest : public QObject {
         QVERIFY2(shownAfter >= 300 && shownAfter < 1000, qPrintable(QString::number(shownAfter)));
         QVERIFY(listingVisible);
         QVERIFY(waitCursor);
-        QVERIFY2(shownText.endsWith(QStringLiteral(" из 2 097 151")), qPrintable(shownText));
+        QVERIFY2(shownText.endsWith(QStringLiteral(" из 2\u00A0097\u00A0151")),
+                 qPrintable(shownText));
         QVERIFY2(ended - stoppedWithin < 500, qPrintable(QString::number(ended - stoppedWithin)));
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
 
@@ -610,11 +612,13 @@ class GuiTest : public QObject {
         const qsizetype blocks = file.count("Решение  ");
         QVERIFY(blocks > 0 && blocks < 2097151);
         const QString closing = QString::fromUtf8(lines.last());
-        QCOMPARE(closing, QStringLiteral("Поиск прерван: записано %1 решений из 2 097 151")
-                              .arg(QString::fromStdString(GroupedCount(uint64_t(blocks)))));
+        QCOMPARE(closing,
+                 QStringLiteral("Поиск прерван: записано %1 решений из 2\u00A0097\u00A0151")
+                     .arg(QString::fromStdString(GroupedCount(uint64_t(blocks)))));
         QVERIFY(!file.contains("Все решения задачи:"));
         QVERIFY(!file.contains("время выполнения"));
-        QCOMPARE(Memo("Memo3")->toPlainText(), closing);
+        // The raw text keeps the no-break spaces that toPlainText() would turn into spaces.
+        QCOMPARE(Memo("Memo3")->document()->toRawText(), closing);
         QVERIFY(Button("Button4")->isVisible());
         QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  %1  решения").arg(blocks));
 
@@ -638,6 +642,8 @@ class GuiTest : public QObject {
 
     // 22 masses of 0 kg: four million blocks, more than a gigabyte.
     void hugeResultFileIsAnnouncedAndNoWritesNothing() {
+        // Whatever this machine's disk holds, the question comes before any refusal.
+        SetDiskSpaceSource([](const std::string&) { return uint64_t{1} << 40; });
         WriteZeros(22);
         SetName(QStringLiteral("data"));
         QString question;
@@ -647,13 +653,15 @@ class GuiTest : public QObject {
             QTest::keyClick(box, Qt::Key_Escape);  // No
         });
         QTest::mouseClick(Button("Button2"), Qt::LeftButton);
-        QVERIFY2(question.startsWith(QStringLiteral("Решений: 4 194 303, файл займёт около ")) &&
+        QVERIFY2(question.startsWith(
+                     QStringLiteral("Решений: 4\u00A0194\u00A0303, файл займёт около ")) &&
                      question.endsWith(QStringLiteral(" ГБ. Записать все решения?")),
                  qPrintable(question));
         QVERIFY(!QFile::exists(QStringLiteral("outbinpalldata.txt")));
         QCOMPARE(Memo("Memo3")->toPlainText(),
                  QStringLiteral("Решения не записаны: запись отменена"));
         QVERIFY(!Button("Button4")->isVisible());
+        SetDiskSpaceSource(nullptr);
     }
 
     void qtTextsAreRussianUnderARussianLocale() {

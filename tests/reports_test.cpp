@@ -11,6 +11,7 @@
 #include "base/work_control.h"
 #include "find/clock.h"
 #include "find/find_routines.h"
+#include "find/result_policy.h"
 #include "report/reports.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
@@ -260,34 +261,49 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
 }
 
-/// The window's side of a long search: it raises the stop flag once the solutions are known,
-/// or declines the file.
+/// The user's side of a long search: asked about a large file, raises the stop flag and answers
+/// yes, or answers no.
 struct StoppingPanes : RecordingPanes {
-    bool ConfirmResultSize(uint64_t solutions, bool, uint64_t bytes, const std::string&) override {
-        announced = solutions;
-        announcedBytes = bytes;
+    bool Ask(const std::string& question) override {
+        questions.push_back(question);
         if (control != nullptr)
             control->stop.store(true);
         return !decline;
     }
     WorkControl* control = nullptr;
     bool decline = false;
-    uint64_t announced = 0;
-    uint64_t announcedBytes = 0;
+};
+
+/// A weights file of `n` masses of 0 kg: every division is a best one.
+void WriteZeros(int n) {
+    std::string zeros = std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i)
+        zeros += "0\n";
+    WriteFile("data.txt", zeros);
+}
+
+/// The disk seen as holding `free` bytes more, whatever the machine has.
+struct DiskSpace {
+    explicit DiskSpace(uint64_t free) {
+        SetDiskSpaceSource([free](const std::string&) { return free; });
+    }
+    ~DiskSpace() { SetDiskSpaceSource(nullptr); }
 };
 
 TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
-    std::string zeros = "20\n";  // every division is a solution: a million blocks
-    for (int i = 0; i < 20; ++i)
-        zeros += "0\n";
-    WriteFile("data.txt", zeros);
+    WriteZeros(22);  // four million blocks, more than a gigabyte: the user is asked first
+    const DiskSpace plenty(uint64_t{1} << 40);
     for (Routine routine : {FindAllBinary, FindAllCombination}) {
         WorkControl control;
         StoppingPanes stopping;
         stopping.control = &control;
         routine(stopping, "data.txt", "outdata.txt", &control);
-        const uint64_t all = routine == FindAllBinary ? (1u << 20) - 1 : (1u << 20) - 2;
-        EXPECT_EQ(stopping.announced, all);
+        const uint64_t all = routine == FindAllBinary ? (1u << 22) - 1 : (1u << 22) - 2;
+        ASSERT_EQ(stopping.questions.size(), 1u);
+        EXPECT_EQ(stopping.questions[0].rfind(
+                      "Решений: " + GroupedCount(all) + ", файл займёт около ", 0),
+                  0u)
+            << stopping.questions[0];
         const std::string file = WithNewlines(ReadFile("outdata.txt"));
         const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
         const std::string closing = file.substr(lastLine, file.size() - lastLine - 1);
@@ -318,15 +334,38 @@ TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
         EXPECT_EQ(ReadFile("outdata.txt"), "an earlier result\n");
         EXPECT_EQ(panes.memo3, Lines{kStoppedSearchLine});
         EXPECT_TRUE(panes.memo2.empty());
+        EXPECT_TRUE(panes.questions.empty());  // a stopped run asks nothing
     }
+    WriteZeros(22);
+    const DiskSpace plenty(uint64_t{1} << 40);
     for (Routine routine : {FindAllBinary, FindAllCombination}) {
         StoppingPanes declining;
         declining.decline = true;
         routine(declining, "data.txt", "outdata.txt", nullptr);
-        EXPECT_EQ(declining.announced, 2u);
-        EXPECT_GT(declining.announcedBytes, 2u * 50);
+        EXPECT_EQ(declining.questions.size(), 1u);
         EXPECT_EQ(ReadFile("outdata.txt"), "an earlier result\n");
+        EXPECT_EQ(declining.memo3, Lines{kDeclinedWriteLine});
         EXPECT_FALSE(declining.allSolutionsVisible);
+    }
+}
+
+TEST_F(ReportsTest, AnAllSolutionsFileTheDiskCannotHoldIsNotStarted) {
+    WriteFile("data.txt", "3\n1\n2\n3\n");  // two small blocks
+    WriteFile("outdata.txt", "x\n");        // two bytes given back when replaced
+    const DiskSpace nearlyFull(10);
+    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+        panes = RecordingPanes();
+        panes.answer = true;
+        routine(panes, "data.txt", "outdata.txt", nullptr);
+        EXPECT_TRUE(panes.questions.empty());
+        ASSERT_EQ(panes.memo3.size(), 1u);
+        EXPECT_EQ(panes.memo3[0].rfind("Решений: 2, файл занял бы около 0,", 0), 0u)
+            << panes.memo3[0];
+        EXPECT_NE(panes.memo3[0].find(" КБ, а на диске свободно 0,0 КБ. Решения не записаны"),
+                  std::string::npos)
+            << panes.memo3[0];
+        EXPECT_EQ(ReadFile("outdata.txt"), "x\n");
+        EXPECT_FALSE(panes.allSolutionsVisible);
     }
 }
 

@@ -22,3 +22,8 @@ void RecordingPanes::ShowAllSolutions(const std::string& caption) {
     allSolutions = caption;
     allSolutionsVisible = true;
 }
+
+bool RecordingPanes::Ask(const std::string& question) {
+    questions.push_back(question);
+    return answer;
+}

@@ -13,6 +13,8 @@ class RecordingPanes : public Panes {
     void SetStatus(const std::string& text) override { status = text; }
     void ShowOffer(const std::string& caption) override;
     void ShowAllSolutions(const std::string& caption) override;
+    /// Records the question and gives `answer`.
+    bool Ask(const std::string& question) override;
 
     std::vector<std::string> memo1, memo2, memo3;
     std::string status;
@@ -20,4 +22,6 @@ class RecordingPanes : public Panes {
     bool offerVisible = false;
     std::string allSolutions;
     bool allSolutionsVisible = false;
+    std::vector<std::string> questions;
+    bool answer = false;
 };

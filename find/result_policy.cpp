@@ -1,0 +1,128 @@
+#include "find/result_policy.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "base/text_forms.h"
+#include "find/find_routines.h"
+
+const char* const kDeclinedWriteLine = "Решения не записаны: запись отменена";
+
+namespace {
+
+std::function<uint64_t(const std::string&)> g_diskSpaceSource;
+
+uint64_t DiskSpace(const std::string& folder) {
+    if (g_diskSpaceSource)
+        return g_diskSpaceSource(folder);
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    if (error || space.available == static_cast<std::uintmax_t>(-1))
+        return UINT64_MAX;  // unknown: the write itself will say if the disk is full
+    return static_cast<uint64_t>(space.available);
+}
+
+}  // namespace
+
+std::string ResultPrefix(WalkOrder order, Solutions solutions) {
+    const bool all = solutions == Solutions::All;
+    if (order == WalkOrder::Binary)
+        return all ? "outbinpall" : "outbinp";
+    return all ? "outoldpall" : "outoldp";
+}
+
+std::string ResultFileName(WalkOrder order, Solutions solutions, const std::string& inputName) {
+    const size_t slash = inputName.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return inputName.substr(0, nameStart) + ResultPrefix(order, solutions) +
+           inputName.substr(nameStart);
+}
+
+std::string SavedLiteral(WalkOrder order, Solutions solutions) {
+    return "результат сохранён в файле " + ResultPrefix(order, solutions);
+}
+
+void FindSolutions(Panes& panes, WalkOrder order, Solutions solutions, const std::string& inputName,
+                   WorkControl* control) {
+    const std::string resultName = ResultFileName(order, solutions, inputName);
+    if (solutions == Solutions::One && order == WalkOrder::Binary)
+        FindOneBinary(panes, inputName, resultName, control);
+    else if (solutions == Solutions::One)
+        FindOneCombination(panes, inputName, resultName, control);
+    else if (order == WalkOrder::Binary)
+        FindAllBinary(panes, inputName, resultName, control);
+    else
+        FindAllCombination(panes, inputName, resultName, control);
+}
+
+std::string SolutionCountText(uint64_t count, bool overflows) {
+    return overflows ? std::string("более чем 2^63") : GroupedCount(count);
+}
+
+std::string SizeText(uint64_t bytes) {
+    constexpr uint64_t kKilo = 1024;
+    constexpr uint64_t kMega = kKilo * 1024;
+    constexpr uint64_t kGiga = kMega * 1024;
+    const uint64_t unit = bytes >= kGiga ? kGiga : bytes >= kMega ? kMega : kKilo;
+    const char* const name = bytes >= kGiga ? " ГБ" : bytes >= kMega ? " МБ" : " КБ";
+    // Tenths rounded half up, in integers: a size near 2^64 bytes has no exact double.
+    uint64_t whole = bytes / unit;
+    uint64_t tenths = (bytes % unit * 10 + unit / 2) / unit;
+    if (tenths == 10) {
+        ++whole;
+        tenths = 0;
+    }
+    return GroupedCount(whole) + DecimalSeparator() + std::to_string(tenths) + name;
+}
+
+ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
+                                  uint64_t freeBytes) {
+    const std::string count = SolutionCountText(solutions, overflows);
+    if (overflows || bytes > freeBytes)
+        return {ResultSizeVerdict::Kind::Refuse,
+                "Решений: " + count + ", файл занял бы " +
+                    (overflows ? std::string("больше миллиарда ГБ") : "около " + SizeText(bytes)) +
+                    ", а на диске свободно " + SizeText(freeBytes) + ". Решения не записаны"};
+    if (bytes > kLargeResultBytes)
+        return {ResultSizeVerdict::Kind::Ask, "Решений: " + count + ", файл займёт около " +
+                                                  SizeText(bytes) + ". Записать все решения?"};
+    return {ResultSizeVerdict::Kind::Write, std::string()};
+}
+
+uint64_t RoomForFile(const std::string& fileName) {
+    const std::filesystem::path path(fileName);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const uint64_t free = DiskSpace(folder.string());
+    // The file it replaces gives its room back (a link to a device gives none).
+    std::error_code error;
+    uint64_t replaced = 0;
+    if (std::filesystem::is_regular_file(path, error)) {
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error)
+            replaced = static_cast<uint64_t>(size);
+    }
+    return free > UINT64_MAX - replaced ? UINT64_MAX : free + replaced;
+}
+
+void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> source) {
+    g_diskSpaceSource = std::move(source);
+}
+
+bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
+                       const std::string& fileName) {
+    const ResultSizeVerdict verdict =
+        JudgeResultSize(solutions, overflows, bytes, RoomForFile(fileName));
+    switch (verdict.kind) {
+        case ResultSizeVerdict::Kind::Write:
+            return true;
+        case ResultSizeVerdict::Kind::Ask:
+            if (panes.Ask(verdict.text))
+                return true;
+            panes.AddLine(Panes::Pane::Memo3, kDeclinedWriteLine);
+            return false;
+        case ResultSizeVerdict::Kind::Refuse:
+            break;
+    }
+    panes.AddLine(Panes::Pane::Memo3, verdict.text);
+    return false;
+}

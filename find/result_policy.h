@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/panes.h"
+#include "base/work_control.h"
+#include "search/engine.h"
+
+// What every front end decides the same way: which result file a search writes, how counts and
+// sizes read, and whether an all-solutions file may be written, asked about or refused. A front
+// end shows, asks and relays; it decides none of this again.
+
+/// One best division, or all of them in the search's order.
+enum class Solutions { One, All };
+
+/// "outbinp", "outbinpall", "outoldp" or "outoldpall".
+std::string ResultPrefix(WalkOrder order, Solutions solutions);
+/// The result file of a search of the weights file: the prefix before the file's own name, in
+/// the same folder ("data.txt" gives "outbinpdata.txt").
+std::string ResultFileName(WalkOrder order, Solutions solutions, const std::string& inputName);
+/// Memo2's saved-file line up to the input file name: "результат сохранён в файле " + prefix.
+std::string SavedLiteral(WalkOrder order, Solutions solutions);
+
+/// Checks nothing: loads the weights file, searches and reports into the result file that the
+/// table above names, through the routine of that order and number of solutions.
+void FindSolutions(Panes& panes, WalkOrder order, Solutions solutions, const std::string& inputName,
+                   WorkControl* control = nullptr);
+
+/// A count of solutions for people, "4 194 303" (no-break group spaces), or "более чем 2^63".
+std::string SolutionCountText(uint64_t count, bool overflows);
+/// A size for people with one decimal: "812,4 КБ", "52,8 МБ", "132 792 136,5 ГБ".
+std::string SizeText(uint64_t bytes);
+
+/// An all-solutions file beyond this size is asked about before it is written.
+constexpr uint64_t kLargeResultBytes = uint64_t{1} << 30;
+
+/// What happens to an all-solutions file of `bytes` bytes (`solutions` blocks, or 2^63 and more
+/// when `overflows`) on a disk with `freeBytes` free for it.
+struct ResultSizeVerdict {
+    enum class Kind { Write, Ask, Refuse };
+    Kind kind = Kind::Write;
+    /// The question for Ask; Memo3's line for Refuse; empty for Write.
+    std::string text;
+};
+ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
+                                  uint64_t freeBytes);
+
+/// Memo3's line when the user answers no to the question.
+extern const char* const kDeclinedWriteLine;
+
+/// The room a new file of this name may take: the free space of its folder's disk plus the size
+/// of the file it replaces. The largest value when the disk cannot be asked.
+uint64_t RoomForFile(const std::string& fileName);
+/// Tests give the free space of a folder's disk with this; an empty function asks the system.
+void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> source);
+
+/// Judges the file, asks through the panes when it is large, and puts a refusal or a declined
+/// answer into Memo3. True when the file is to be written.
+bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
+                       const std::string& fileName);

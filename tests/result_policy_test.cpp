@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/text_forms.h"
+#include "find/result_policy.h"
+#include "tests/support/recording_panes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const std::string kNb = "\xC2\xA0";  // U+00A0, the no-break group space
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+constexpr uint64_t kGiB = uint64_t{1} << 30;
+
+class ResultPolicyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TextSettings russian;
+        russian.decimalSeparator = ",";
+        SetTextSettings(russian);
+    }
+    void TearDown() override {
+        SetTextSettings(TextSettings());
+        SetDiskSpaceSource(nullptr);
+    }
+    void DiskFree(uint64_t bytes) {
+        SetDiskSpaceSource([this, bytes](const std::string& folder) {
+            askedFolders.push_back(folder);
+            return bytes;
+        });
+    }
+    std::vector<std::string> askedFolders;
+};
+
+TEST_F(ResultPolicyTest, EverySearchWritesTheFileItsPrefixNames) {
+    struct {
+        WalkOrder order;
+        Solutions solutions;
+        const char* prefix;
+    } const cases[] = {{WalkOrder::Binary, Solutions::One, "outbinp"},
+                       {WalkOrder::Binary, Solutions::All, "outbinpall"},
+                       {WalkOrder::Combination, Solutions::One, "outoldp"},
+                       {WalkOrder::Combination, Solutions::All, "outoldpall"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ResultFileName(c.order, c.solutions, "data.txt"),
+                  c.prefix + std::string("data.txt"));
+        EXPECT_EQ(ResultFileName(c.order, c.solutions, "loads/day 3/data.txt"),
+                  "loads/day 3/" + std::string(c.prefix) + "data.txt");
+        EXPECT_EQ(SavedLiteral(c.order, c.solutions),
+                  "результат сохранён в файле " + std::string(c.prefix));
+
+        // The routine the pair names writes that file and names it in Memo2.
+        TempFolder folder;
+        WriteFile("data.txt", "3\n1\n2\n3\n");
+        RecordingPanes panes;
+        FindSolutions(panes, c.order, c.solutions, "data.txt");
+        EXPECT_TRUE(ReadFile(c.prefix + std::string("data.txt")).size() > 0) << c.prefix;
+        const std::string saved = SavedLiteral(c.order, c.solutions) + "data.txt";
+        const std::vector<std::string>& pane =
+            c.solutions == Solutions::One ? panes.memo3 : panes.memo2;
+        EXPECT_NE(std::find(pane.begin(), pane.end(), saved), pane.end()) << c.prefix;
+    }
+}
+
+TEST_F(ResultPolicyTest, CountsAndSizesReadWithNoBreakGroupSpaces) {
+    EXPECT_EQ(GroupedCount(0), "0");
+    EXPECT_EQ(GroupedCount(999), "999");
+    EXPECT_EQ(GroupedCount(1000), "1" + kNb + "000");
+    EXPECT_EQ(GroupedCount(10400600), "10" + kNb + "400" + kNb + "600");
+    EXPECT_EQ(SolutionCountText(4194303, false), "4" + kNb + "194" + kNb + "303");
+    EXPECT_EQ(SolutionCountText(4194303, true), "более чем 2^63");
+
+    struct {
+        uint64_t bytes;
+        std::string text;
+    } const sizes[] = {
+        {0, "0,0 КБ"},
+        {1023, "1,0 КБ"},
+        {1024 * 812 + 400, "812,4 КБ"},
+        {kMiB - 1, "1" + kNb + "024,0 КБ"},
+        {kMiB, "1,0 МБ"},
+        {52 * kMiB + 8 * kMiB / 10 + 1, "52,8 МБ"},  // not «0,1 ГБ»
+        {kGiB - 1, "1" + kNb + "024,0 МБ"},
+        {kGiB, "1,0 ГБ"},
+        {2 * kGiB, "2,0 ГБ"},
+        {kGiB * 132792136 + kGiB / 2, "132" + kNb + "792" + kNb + "136,5 ГБ"},
+        {UINT64_MAX, "17" + kNb + "179" + kNb + "869" + kNb + "184,0 ГБ"},
+    };
+    for (const auto& c : sizes)
+        EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+
+    SetTextSettings(TextSettings());  // the regional decimal separator, nothing else
+    EXPECT_EQ(SizeText(52 * kMiB + 8 * kMiB / 10 + 1), "52.8 МБ");
+}
+
+TEST_F(ResultPolicyTest, LargeFilesAreAskedAboutAndFilesTheDiskCannotHoldRefused) {
+    using Kind = ResultSizeVerdict::Kind;
+    const std::string count = "4" + kNb + "194" + kNb + "303";
+    struct {
+        const char* what;
+        uint64_t bytes;
+        bool overflows;
+        uint64_t free;
+        Kind kind;
+        std::string text;
+    } const cases[] = {
+        {"small", 300, false, 1000, Kind::Write, ""},
+        {"exactly the free space", 1000, false, 1000, Kind::Write, ""},
+        {"exactly 1 GB", kGiB, false, 4 * kGiB, Kind::Write, ""},
+        {"above 1 GB", kGiB + 1, false, 4 * kGiB, Kind::Ask,
+         "Решений: " + count + ", файл займёт около 1,0 ГБ. Записать все решения?"},
+        {"one byte too large", 1001, false, 1000, Kind::Refuse,
+         "Решений: " + count +
+             ", файл занял бы около 1,0 КБ, а на диске свободно 1,0 КБ. Решения не записаны"},
+        {"a small disk", 53 * kMiB, false, 11 * kMiB + kMiB / 5, Kind::Refuse,
+         "Решений: " + count +
+             ", файл занял бы около 53,0 МБ, а на диске свободно 11,2 МБ. Решения не записаны"},
+        {"above 1 GB, too large", 3 * kGiB, false, 2 * kGiB, Kind::Refuse,
+         "Решений: " + count +
+             ", файл занял бы около 3,0 ГБ, а на диске свободно 2,0 ГБ. Решения не записаны"},
+        {"beyond 2^63", 0, true, UINT64_MAX, Kind::Refuse,
+         "Решений: более чем 2^63, файл занял бы больше миллиарда ГБ, а на диске свободно 17" +
+             kNb + "179" + kNb + "869" + kNb + "184,0 ГБ. Решения не записаны"},
+    };
+    for (const auto& c : cases) {
+        const ResultSizeVerdict verdict = JudgeResultSize(4194303, c.overflows, c.bytes, c.free);
+        EXPECT_EQ(verdict.kind, c.kind) << c.what;
+        EXPECT_EQ(verdict.text, c.text) << c.what;
+    }
+}
+
+TEST_F(ResultPolicyTest, TheFileToBeReplacedCountsAsFreeRoom) {
+    TempFolder folder;
+    DiskFree(1000);
+    EXPECT_EQ(RoomForFile("outbinpalldata.txt"), 1000u);
+    WriteFile("outbinpalldata.txt", std::string(500, 'x'));
+    EXPECT_EQ(RoomForFile("outbinpalldata.txt"), 1500u);
+    std::filesystem::create_directory("loads");
+    WriteFile("loads/outoldpalldata.txt", std::string(70, 'x'));
+    EXPECT_EQ(RoomForFile("loads/outoldpalldata.txt"), 1070u);
+    EXPECT_EQ(askedFolders, (std::vector<std::string>{".", ".", "loads"}));
+
+    // A second run of a file that fills most of a small disk is not refused.
+    RecordingPanes panes;
+    EXPECT_TRUE(ConfirmResultSize(panes, 2, false, 1400, "outbinpalldata.txt"));
+    EXPECT_FALSE(ConfirmResultSize(panes, 2, false, 1600, "outbinpalldata.txt"));
+    EXPECT_TRUE(panes.questions.empty());
+}
+
+TEST_F(ResultPolicyTest, TheDecisionReachesThePanesWithoutAWindow) {
+    TempFolder folder;
+    DiskFree(8 * kGiB);
+    struct {
+        const char* what;
+        uint64_t bytes;
+        bool answer;
+        bool written;
+        size_t questions;
+        std::vector<std::string> memo3;
+    } const cases[] = {
+        {"small: written unasked", kMiB, false, true, 0, {}},
+        {"large, yes", 2 * kGiB, true, true, 1, {}},
+        {"large, no", 2 * kGiB, false, false, 1, {kDeclinedWriteLine}},
+        {"too large: refused unasked",
+         9 * kGiB,
+         true,
+         false,
+         0,
+         {"Решений: 7, файл занял бы около 9,0 ГБ, а на диске свободно 8,0 ГБ. "
+          "Решения не записаны"}},
+    };
+    for (const auto& c : cases) {
+        RecordingPanes panes;
+        panes.answer = c.answer;
+        EXPECT_EQ(ConfirmResultSize(panes, 7, false, c.bytes, "outbinpalldata.txt"), c.written)
+            << c.what;
+        ASSERT_EQ(panes.questions.size(), c.questions) << c.what;
+        if (c.questions == 1) {
+            EXPECT_EQ(panes.questions[0],
+                      "Решений: 7, файл займёт около 2,0 ГБ. Записать все решения?");
+        }
+        EXPECT_EQ(panes.memo3, c.memo3) << c.what;
+    }
+}
+
+}  // namespace
