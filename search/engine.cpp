@@ -32,6 +32,7 @@ EngineProblem MakeProblem(WalkOrder order, const int32_t* weights, int n, int32_
     problem.order = order;
     problem.stop = options.stop;
     problem.memoryLimit = options.memoryLimit;
+    problem.watch = options.watch;
     return problem;
 }
 
@@ -72,12 +73,15 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
     answer.result.bestDeviation = static_cast<int32_t>(start);
     if (n <= 0)
         return answer;
-    if (problem.Stopped()) {
+    FirstFound found;
+    try {
+        problem.CheckStop(EnginePhase::Tables);
+        found = UseHalfTables(problem, options.method) ? HalfTablesFirst(problem)
+                                                       : SumTablesFirst(problem);
+    } catch (const SearchStopped&) {
         answer.status = SearchStatus::Stopped;
         return answer;
     }
-    FirstFound found =
-        UseHalfTables(problem, options.method) ? HalfTablesFirst(problem) : SumTablesFirst(problem);
     answer.status = found.status;
     answer.memoryNeeded = found.memoryNeeded;
     // Only a strictly smaller deviation replaces the start (masses all zero never do).
@@ -94,12 +98,15 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
     m_best = static_cast<int32_t>(StartingDeviation(weights, n, half));
     if (n <= 0)
         return;
-    if (problem.Stopped()) {
+    AllFound found;
+    try {
+        problem.CheckStop(EnginePhase::Tables);
+        found =
+            UseHalfTables(problem, options.method) ? HalfTablesAll(problem) : SumTablesAll(problem);
+    } catch (const SearchStopped&) {
         m_status = SearchStatus::Stopped;
         return;
     }
-    AllFound found =
-        UseHalfTables(problem, options.method) ? HalfTablesAll(problem) : SumTablesAll(problem);
     m_status = found.status;
     m_memoryNeeded = found.memoryNeeded;
     if (found.status != SearchStatus::Done)
@@ -115,5 +122,10 @@ BestDivisions::~BestDivisions() = default;
 SearchStatus BestDivisions::Emit(SolutionSink& sink) {
     if (m_status != SearchStatus::Done || !m_method)
         return m_status;
-    return m_method->Emit(sink);
+    try {
+        m_method->Emit(sink);
+    } catch (const SearchStopped&) {
+        return SearchStatus::Stopped;
+    }
+    return SearchStatus::Done;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,22 @@ constexpr uint64_t kEngineMemoryLimit = uint64_t{2} << 30;
 /// Raised by another thread to stop a search; the engine looks at it at least every 50 ms.
 using StopFlag = std::atomic<bool>;
 
+/// What a search is doing when it looks at the stop flag.
+enum class EnginePhase {
+    Tables,         // building tables of subset sums
+    Deviation,      // finding the least deviation
+    Counting,       // counting the best divisions
+    FirstSolution,  // choosing the first best division
+    Listing,        // handing the divisions to a sink
+};
+
 struct EngineOptions {
     const StopFlag* stop = nullptr;
     EngineMethod method = EngineMethod::Automatic;
     uint64_t memoryLimit = kEngineMemoryLimit;
+    /// Called on the searching thread each time the search looks at the stop flag, with the
+    /// phase it is in: tests and benchmarks raise the flag from here at a chosen moment.
+    std::function<void(EnginePhase)> watch;
 };
 
 enum class SearchStatus { Done, Stopped, TooLarge };

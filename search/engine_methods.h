@@ -3,10 +3,25 @@
 // The engine's two methods, behind the dispatch in engine.cpp.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "search/engine.h"
+
+/// "No deviation yet": above every deviation a subset can have.
+constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+
+/// A loop looks at the stop flag once per this many steps; no step of any loop takes more than
+/// a few microseconds, so a stop is seen well within 50 ms.
+constexpr uint64_t kStopStride = uint64_t{1} << 12;
+
+/// Thrown where a search sees the stop flag raised; each method's entry point turns it into
+/// SearchStatus::Stopped, so no loop needs a way out of its own.
+struct SearchStopped {};
+
+/// Whether a search wants the first division only or all of them.
+enum class Wanted { First, All };
 
 struct EngineProblem {
     const int32_t* weights = nullptr;  // weights[1..n]
@@ -15,11 +30,33 @@ struct EngineProblem {
     WalkOrder order = WalkOrder::Binary;
     const StopFlag* stop = nullptr;
     uint64_t memoryLimit = kEngineMemoryLimit;
+    std::function<void(EnginePhase)> watch;
 
     /// The largest subset size the walk visits (combination order).
-    int LargestSize(bool all) const { return n == 1 ? 1 : (all ? n - 1 : n / 2); }
-    bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+    int LargestSize(Wanted wanted) const {
+        return n == 1 ? 1 : (wanted == Wanted::All ? n - 1 : n / 2);
+    }
+    /// Throws SearchStopped when the flag is raised.
+    void CheckStop(EnginePhase phase) const {
+        if (watch)
+            watch(phase);
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            throw SearchStopped{};
+    }
+    /// CheckStop on the first of every kStopStride calls, counted in *steps.
+    void Tick(uint64_t* steps, EnginePhase phase) const {
+        if ((*steps)++ % kStopStride == 0)
+            CheckStop(phase);
+    }
 };
+
+/// The sums a best subset can have: half - deviation and half + deviation (one when the
+/// deviation is 0). Returns how many.
+inline int Targets(int64_t half, int64_t deviation, int64_t* targets) {
+    targets[0] = half - deviation;
+    targets[1] = half + deviation;
+    return deviation == 0 ? 1 : 2;
+}
 
 /// The least deviation over the subsets the walk visits and the first subset in walk order
 /// that has it.
@@ -43,7 +80,8 @@ struct AllFound {
 class BestDivisions::Method {
   public:
     virtual ~Method() = default;
-    virtual SearchStatus Emit(SolutionSink& sink) = 0;
+    /// Hands every solution to the sink in walk order; throws SearchStopped on a stop.
+    virtual void Emit(SolutionSink& sink) = 0;
 };
 
 /// |v| for the deviations, which never come near the 64-bit limit.

@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
-/// Look at the stop flag once per this many steps of a loop.
-constexpr uint32_t kStopStride = 1u << 12;
-
 /// A subset of one half: its sum, its items as a mask, and how many there are.
 struct Entry {
     int32_t sum;
@@ -95,12 +91,14 @@ struct Span {
 /// The least |half - a - b| over the sums a in as (those `keep` accepts) and b in bs, both
 /// ascending; kNone when there is no pair.
 template <typename Keep>
-int64_t Closest(Span as, Span bs, int64_t half, Keep keep) {
+int64_t Closest(const EngineProblem& p, Span as, Span bs, int64_t half, Keep keep) {
     if (as.empty() || bs.empty())
         return kNone;
     int64_t best = kNone;
     size_t j = bs.size() - 1;
+    uint64_t steps = 0;
     for (const Entry& a : as) {
+        p.Tick(&steps, EnginePhase::Deviation);
         if (!keep(a))
             continue;
         const int64_t target = half - a.sum;  // falls as a rises
@@ -115,23 +113,19 @@ int64_t Closest(Span as, Span bs, int64_t half, Keep keep) {
     return best;
 }
 
-int64_t Closest(Span as, Span bs, int64_t half) {
-    return Closest(as, bs, half, [](const Entry&) { return true; });
-}
-
-/// The targets a best subset's sum can have: half - d and half + d (one when d is 0).
-int Targets(int64_t half, int64_t deviation, int64_t* targets) {
-    targets[0] = half - deviation;
-    targets[1] = half + deviation;
-    return deviation == 0 ? 1 : 2;
+int64_t Closest(const EngineProblem& p, Span as, Span bs, int64_t half) {
+    return Closest(p, as, bs, half, [](const Entry&) { return true; });
 }
 
 /// Calls found(aFrom, aTo, bFrom, bTo) for every run of equal sums in `as` and run of equal
 /// sums in `bs` whose sums add up to `target`; both tables ascending by sum.
 template <typename Found>
-void ForMatchingRuns(Span as, Span bs, int64_t target, Found found) {
+void ForMatchingRuns(const EngineProblem& p, EnginePhase phase, Span as, Span bs, int64_t target,
+                     Found found) {
     size_t i = 0, j = bs.size();
+    uint64_t steps = 0;
     while (i < as.size() && j > 0) {
+        p.Tick(&steps, phase);
         const int64_t sum = int64_t{as[i].sum} + bs[j - 1].sum;
         if (sum < target) {
             ++i;
@@ -151,11 +145,15 @@ void ForMatchingRuns(Span as, Span bs, int64_t target, Found found) {
 }
 
 /// Sorts the hits by their key and folds the hits of one key (one for each target) into one
-/// that holds both targets' ranges.
+/// that holds both targets' ranges. A stop thrown from the comparison leaves the hits
+/// permuted, which is all std::sort promises and all a stopped search needs.
 template <typename Hit, typename KeyOf, typename Before>
-void SortAndFold(std::vector<Hit>* hits, KeyOf key, Before before) {
-    std::sort(hits->begin(), hits->end(),
-              [&](const Hit& x, const Hit& y) { return before(key(x), key(y)); });
+void SortAndFold(const EngineProblem& p, std::vector<Hit>* hits, KeyOf key, Before before) {
+    uint64_t steps = 0;
+    std::sort(hits->begin(), hits->end(), [&](const Hit& x, const Hit& y) {
+        p.Tick(&steps, EnginePhase::Counting);
+        return before(key(x), key(y));
+    });
     size_t kept = 0;
     for (size_t h = 0; h < hits->size(); ++h) {
         Hit& hit = (*hits)[h];
@@ -173,8 +171,8 @@ void SortAndFold(std::vector<Hit>* hits, KeyOf key, Before before) {
 /// All 2^count subset sums of weights[0..count), item j being bit bitOf(j), merged so that the
 /// table stays sorted by `before`. Each new item is merged in with a shifted copy.
 template <typename Less>
-Table SubsetTable(const std::vector<int32_t>& weights, const std::vector<uint32_t>& bits,
-                  Less before, Table* scratch) {
+Table SubsetTable(const EngineProblem& p, const std::vector<int32_t>& weights,
+                  const std::vector<uint32_t>& bits, Less before, Table* scratch) {
     const size_t size = size_t{1} << weights.size();
     Table table(size);
     Table& merged = *scratch;  // kept by the caller for the next table
@@ -183,6 +181,7 @@ Table SubsetTable(const std::vector<int32_t>& weights, const std::vector<uint32_
     table[0] = {0, 0, 0};
     size_t length = 1;
     for (size_t j = 0; j < weights.size(); ++j) {
+        p.CheckStop(EnginePhase::Tables);  // a pass takes 20 ms at most (2^22 entries)
         // Merges the table with itself plus item j, made on the fly: equal keys keep the
         // table's entry first, as std::merge would.
         size_t x = 0, y = 0, out = 0;
@@ -231,23 +230,24 @@ BinaryTables MakeBinaryTables(const EngineProblem& p) {
         bits.push_back(1u << (i - 1));
     }
     Table scratch;
-    t.low = SubsetTable(weights, bits, bySumThenMask, &scratch);
+    t.low = SubsetTable(p, weights, bits, bySumThenMask, &scratch);
     weights.clear();
     bits.clear();
     for (int j = 1; j <= t.b; ++j) {
         weights.push_back(p.weights[t.a + j]);
         bits.push_back(1u << (j - 1));
     }
-    t.high = SubsetTable(weights, bits, bySumThenMask, &scratch);
+    t.high = SubsetTable(p, weights, bits, bySumThenMask, &scratch);
     return t;
 }
 
-int64_t BinaryLeastDeviation(const BinaryTables& t, int64_t half) {
+int64_t BinaryLeastDeviation(const EngineProblem& p, const BinaryTables& t) {
     int64_t best = kNone;
     for (const Entry& e : t.low)
         if (e.mask != 0)  // the high half empty: the low half must not be
-            best = std::min(best, Magnitude(half - e.sum));
-    return std::min(best, Closest(t.high, t.low, half, [](const Entry& e) { return e.mask != 0; }));
+            best = std::min(best, Magnitude(p.half - e.sum));
+    return std::min(best,
+                    Closest(p, t.high, t.low, p.half, [](const Entry& e) { return e.mask != 0; }));
 }
 
 int ItemsOfBinary(uint32_t low, uint32_t high, int a, int* items) {
@@ -264,7 +264,7 @@ int ItemsOfBinary(uint32_t low, uint32_t high, int a, int* items) {
 FirstFound BinaryFirst(const EngineProblem& p) {
     FirstFound found;
     const BinaryTables t = MakeBinaryTables(p);
-    found.deviation = BinaryLeastDeviation(t, p.half);
+    found.deviation = BinaryLeastDeviation(p, t);
     int64_t targets[2];
     const int targetCount = Targets(p.half, found.deviation, targets);
     // Every pair of a high run and a low run that meets a target offers its smallest masks:
@@ -275,7 +275,8 @@ FirstFound BinaryFirst(const EngineProblem& p) {
     };
     for (int k = 0; k < targetCount; ++k)
         ForMatchingRuns(
-            t.high, t.low, targets[k], [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
+            p, EnginePhase::FirstSolution, t.high, t.low, targets[k],
+            [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
                 if (t.high[h].mask != 0 || t.low[l].mask != 0)
                     offer(t.high[h].mask, t.low[l].mask);
                 else if (l + 1 < lEnd)  // not the empty subset: the next low mask, or the next high
@@ -295,30 +296,33 @@ FirstFound BinaryFirst(const EngineProblem& p) {
 class BinaryAll : public BestDivisions::Method {
   public:
     BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_t(MakeBinaryTables(p)) {
-        found->deviation = BinaryLeastDeviation(m_t, p.half);
+        found->deviation = BinaryLeastDeviation(p, m_t);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The low runs that meet each high mask, then the hits in ascending high mask order.
+        uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(
-                m_t.high, m_t.low, targets[k], [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
-                    for (; h < hEnd; ++h) {
-                        Hit hit{m_t.high[h].mask, m_t.high[h].sum, {}};
-                        // the empty subset is never visited
-                        const size_t from = hit.high == 0 && m_t.low[l].mask == 0 ? l + 1 : l;
-                        hit.ranges[k] = {from, lEnd};
-                        if (from < lEnd)
-                            m_hits.push_back(hit);
-                    }
-                });
+            ForMatchingRuns(p, EnginePhase::Counting, m_t.high, m_t.low, targets[k],
+                            [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
+                                for (; h < hEnd; ++h) {
+                                    p.Tick(&steps, EnginePhase::Counting);
+                                    Hit hit{m_t.high[h].mask, m_t.high[h].sum, {}};
+                                    // the empty subset is never visited
+                                    const size_t from =
+                                        hit.high == 0 && m_t.low[l].mask == 0 ? l + 1 : l;
+                                    hit.ranges[k] = {from, lEnd};
+                                    if (from < lEnd)
+                                        m_hits.push_back(hit);
+                                }
+                            });
         SortAndFold(
-            &m_hits, [](const Hit& h) { return h.high; }, std::less<uint32_t>());
+            p, &m_hits, [](const Hit& h) { return h.high; }, std::less<uint32_t>());
         for (const Hit& hit : m_hits)
             found->count += (hit.ranges[0].second - hit.ranges[0].first) +
                             (hit.ranges[1].second - hit.ranges[1].first);
     }
 
-    SearchStatus Emit(SolutionSink& sink) override {
+    void Emit(SolutionSink& sink) override {
         int items[64];
         uint64_t steps = 0;
         for (const Hit& hit : m_hits) {
@@ -326,8 +330,7 @@ class BinaryAll : public BestDivisions::Method {
             size_t y = hit.ranges[1].first, yEnd = hit.ranges[1].second;
             const int32_t highSum = hit.highSum;
             while (x < xEnd || y < yEnd) {
-                if (++steps % kStopStride == 0 && m_problem.Stopped())
-                    return SearchStatus::Stopped;
+                m_problem.Tick(&steps, EnginePhase::Listing);
                 size_t e;
                 if (y == yEnd || (x < xEnd && m_t.low[x].mask < m_t.low[y].mask))
                     e = x++;
@@ -337,7 +340,6 @@ class BinaryAll : public BestDivisions::Method {
                 sink.Solution(items, count, highSum + m_t.low[e].sum);
             }
         }
-        return SearchStatus::Done;
     }
 
   private:
@@ -395,7 +397,8 @@ std::vector<Span> RunsOfEachSize(const Table& table, int largest) {
 
 /// Size-major tables (size, sum, lexicographic) for the first solution; otherwise the prefixes
 /// by (sum, lexicographic) and the suffixes by (sum, size, lexicographic) for all solutions.
-CombinationTables MakeCombinationTables(const EngineProblem& p, bool sizeMajor) {
+CombinationTables MakeCombinationTables(const EngineProblem& p, Wanted wanted) {
+    const bool sizeMajor = wanted == Wanted::First;
     CombinationTables t;
     t.a = p.n / 2;
     t.b = p.n - t.a;
@@ -409,15 +412,15 @@ CombinationTables MakeCombinationTables(const EngineProblem& p, bool sizeMajor) 
         bits.push_back(1u << (t.a - i));
     }
     Table scratch;
-    t.prefix = sizeMajor ? SubsetTable(weights, bits, SizeMajorBefore, &scratch)
-                         : SubsetTable(weights, bits, bySumThenLexicographic, &scratch);
+    t.prefix = sizeMajor ? SubsetTable(p, weights, bits, SizeMajorBefore, &scratch)
+                         : SubsetTable(p, weights, bits, bySumThenLexicographic, &scratch);
     weights.clear();
     bits.clear();
     for (int j = 1; j <= t.b; ++j) {
         weights.push_back(p.weights[t.a + j]);
         bits.push_back(1u << (t.b - j));
     }
-    t.suffix = SubsetTable(weights, bits, sizeMajor ? SizeMajorBefore : SuffixBefore, &scratch);
+    t.suffix = SubsetTable(p, weights, bits, sizeMajor ? SizeMajorBefore : SuffixBefore, &scratch);
     if (sizeMajor) {
         t.prefixBySize = RunsOfEachSize(t.prefix, t.a);
         t.suffixBySize = RunsOfEachSize(t.suffix, t.b);
@@ -426,7 +429,9 @@ CombinationTables MakeCombinationTables(const EngineProblem& p, bool sizeMajor) 
 }
 
 /// The least deviation of each size 0..largest (size-major tables).
-std::vector<int64_t> SizeDeviations(const CombinationTables& t, int largest, int64_t half) {
+std::vector<int64_t> SizeDeviations(const EngineProblem& pr, const CombinationTables& t,
+                                    int largest) {
+    const int64_t half = pr.half;
     std::vector<int64_t> bySize(static_cast<size_t>(largest) + 1, kNone);
     // Pairs of sizes whose sums cannot come within the best deviation so far are skipped: they
     // cannot decide which size reaches the least one. The largest sizes go first, as they
@@ -442,7 +447,7 @@ std::vector<int64_t> SizeDeviations(const CombinationTables& t, int largest, int
             const int64_t highest = int64_t{ps[ps.size() - 1].sum} + ss[ss.size() - 1].sum;
             if (best != kNone && (lowest - half > best || half - highest > best))
                 continue;
-            const int64_t d = Closest(ps, ss, half);
+            const int64_t d = Closest(pr, ps, ss, half);
             int64_t& bySizeD = bySize[static_cast<size_t>(p) + static_cast<size_t>(q)];
             bySizeD = std::min(bySizeD, d);
             best = std::min(best, d);
@@ -453,14 +458,17 @@ std::vector<int64_t> SizeDeviations(const CombinationTables& t, int largest, int
 /// The least deviation over the sizes 1..largest (tables by sum): the prefixes that are
 /// neither empty nor full with any suffix, and the empty and the full prefix with suffixes of
 /// a size that keeps the whole within 1..largest.
-int64_t LeastDeviationOfAllSizes(const CombinationTables& t, int largest, int64_t half) {
+int64_t LeastDeviationOfAllSizes(const EngineProblem& p, const CombinationTables& t, int largest) {
+    const int64_t half = p.half;
     const uint32_t full = (1u << t.a) - 1;
-    int64_t best = Closest(t.prefix, t.suffix, half,
+    int64_t best = Closest(p, t.prefix, t.suffix, half,
                            [&](const Entry& e) { return e.mask != 0 && e.mask != full; });
+    uint64_t steps = 0;
     for (const Entry& pre : t.prefix) {
         if (pre.mask != 0 && pre.mask != full)
             continue;
         for (const Entry& suf : t.suffix) {
+            p.Tick(&steps, EnginePhase::Deviation);
             const int size = static_cast<int>(pre.size + suf.size);
             if (size >= 1 && size <= largest)
                 best = std::min(best, Magnitude(half - pre.sum - suf.sum));
@@ -495,8 +503,8 @@ int ItemsOfCombination(uint32_t prefix, uint32_t suffix, int a, int b, int* item
 
 FirstFound CombinationFirst(const EngineProblem& p) {
     FirstFound found;
-    const CombinationTables t = MakeCombinationTables(p, true);
-    const std::vector<int64_t> bySize = SizeDeviations(t, p.LargestSize(false), p.half);
+    const CombinationTables t = MakeCombinationTables(p, Wanted::First);
+    const std::vector<int64_t> bySize = SizeDeviations(p, t, p.LargestSize(Wanted::First));
     found.deviation = *std::min_element(bySize.begin(), bySize.end());
     const int size =
         static_cast<int>(std::find(bySize.begin(), bySize.end(), found.deviation) - bySize.begin());
@@ -514,7 +522,8 @@ FirstFound CombinationFirst(const EngineProblem& p) {
         const Span suffixes = t.suffixBySize[static_cast<size_t>(q)];
         for (int k = 0; k < targetCount; ++k)
             ForMatchingRuns(
-                prefixes, suffixes, targets[k], [&](size_t x, size_t, size_t y, size_t) {
+                p, EnginePhase::FirstSolution, prefixes, suffixes, targets[k],
+                [&](size_t x, size_t, size_t y, size_t) {
                     const uint32_t pm = prefixes[x].mask, sm = suffixes[y].mask;
                     if (!any || pm > bestPrefix || (pm == bestPrefix && sm > bestSuffix)) {
                         any = true;
@@ -534,16 +543,20 @@ FirstFound CombinationFirst(const EngineProblem& p) {
 class CombinationAll : public BestDivisions::Method {
   public:
     CombinationAll(const EngineProblem& p, AllFound* found)
-        : m_problem(p), m_t(MakeCombinationTables(p, false)), m_largest(p.LargestSize(true)) {
-        found->deviation = LeastDeviationOfAllSizes(m_t, m_largest, p.half);
+        : m_problem(p),
+          m_t(MakeCombinationTables(p, Wanted::All)),
+          m_largest(p.LargestSize(Wanted::All)) {
+        found->deviation = LeastDeviationOfAllSizes(p, m_t, m_largest);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The run of suffixes (all sizes) that meets each prefix mask, then the hits in the
         // prefix masks' lexicographic order.
+        uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(m_t.prefix, m_t.suffix, targets[k],
+            ForMatchingRuns(p, EnginePhase::Counting, m_t.prefix, m_t.suffix, targets[k],
                             [&](size_t x, size_t xEnd, size_t y, size_t yEnd) {
                                 for (; x < xEnd; ++x) {
+                                    p.Tick(&steps, EnginePhase::Counting);
                                     Hit hit{m_t.prefix[x].mask,
                                             m_t.prefix[x].sum,
                                             static_cast<int>(m_t.prefix[x].size),
@@ -553,10 +566,11 @@ class CombinationAll : public BestDivisions::Method {
                                 }
                             });
         SortAndFold(
-            &m_hits, [](const Hit& h) { return h.prefix; }, std::greater<uint32_t>());
+            p, &m_hits, [](const Hit& h) { return h.prefix; }, std::greater<uint32_t>());
         // Sizes 1..largest in all: the suffix part takes 1 - p .. largest - p items.
         for (const Hit& hit : m_hits)
             for (const auto& block : hit.ranges) {
+                p.Tick(&steps, EnginePhase::Counting);
                 const int fromSize = std::max(0, 1 - hit.size);
                 const int toSize = m_largest - hit.size;
                 if (toSize < fromSize || block.first == block.second)
@@ -568,13 +582,12 @@ class CombinationAll : public BestDivisions::Method {
             }
     }
 
-    SearchStatus Emit(SolutionSink& sink) override {
+    void Emit(SolutionSink& sink) override {
         int items[64];
         uint64_t steps = 0;
         for (int size = 1; size <= m_largest; ++size) {
             for (const Hit& hit : m_hits) {
-                if (++steps % kStopStride == 0 && m_problem.Stopped())
-                    return SearchStatus::Stopped;
+                m_problem.Tick(&steps, EnginePhase::Listing);
                 const int q = size - hit.size;
                 if (q < 0 || q > m_t.b)
                     continue;
@@ -584,8 +597,7 @@ class CombinationAll : public BestDivisions::Method {
                 size_t y = second.first, yEnd = second.second;
                 const int32_t prefixSum = hit.prefixSum;
                 while (x < xEnd || y < yEnd) {
-                    if (++steps % kStopStride == 0 && m_problem.Stopped())
-                        return SearchStatus::Stopped;
+                    m_problem.Tick(&steps, EnginePhase::Listing);
                     size_t e;
                     if (y == yEnd || (x < xEnd && m_t.suffix[x].mask > m_t.suffix[y].mask))
                         e = x++;
@@ -597,7 +609,6 @@ class CombinationAll : public BestDivisions::Method {
                 }
             }
         }
-        return SearchStatus::Done;
     }
 
   private:

@@ -10,12 +10,16 @@
 #include <numeric>
 
 #include "search/engine_methods.h"
+#include "search/zeroed_memory.h"
 
 namespace {
 
 using Word = uint64_t;
-constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
-constexpr uint64_t kStopStride = 1u << 12;
+using Words = ZeroedArray<Word>;
+
+/// The long loops over words and counts look at the stop flag once per this many elements
+/// (a few milliseconds of work).
+constexpr uint64_t kChunk = uint64_t{1} << 20;
 
 int TrailingZeros(Word w) {
 #if defined(__GNUC__)
@@ -84,11 +88,14 @@ void SetBit(Word* set, int64_t index) {
 }
 
 /// dst |= src shifted by `shift` bits (towards higher indices when positive). dst may be src.
-void OrShifted(Word* dst, const Word* src, uint64_t words, int64_t shift) {
+void OrShifted(const EngineProblem& p, Word* dst, const Word* src, uint64_t words, int64_t shift) {
+    p.CheckStop(EnginePhase::Tables);
     if (shift >= 0) {
         const uint64_t ws = static_cast<uint64_t>(shift) / 64,
                        bs = static_cast<uint64_t>(shift) % 64;
         for (uint64_t i = words; i-- > ws;) {
+            if (i % kChunk == 0)
+                p.CheckStop(EnginePhase::Tables);
             Word v = src[i - ws] << bs;
             if (bs != 0 && i - ws >= 1)
                 v |= src[i - ws - 1] >> (64 - bs);
@@ -98,6 +105,8 @@ void OrShifted(Word* dst, const Word* src, uint64_t words, int64_t shift) {
         const uint64_t s = static_cast<uint64_t>(-shift);
         const uint64_t ws = s / 64, bs = s % 64;
         for (uint64_t i = 0; i + ws < words; ++i) {
+            if (i % kChunk == 0)
+                p.CheckStop(EnginePhase::Tables);
             Word v = src[i + ws] >> bs;
             if (bs != 0 && i + ws + 1 < words)
                 v |= src[i + ws + 1] << (64 - bs);
@@ -106,8 +115,18 @@ void OrShifted(Word* dst, const Word* src, uint64_t words, int64_t shift) {
     }
 }
 
-/// The least deviation from half over the sums in the set; kNone when it is empty.
-int64_t Nearest(const Word* set, const Scale& s, int64_t half) {
+/// dst = src, looking at the stop flag between chunks.
+void CopyLayer(const EngineProblem& p, Word* dst, const Word* src, uint64_t words) {
+    for (uint64_t from = 0; from < words; from += kChunk) {
+        p.CheckStop(EnginePhase::Tables);
+        std::copy(src + from, src + std::min(words, from + kChunk), dst + from);
+    }
+}
+
+/// The least deviation from half over the sums in the set; kNone when it is empty. One pass
+/// at most over the set, from the half outwards.
+int64_t Nearest(const EngineProblem& p, const Word* set, const Scale& s, int64_t half) {
+    p.CheckStop(EnginePhase::Deviation);
     const int64_t at = FloorDiv(half, s.unit) - s.low;  // the index at or below the half
     int64_t best = kNone;
     const auto consider = [&](int64_t index) {
@@ -137,24 +156,16 @@ int64_t Nearest(const Word* set, const Scale& s, int64_t half) {
     return best;
 }
 
-int Targets(int64_t half, int64_t deviation, int64_t* targets) {
-    targets[0] = half - deviation;
-    targets[1] = half + deviation;
-    return deviation == 0 ? 1 : 2;
-}
-
 /// Zeroed storage, refused when it and `otherBytes` already held would pass the memory limit.
-bool Allocate(std::vector<Word>* store, uint64_t words, uint64_t otherBytes, const EngineProblem& p,
+template <typename T>
+bool Allocate(ZeroedArray<T>* store, uint64_t count, uint64_t otherBytes, const EngineProblem& p,
               uint64_t* needed) {
-    *needed = words * sizeof(Word) + otherBytes;
-    if (words > std::numeric_limits<uint64_t>::max() / 16 || *needed > p.memoryLimit)
-        return false;
-    try {
-        store->assign(words, 0);
-    } catch (const std::bad_alloc&) {
+    if (count > std::numeric_limits<uint64_t>::max() / 16) {
+        *needed = std::numeric_limits<uint64_t>::max();
         return false;
     }
-    return true;
+    *needed = count * sizeof(T) + otherBytes;
+    return *needed <= p.memoryLimit && store->Allocate(count);
 }
 
 /// The largest index a count is needed for: with no negative weight, sums only grow, so sums
@@ -169,14 +180,22 @@ uint64_t CountBits(const Scale& s, const int64_t* targets, int targetCount) {
 }
 
 /// counts[index] for a set of items grows by one item of `u` units: counts += counts shifted.
-void AddItemToCounts(uint64_t* counts, const uint64_t* from, uint64_t size, int64_t u) {
+void AddItemToCounts(const EngineProblem& p, uint64_t* counts, const uint64_t* from, uint64_t size,
+                     int64_t u) {
+    p.CheckStop(EnginePhase::Counting);
     if (u >= 0) {
-        for (uint64_t i = size; i-- > static_cast<uint64_t>(u);)
+        for (uint64_t i = size; i-- > static_cast<uint64_t>(u);) {
+            if (i % kChunk == 0)
+                p.CheckStop(EnginePhase::Counting);
             counts[i] = AddCounts(counts[i], from[i - static_cast<uint64_t>(u)]);
+        }
     } else {
         const uint64_t d = static_cast<uint64_t>(-u);
-        for (uint64_t i = 0; i + d < size; ++i)
+        for (uint64_t i = 0; i + d < size; ++i) {
+            if (i % kChunk == 0)
+                p.CheckStop(EnginePhase::Counting);
             counts[i] = AddCounts(counts[i], from[i + d]);
+        }
     }
 }
 
@@ -184,9 +203,9 @@ void AddItemToCounts(uint64_t* counts, const uint64_t* from, uint64_t size, int6
 // N_i: the sums of the non-empty subsets of items 1..i. The first best subset in counter order
 // leaves out item i whenever the rest can still be met by items 1..i-1 alone, from item n down.
 
-void AddItemToReachable(Word* set, const Scale& s, int i) {
+void AddItemToReachable(const EngineProblem& p, Word* set, const Scale& s, int i) {
     const int64_t u = s.units[static_cast<size_t>(i)];
-    OrShifted(set, set, s.words, u);
+    OrShifted(p, set, set, s.words, u);
     SetBit(set, u - s.low);
 }
 
@@ -203,7 +222,7 @@ FirstFound BinaryFirst(const EngineProblem& p) {
     const int stride = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(n)))));
     const int checkpoints = n / stride + 1;
     // checkpoints N_0, N_stride, ...; stride - 1 layers of a segment; the working set
-    std::vector<Word> store;
+    Words store;
     if (!Allocate(&store, (static_cast<uint64_t>(checkpoints) + stride) * s.words, 0, p,
                   &found.memoryNeeded)) {
         found.status = SearchStatus::TooLarge;
@@ -215,15 +234,11 @@ FirstFound BinaryFirst(const EngineProblem& p) {
     Word* segment = checkpoint(checkpoints);
     Word* work = segment + static_cast<uint64_t>(stride - 1) * s.words;
     for (int i = 1; i <= n; ++i) {
-        if (p.Stopped()) {
-            found.status = SearchStatus::Stopped;
-            return found;
-        }
-        AddItemToReachable(work, s, i);
+        AddItemToReachable(p, work, s, i);
         if (i % stride == 0)
-            std::copy(work, work + s.words, checkpoint(i / stride));
+            CopyLayer(p, checkpoint(i / stride), work, s.words);
     }
-    found.deviation = Nearest(work, s, p.half);
+    found.deviation = Nearest(p, work, s, p.half);
     int64_t targets[2];
     const int targetCount = Targets(p.half, found.deviation, targets);
     std::vector<BinaryPath> paths;
@@ -239,13 +254,9 @@ FirstFound BinaryFirst(const EngineProblem& p) {
             return j == start ? base : segment + static_cast<uint64_t>(j - start - 1) * s.words;
         };
         for (int j = start + 1; j < top; ++j) {
-            if (p.Stopped()) {
-                found.status = SearchStatus::Stopped;
-                return found;
-            }
             Word* next = segment + static_cast<uint64_t>(j - start - 1) * s.words;
-            std::copy(layer(j - 1), layer(j - 1) + s.words, next);
-            AddItemToReachable(next, s, j);
+            CopyLayer(p, next, layer(j - 1), s.words);
+            AddItemToReachable(p, next, s, j);
         }
         for (int i = top; i > start; --i)
             for (BinaryPath& path : paths) {
@@ -283,14 +294,10 @@ class BinaryAll : public BestDivisions::Method {
             return;
         }
         for (int i = 1; i <= n; ++i) {
-            if (p.Stopped()) {
-                found->status = SearchStatus::Stopped;
-                return;
-            }
-            std::copy(Layer(i - 1), Layer(i - 1) + s.words, Layer(i));
-            AddItemToReachable(Layer(i), s, i);
+            CopyLayer(p, Layer(i), Layer(i - 1), s.words);
+            AddItemToReachable(p, Layer(i), s, i);
         }
-        found->deviation = Nearest(Layer(n), s, p.half);
+        found->deviation = Nearest(p, Layer(n), s, p.half);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         for (int k = 0; k < targetCount; ++k)
@@ -299,19 +306,14 @@ class BinaryAll : public BestDivisions::Method {
 
         // The number of subsets (the empty one included) of each sum, item by item.
         const uint64_t size = CountBits(s, m_targets.data(), static_cast<int>(m_targets.size()));
-        std::vector<uint64_t> counts;
+        ZeroedArray<uint64_t> counts;
         if (!Allocate(&counts, size, found->memoryNeeded, p, &found->memoryNeeded)) {
             found->status = SearchStatus::TooLarge;
             return;
         }
         counts[static_cast<size_t>(-s.low)] = 1;
-        for (int i = 1; i <= n; ++i) {
-            if (p.Stopped()) {
-                found->status = SearchStatus::Stopped;
-                return;
-            }
-            AddItemToCounts(counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
-        }
+        for (int i = 1; i <= n; ++i)
+            AddItemToCounts(p, counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
         for (int64_t target : m_targets) {
             uint64_t count = counts[static_cast<size_t>(s.IndexOf(target))];
             if (target == 0 && count < kCountLimit)
@@ -321,7 +323,7 @@ class BinaryAll : public BestDivisions::Method {
         found->countOverflows = found->count >= kCountLimit;
     }
 
-    SearchStatus Emit(SolutionSink& sink) override {
+    void Emit(SolutionSink& sink) override {
         int64_t rest[2] = {0, 0};
         bool alive[2] = {false, false};
         for (size_t k = 0; k < m_targets.size(); ++k) {
@@ -329,8 +331,7 @@ class BinaryAll : public BestDivisions::Method {
             alive[k] = true;
         }
         m_chosen.clear();
-        return Walk(m_problem.n, rest, alive, false, sink) ? SearchStatus::Done
-                                                           : SearchStatus::Stopped;
+        Walk(m_problem.n, rest, alive, false, sink);
     }
 
   private:
@@ -342,15 +343,14 @@ class BinaryAll : public BestDivisions::Method {
     }
 
     /// Items i, i-1, .., 1, each left out before it is taken: ascending counter values.
-    bool Walk(int i, const int64_t* rest, const bool* alive, bool any, SolutionSink& sink) {
-        if (++m_steps % kStopStride == 0 && m_problem.Stopped())
-            return false;
+    void Walk(int i, const int64_t* rest, const bool* alive, bool any, SolutionSink& sink) {
+        m_problem.Tick(&m_steps, EnginePhase::Listing);
         if (i == 0) {
             m_items.assign(m_chosen.rbegin(), m_chosen.rend());
             const int k = alive[0] ? 0 : 1;
             sink.Solution(m_items.data(), static_cast<int>(m_items.size()),
                           static_cast<int32_t>(m_targets[static_cast<size_t>(k)]));
-            return true;
+            return;
         }
         bool without[2], with[2];
         int64_t restWith[2];
@@ -362,20 +362,18 @@ class BinaryAll : public BestDivisions::Method {
             anyWithout = anyWithout || without[k];
             anyWith = anyWith || with[k];
         }
-        if (anyWithout && !Walk(i - 1, rest, without, any, sink))
-            return false;
+        if (anyWithout)
+            Walk(i - 1, rest, without, any, sink);
         if (anyWith) {
             m_chosen.push_back(i);
-            if (!Walk(i - 1, restWith, with, true, sink))
-                return false;
+            Walk(i - 1, restWith, with, true, sink);
             m_chosen.pop_back();
         }
-        return true;
     }
 
     EngineProblem m_problem;
     Scale m_scale;
-    std::vector<Word> m_layers;
+    Words m_layers;
     std::vector<int64_t> m_targets;
     std::vector<int> m_chosen, m_items;
     uint64_t m_steps = 0;
@@ -393,20 +391,17 @@ class SuffixLayers {
             (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1);
         return ::Allocate(&m_store, layers * m_s.words, 0, p, needed);
     }
-    /// Fills the layers from item n down; false when stopped.
-    bool Fill(const EngineProblem& p) {
+    /// Fills the layers from item n down.
+    void Fill(const EngineProblem& p) {
         SetBit(At(p.n + 1, 0), -m_s.low);
         for (int i = p.n; i >= 1; --i) {
-            if (p.Stopped())
-                return false;
             const int64_t u = m_s.units[static_cast<size_t>(i)];
             SetBit(At(i, 0), -m_s.low);
             for (int k = 1; k <= m_sizes; ++k) {
-                std::copy(At(i + 1, k), At(i + 1, k) + m_s.words, At(i, k));
-                OrShifted(At(i, k), At(i + 1, k - 1), m_s.words, u);
+                CopyLayer(p, At(i, k), At(i + 1, k), m_s.words);
+                OrShifted(p, At(i, k), At(i + 1, k - 1), m_s.words, u);
             }
         }
-        return true;
     }
     const Word* At(int i, int k) const {
         return m_store.data() +
@@ -421,26 +416,23 @@ class SuffixLayers {
   private:
     const Scale& m_s;
     int m_sizes;
-    std::vector<Word> m_store;
+    Words m_store;
 };
 
 FirstFound CombinationFirst(const EngineProblem& p) {
     FirstFound found;
     const Scale s(p);
-    const int largest = p.LargestSize(false);
+    const int largest = p.LargestSize(Wanted::First);
     SuffixLayers layers(s, largest);
     if (!layers.Allocate(p, &found.memoryNeeded)) {
         found.status = SearchStatus::TooLarge;
         return found;
     }
-    if (!layers.Fill(p)) {
-        found.status = SearchStatus::Stopped;
-        return found;
-    }
+    layers.Fill(p);
     found.deviation = kNone;
     int size = 0;
     for (int k = 1; k <= largest; ++k) {
-        const int64_t d = Nearest(layers.At(1, k), s, p.half);
+        const int64_t d = Nearest(p, layers.At(1, k), s, p.half);
         if (d < found.deviation) {
             found.deviation = d;
             size = k;
@@ -473,19 +465,19 @@ FirstFound CombinationFirst(const EngineProblem& p) {
 class CombinationAll : public BestDivisions::Method {
   public:
     CombinationAll(const EngineProblem& p, AllFound* found)
-        : m_problem(p), m_scale(p), m_largest(p.LargestSize(true)), m_layers(m_scale, m_largest) {
+        : m_problem(p),
+          m_scale(p),
+          m_largest(p.LargestSize(Wanted::All)),
+          m_layers(m_scale, m_largest) {
         const Scale& s = m_scale;
         if (!m_layers.Allocate(p, &found->memoryNeeded)) {
             found->status = SearchStatus::TooLarge;
             return;
         }
-        if (!m_layers.Fill(p)) {
-            found->status = SearchStatus::Stopped;
-            return;
-        }
+        m_layers.Fill(p);
         found->deviation = kNone;
         for (int k = 1; k <= m_largest; ++k)
-            found->deviation = std::min(found->deviation, Nearest(m_layers.At(1, k), s, p.half));
+            found->deviation = std::min(found->deviation, Nearest(p, m_layers.At(1, k), s, p.half));
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         for (int k = 0; k < targetCount; ++k)
@@ -494,7 +486,7 @@ class CombinationAll : public BestDivisions::Method {
 
         // counts[k][index]: the number of k-item subsets of each sum, item by item.
         const uint64_t size = CountBits(s, m_targets.data(), static_cast<int>(m_targets.size()));
-        std::vector<uint64_t> counts;
+        ZeroedArray<uint64_t> counts;
         if (!Allocate(&counts, (static_cast<uint64_t>(m_largest) + 1) * size, found->memoryNeeded,
                       p, &found->memoryNeeded)) {
             found->status = SearchStatus::TooLarge;
@@ -502,21 +494,16 @@ class CombinationAll : public BestDivisions::Method {
         }
         const auto row = [&](int k) { return counts.data() + static_cast<uint64_t>(k) * size; };
         row(0)[-s.low] = 1;
-        for (int i = 1; i <= p.n; ++i) {
-            if (p.Stopped()) {
-                found->status = SearchStatus::Stopped;
-                return;
-            }
+        for (int i = 1; i <= p.n; ++i)
             for (int k = std::min(i, m_largest); k >= 1; --k)
-                AddItemToCounts(row(k), row(k - 1), size, s.units[static_cast<size_t>(i)]);
-        }
+                AddItemToCounts(p, row(k), row(k - 1), size, s.units[static_cast<size_t>(i)]);
         for (int k = 1; k <= m_largest; ++k)
             for (int64_t target : m_targets)
                 found->count = AddCounts(found->count, row(k)[s.IndexOf(target)]);
         found->countOverflows = found->count >= kCountLimit;
     }
 
-    SearchStatus Emit(SolutionSink& sink) override {
+    void Emit(SolutionSink& sink) override {
         for (int size = 1; size <= m_largest; ++size) {
             int64_t rest[2] = {0, 0};
             bool alive[2] = {false, false};
@@ -525,22 +512,20 @@ class CombinationAll : public BestDivisions::Method {
                 alive[k] = Test(m_layers.At(1, size), m_scale.UnitIndex(rest[k]));
             }
             m_chosen.clear();
-            if ((alive[0] || alive[1]) && !Walk(1, size, rest, alive, sink))
-                return SearchStatus::Stopped;
+            if (alive[0] || alive[1])
+                Walk(1, size, rest, alive, sink);
         }
-        return SearchStatus::Done;
     }
 
   private:
     /// Items i, i+1, .., n, each taken before it is left out: lexicographic order.
-    bool Walk(int i, int left, const int64_t* rest, const bool* alive, SolutionSink& sink) {
-        if (++m_steps % kStopStride == 0 && m_problem.Stopped())
-            return false;
+    void Walk(int i, int left, const int64_t* rest, const bool* alive, SolutionSink& sink) {
+        m_problem.Tick(&m_steps, EnginePhase::Listing);
         if (i > m_problem.n) {
             const int k = alive[0] ? 0 : 1;
             sink.Solution(m_chosen.data(), static_cast<int>(m_chosen.size()),
                           static_cast<int32_t>(m_targets[static_cast<size_t>(k)]));
-            return true;
+            return;
         }
         bool with[2] = {false, false}, without[2];
         int64_t restWith[2];
@@ -556,11 +541,11 @@ class CombinationAll : public BestDivisions::Method {
         }
         if (anyWith) {
             m_chosen.push_back(i);
-            if (!Walk(i + 1, left - 1, restWith, with, sink))
-                return false;
+            Walk(i + 1, left - 1, restWith, with, sink);
             m_chosen.pop_back();
         }
-        return !anyWithout || Walk(i + 1, left, rest, without, sink);
+        if (anyWithout)
+            Walk(i + 1, left, rest, without, sink);
     }
 
     EngineProblem m_problem;

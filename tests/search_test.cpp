@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <map>
 #include <numeric>
 #include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "search/engine.h"
@@ -548,6 +552,118 @@ TEST(Search, ARaisedStopFlagEndsEverySearch) {
             const OneSolution one = EngineOne(order, zeros, method, &stop);
             EXPECT_NE(one.status, SearchStatus::Done);
         }
+}
+
+// Each phase of each method looks at the stop flag, and a stop seen in any of them ends the
+// search as Stopped: the phases a search passes through are watched once, then the flag is
+// raised in the middle of each phase in turn.
+TEST(Search, AStopInsideAnyPhaseEndsTheSearchAsStopped) {
+    using Phases = std::set<EnginePhase>;
+    const Phases first = {EnginePhase::Tables, EnginePhase::Deviation, EnginePhase::FirstSolution};
+    const Phases all = {EnginePhase::Tables, EnginePhase::Deviation, EnginePhase::Counting,
+                        EnginePhase::Listing};
+    struct Case {
+        EngineMethod method;
+        WalkOrder order;
+        bool listAll;
+        Phases phases;
+    };
+    const Case cases[] = {
+        {EngineMethod::HalfTables, WalkOrder::Binary, false, first},
+        {EngineMethod::HalfTables, WalkOrder::Combination, false, first},
+        {EngineMethod::HalfTables, WalkOrder::Binary, true, all},
+        {EngineMethod::HalfTables, WalkOrder::Combination, true, all},
+        {EngineMethod::SumTables,
+         WalkOrder::Binary,
+         false,
+         {EnginePhase::Tables, EnginePhase::Deviation}},
+        {EngineMethod::SumTables,
+         WalkOrder::Combination,
+         false,
+         {EnginePhase::Tables, EnginePhase::Deviation}},
+        {EngineMethod::SumTables, WalkOrder::Binary, true, all},
+        {EngineMethod::SumTables, WalkOrder::Combination, true, all},
+    };
+    // 26 masses of 1 to 9 kg: tables of 2^13 entries a half and about a million divisions.
+    std::mt19937 random(5050);
+    std::vector<int32_t> kilograms;
+    for (int i = 0; i < 26; ++i)
+        kilograms.push_back(static_cast<int32_t>(10000 * (1 + random() % 9)));
+    const Problem p = MakeProblem(kilograms);
+    struct Counter : SolutionSink {
+        void Solution(const int*, int, int32_t) override { ++count; }
+        uint64_t count = 0;
+    };
+    const auto run = [&](const Case& c, EngineOptions options, uint64_t* listed) {
+        options.method = c.method;
+        if (!c.listAll)
+            return FindFirstBest(c.order, p.weights.data(), p.n, p.half, options).status;
+        BestDivisions divisions(c.order, p.weights.data(), p.n, p.half, options);
+        if (divisions.Status() != SearchStatus::Done)
+            return divisions.Status();
+        Counter sink;
+        const SearchStatus status = divisions.Emit(sink);
+        *listed = sink.count;
+        EXPECT_LE(sink.count, divisions.Count());
+        return status;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << MethodName(c.method) << ", order "
+                                        << static_cast<int>(c.order) << ", all " << c.listAll);
+        std::map<EnginePhase, int> looks;
+        EngineOptions watched;
+        watched.watch = [&](EnginePhase phase) { ++looks[phase]; };
+        uint64_t listedInFull = 0;
+        ASSERT_EQ(run(c, watched, &listedInFull), SearchStatus::Done);
+        Phases seen;
+        for (const auto& look : looks)
+            seen.insert(look.first);
+        EXPECT_EQ(seen, c.phases);
+        for (const auto& [phase, count] : looks) {
+            SCOPED_TRACE(testing::Message()
+                         << "phase " << static_cast<int>(phase) << " of " << count << " looks");
+            StopFlag stop{false};
+            int looked = 0;
+            EngineOptions stopping;
+            stopping.stop = &stop;
+            stopping.watch = [&, phase = phase, count = count](EnginePhase now) {
+                if (now == phase && ++looked == (count + 1) / 2)
+                    stop.store(true);
+            };
+            uint64_t listed = 0;
+            EXPECT_EQ(run(c, stopping, &listed), SearchStatus::Stopped);
+            if (phase == EnginePhase::Listing) {
+                EXPECT_LT(listed, listedInFull);
+            }
+        }
+    }
+}
+
+// A stop raised by another thread while a search builds its tables: the search waits in the
+// table phase until the other thread has raised the flag, so the stop always arrives there.
+TEST(Search, AStopFromAnotherThreadEndsASearchInItsTablePhase) {
+    std::mt19937 random(6060);
+    const Problem p = MakeProblem(RandomWeights(random, 60, 5));
+    for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+        StopFlag stop{false};
+        std::atomic<bool> inTables{false};
+        EngineOptions options;
+        options.stop = &stop;
+        options.watch = [&](EnginePhase phase) {
+            if (phase != EnginePhase::Tables || inTables.exchange(true))
+                return;
+            while (!stop.load())
+                std::this_thread::yield();
+        };
+        std::thread stopper([&] {
+            while (!inTables.load())
+                std::this_thread::yield();
+            stop.store(true);
+        });
+        BestDivisions divisions(order, p.weights.data(), p.n, p.half, options);
+        stopper.join();
+        EXPECT_EQ(divisions.Status(), SearchStatus::Stopped);
+    }
 }
 
 TEST(Search, CountsBeyondSixtyFourBitsAreFlagged) {
