@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/failure.h"
@@ -261,15 +262,26 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
 }
 
-/// The user's side of a long search: asked about a large file, raises the stop flag and answers
-/// yes, or answers no.
+/// The user's side of a long search: asked about a large file, answers yes and, given a
+/// control, raises the stop flag once some blocks are written; or answers no.
 struct StoppingPanes : RecordingPanes {
+    ~StoppingPanes() override {
+        if (stopper.joinable()) {
+            control->stop.store(true);  // the writing may have ended before 100 blocks
+            stopper.join();
+        }
+    }
     bool Ask(const std::string& question) override {
         questions.push_back(question);
-        if (control != nullptr)
-            control->stop.store(true);
+        if (control != nullptr && !decline)
+            stopper = std::thread([this] {
+                while (control->done.load() < 100 && !control->stop.load())
+                    std::this_thread::yield();
+                control->stop.store(true);
+            });
         return !decline;
     }
+    std::thread stopper;
     WorkControl* control = nullptr;
     bool decline = false;
 };
