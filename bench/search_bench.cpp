@@ -1,45 +1,17 @@
 // The four searches of the engine beside their literal walks (one subset at a time) in the same
-// run, on 30 and 31 task-scale items; the engine alone on 40, 60 and 100 items; and the
-// all-solutions writer's throughput to a real file.
+// run, on 30 and 31 task-scale items with an odd total; the engine alone on 40, 60 and 100
+// items; and the all-solutions writer's throughput to a real file.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdio>
-#include <random>
 #include <string>
 
+#include "bench/instances.h"
 #include "report/reports.h"
 #include "search/engine.h"
 #include "tests/support/literal_walks.h"
 
 namespace {
-
-struct Problem {
-    std::array<int32_t, MAX_ITEMS + 1> weights{};
-    int n = 0;
-    int32_t half = 0;
-};
-
-/// n masses of 0.002 to 900 kg with three decimals (or whole kilograms). All but the first are
-/// even in grams and the first is odd, so the half of the total is no subset's sum: no exact
-/// halving ends a literal walk early.
-Problem TaskProblem(int n, bool wholeKilograms = false) {
-    Problem p;
-    p.n = n;
-    std::mt19937 random(20261216 + static_cast<unsigned>(n));
-    int32_t total = 0;
-    for (int i = 1; i <= n; ++i) {
-        int32_t grams = 2 * static_cast<int32_t>(1 + random() % 450000);
-        if (wholeKilograms)
-            grams = 1000 * static_cast<int32_t>(1 + random() % 900);
-        else if (i == 1)
-            grams -= 1;
-        p.weights[static_cast<size_t>(i)] = grams * 10;
-        total += grams * 10;
-    }
-    p.half = total / 2;
-    return p;
-}
 
 struct CountingSink : SolutionSink {
     void Better(int32_t) override { count = 0; }
@@ -47,8 +19,8 @@ struct CountingSink : SolutionSink {
     int64_t count = 0;
 };
 
-void EngineOne(benchmark::State& state, WalkOrder order, bool wholeKilograms) {
-    const Problem p = TaskProblem(static_cast<int>(state.range(0)), wholeKilograms);
+void EngineOne(benchmark::State& state, WalkOrder order, InstanceKind kind) {
+    const Instance& p = BenchInstance(kind, static_cast<int>(state.range(0)));
     bool tooLarge = false;
     for (auto _ : state) {
         const OneSolution found = FindFirstBest(order, p.weights.data(), p.n, p.half);
@@ -59,9 +31,10 @@ void EngineOne(benchmark::State& state, WalkOrder order, bool wholeKilograms) {
 }
 
 void EngineAll(benchmark::State& state, WalkOrder order) {
-    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
+    const Instance& p = BenchInstance(InstanceKind::OddTotal, static_cast<int>(state.range(0)));
     CountingSink sink;
     for (auto _ : state) {
+        sink.count = 0;
         BestDivisions divisions(order, p.weights.data(), p.n, p.half);
         divisions.Emit(sink);
     }
@@ -69,13 +42,13 @@ void EngineAll(benchmark::State& state, WalkOrder order) {
 }
 
 void BM_EngineOneBinary(benchmark::State& s) {
-    EngineOne(s, WalkOrder::Binary, false);
+    EngineOne(s, WalkOrder::Binary, InstanceKind::OddTotal);
 }
 void BM_EngineOneCombination(benchmark::State& s) {
-    EngineOne(s, WalkOrder::Combination, false);
+    EngineOne(s, WalkOrder::Combination, InstanceKind::OddTotal);
 }
 void BM_EngineOneCombinationWholeKg(benchmark::State& s) {
-    EngineOne(s, WalkOrder::Combination, true);
+    EngineOne(s, WalkOrder::Combination, InstanceKind::WholeKilograms);
 }
 void BM_EngineAllBinary(benchmark::State& s) {
     EngineAll(s, WalkOrder::Binary);
@@ -85,23 +58,23 @@ void BM_EngineAllCombination(benchmark::State& s) {
 }
 
 void BM_LiteralOneBinary(benchmark::State& state) {
-    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
+    const Instance& p = BenchInstance(InstanceKind::OddTotal, static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralOneBinary(p.weights.data(), p.n, p.half));
 }
 void BM_LiteralAllBinary(benchmark::State& state) {
-    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
+    const Instance& p = BenchInstance(InstanceKind::OddTotal, static_cast<int>(state.range(0)));
     CountingSink sink;
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralAllBinary(p.weights.data(), p.n, p.half, sink));
 }
 void BM_LiteralOneCombination(benchmark::State& state) {
-    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
+    const Instance& p = BenchInstance(InstanceKind::OddTotal, static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralOneCombination(p.weights.data(), p.n, p.half));
 }
 void BM_LiteralAllCombination(benchmark::State& state) {
-    const Problem p = TaskProblem(static_cast<int>(state.range(0)));
+    const Instance& p = BenchInstance(InstanceKind::OddTotal, static_cast<int>(state.range(0)));
     CountingSink sink;
     for (auto _ : state)
         benchmark::DoNotOptimize(LiteralAllCombination(p.weights.data(), p.n, p.half, sink));

@@ -8,22 +8,20 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <random>
 #include <string>
 
 #include "app/utarovin.h"
 #include "base/text_forms.h"
+#include "bench/instances.h"
 
 namespace {
 
-/// Writes data.txt: 31 masses of 0.002 to 900 kg, all even in grams but the first.
+/// Writes data.txt: the 31 odd-total masses the engine's benchmark runs on, in kilograms.
 void WriteWeights() {
-    std::mt19937 random(20261216 + 31);
-    std::string text = "31\n";
-    for (int i = 1; i <= 31; ++i) {
-        int grams = 2 * static_cast<int>(1 + random() % 450000);
-        if (i == 1)
-            grams -= 1;
+    const Instance& p = BenchInstance(InstanceKind::OddTotal, 31);
+    std::string text = std::to_string(p.n) + "\n";
+    for (int i = 1; i <= p.n; ++i) {
+        const int32_t grams = p.weights[static_cast<size_t>(i)] / (SCALE / 1000);
         text += PlainFixed(grams / 1000.0, 3) + "\n";
     }
     std::FILE* file = std::fopen("data.txt", "wb");
