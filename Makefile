@@ -14,6 +14,9 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n \
             clang-format clang-tidy binutils lintian appstream
 
+# The benchmark's peer solver, optional to the build and the tests: `make bench` installs it.
+BENCH_PACKAGES := libgecode-dev
+
 .PHONY: run test deps build asan lint options cross-test fuzz bench package check-package clean
 
 # Installs the Debian packages of $(1) that are missing.
@@ -89,7 +92,10 @@ cross-test:
 	    ctest --test-dir build-$$target --output-on-failure || exit 1; \
 	done
 
-bench: build
+# The peer is installed before the build looks for it.
+bench:
+	$(call install_missing,$(BENCH_PACKAGES))
+	$(MAKE) build
 	cd $(BUILD) && ./bench/cargosplit_bench
 
 clean:

@@ -1,15 +1,22 @@
 // The four searches of the engine beside their literal walks (one subset at a time) in the same
 // run, on 30 and 31 task-scale items with an odd total; the engine alone on 40, 60 and 100
-// items; and the all-solutions writer's throughput to a real file.
+// items; the all-solutions writer's throughput to a real file; and, under Peers/, the engine
+// beside a constraint solver's branch and bound on the same instances.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/instances.h"
 #include "report/reports.h"
 #include "search/engine.h"
 #include "tests/support/literal_walks.h"
+
+#ifdef CARGOSPLIT_WITH_GECODE
+#include "bench/gecode_peer.h"
+#endif
 
 namespace {
 
@@ -107,6 +114,100 @@ void BM_SolutionFileWriter(benchmark::State& state) {
         static_cast<double>(blocks) / static_cast<double>(state.iterations());
 }
 
+// The engine beside its peers, one instance at a time: the first solution in both orders (a
+// proven optimum), the count of all solutions in both orders, and the peer's branch and bound
+// run to the end of its proof.
+
+/// |2s - T| of the first pile's items: the measure the peer minimises, in scaled units.
+int64_t Imbalance(const Instance& p, const std::vector<int>& pile) {
+    int64_t pileMass = 0;
+    for (const int item : pile)
+        pileMass += p.weights[static_cast<size_t>(item)];
+    return std::llabs(2 * pileMass - p.total);
+}
+
+void PeerEngineOne(benchmark::State& state, const Instance& p, WalkOrder order) {
+    OneSolution found;
+    for (auto _ : state) {
+        found = FindFirstBest(order, p.weights.data(), p.n, p.half);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["too_large"] = found.status == SearchStatus::TooLarge ? 1 : 0;
+    if (found.status == SearchStatus::TooLarge)
+        state.counters["memory_needed_MiB"] = static_cast<double>(found.memoryNeeded >> 20);
+    else
+        state.counters["imbalance"] = static_cast<double>(Imbalance(p, found.result.selection));
+}
+
+void PeerEngineCount(benchmark::State& state, const Instance& p, WalkOrder order) {
+    SearchStatus status = SearchStatus::Done;
+    uint64_t count = 0;
+    uint64_t memoryNeeded = 0;
+    bool countOverflows = false;
+    for (auto _ : state) {
+        const BestDivisions divisions(order, p.weights.data(), p.n, p.half);
+        status = divisions.Status();
+        count = divisions.Count();
+        memoryNeeded = divisions.MemoryNeeded();
+        countOverflows = divisions.CountOverflows();
+    }
+    state.counters["too_large"] = status == SearchStatus::TooLarge ? 1 : 0;
+    if (status == SearchStatus::TooLarge)
+        state.counters["memory_needed_MiB"] = static_cast<double>(memoryNeeded >> 20);
+    else if (countOverflows)
+        state.counters["solutions_2^63_or_more"] = 1;
+    else
+        state.counters["solutions"] = static_cast<double>(count);
+}
+
+#ifdef CARGOSPLIT_WITH_GECODE
+/// A peer run stops here; the row then says so rather than the benchmark hanging.
+constexpr unsigned kPeerSeconds = 20;
+
+/// Items go into the first pile first. Putting them out of it first searches the mirror image
+/// of the same tree (a division and its complement have the same imbalance): the same nodes in
+/// the same time.
+void PeerGecode(benchmark::State& state, const Instance& p) {
+    PeerResult result;
+    for (auto _ : state)
+        result =
+            GecodeBranchAndBound(p.weights.data(), p.n, FirstValue::InPile, kPeerSeconds * 1000);
+    if (result.status == PeerStatus::OutOfLimits) {
+        state.SkipWithError(
+            "the total exceeds Gecode's integer range even in units of the masses' common factor");
+        return;
+    }
+    if (result.status == PeerStatus::TimedOut)
+        state.counters["did_not_finish_within_s"] = kPeerSeconds;
+    if (result.imbalance >= 0)
+        state.counters["imbalance"] = static_cast<double>(result.imbalance);
+    state.counters["nodes"] = static_cast<double>(result.nodes);
+}
+#endif
+
+void RegisterPeerRows() {
+    for (const InstanceSpec& spec : PeerInstances()) {
+        const Instance& p = BenchInstance(spec.kind, spec.n);
+        const std::string prefix = "Peers/" + InstanceName(spec.kind, spec.n) + "/";
+        benchmark::RegisterBenchmark((prefix + "EngineOneBinary").c_str(), PeerEngineOne, p,
+                                     WalkOrder::Binary)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((prefix + "EngineOneCombination").c_str(), PeerEngineOne, p,
+                                     WalkOrder::Combination)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((prefix + "EngineCountBinary").c_str(), PeerEngineCount, p,
+                                     WalkOrder::Binary)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((prefix + "EngineCountCombination").c_str(), PeerEngineCount,
+                                     p, WalkOrder::Combination)
+            ->Unit(benchmark::kMillisecond);
+#ifdef CARGOSPLIT_WITH_GECODE
+        benchmark::RegisterBenchmark((prefix + "Gecode").c_str(), PeerGecode, p)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+}
+
 }  // namespace
 
 // The engine's first call in this process comes first: cold allocator, fresh pages.
@@ -138,4 +239,12 @@ BENCHMARK(BM_LiteralAllCombination)->Arg(30)->Arg(31)->Unit(benchmark::kMillisec
 
 BENCHMARK(BM_SolutionFileWriter)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterPeerRows();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
