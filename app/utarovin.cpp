@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/dialogs.h"
 #include "app/icon.h"
@@ -290,6 +291,30 @@ void TForm1::Button4Click() {
                                        .arg(Utf8(name)));
         Button4->hide();
     });
+}
+
+void TForm1::OpenWeightsFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!QDir::setCurrent(file.absolutePath())) {
+        SetStatus("Нет папки " + file.absolutePath().toStdString());
+        return;
+    }
+    const QString fileName = file.fileName();
+    if (!fileName.endsWith(QStringLiteral(".txt"))) {
+        SetStatus("Файл " + fileName.toStdString() +
+                  " не открыть: имя файла грузов кончается на .txt");
+        return;
+    }
+    const QString name = fileName.chopped(4);
+    const bool allowed =
+        !name.isEmpty() && name.size() <= kMaxTypedLength &&
+        std::all_of(name.begin(), name.end(), [](QChar c) { return IsNameCharacter(c.unicode()); });
+    if (!allowed) {
+        SetStatus("Имя " + name.toStdString() + " не подходит: в поле имени до " +
+                  std::to_string(kMaxTypedLength) + " латинских букв и цифр");
+        return;
+    }
+    Edit1->setText(name);
 }
 
 void TForm1::Edit1Change() {

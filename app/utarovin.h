@@ -40,6 +40,10 @@ class TForm1 : public QWidget, public Panes {
     /// Filters a typed character; answers true when the character is discarded.
     bool Edit1KeyPress(QChar key);
     void EnterCommand();
+    /// Starts with a weights file given to the program (the file manager's "Open with"): its
+    /// folder becomes the working folder and its name without ".txt" goes into Edit1 when the
+    /// box's rules allow it; otherwise Label2 says why it cannot be used.
+    void OpenWeightsFile(const QString& path);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -63,14 +63,19 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
 
 }  // namespace
 
-bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control) {
+bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control,
+                    MissingFile missing) {
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Checking);
     FileHandle file(OpenForReading(fileName));
     if (!file) {
         const int openError = errno;
+        if (missing == MissingFile::Leave && openError != ENOENT)
+            RaiseIoError();  // it stands there but does not open: say why
         panes.SetStatus("Нет файла с именем " + fileName);
         panes.ShowOffer("Создать файл с именем " + fileName);
+        if (missing == MissingFile::Leave)
+            return false;
         // Create the empty file only where no file stands: a file that exists but cannot be
         // read (no read permission) must not lose its content.
         FileHandle created(OpenNamed(fileName, "wbx"));

@@ -40,8 +40,10 @@ void BeginLoading(WorkControl* control) {
         control->Begin(WorkControl::Phase::Loading);
 }
 
-void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std::string& resultName,
-                          WalkOrder order, WorkControl* control) {
+}  // namespace
+
+FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
+                    const std::string& resultName, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     const EngineOptions options = SearchOptions(control);
@@ -50,19 +52,20 @@ void RunOneSolutionSearch(Panes& panes, const std::string& inputName, const std:
     const double elapsed = ClockReading() - start;
     if (found.status == SearchStatus::TooLarge) {
         panes.SetStatus(TooLargeStatus(order, found.memoryNeeded));
-        return;
+        return FindOutcome::TooLarge;
     }
     if (found.status == SearchStatus::Stopped) {
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
-        return;
+        return FindOutcome::Stopped;
     }
     SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection), elapsed};
     ReportOneSolution(panes, cargo, outcome, inputName, resultName,
                       SavedLiteral(order, Solutions::One));
+    return FindOutcome::Written;
 }
 
-void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
-                           const std::string& resultName, WalkOrder order, WorkControl* control) {
+FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
+                    const std::string& resultName, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     const EngineOptions options = SearchOptions(control);
@@ -70,17 +73,17 @@ void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
     if (divisions.Status() == SearchStatus::TooLarge) {
         panes.SetStatus(TooLargeStatus(order, divisions.MemoryNeeded()));
-        return;
+        return FindOutcome::TooLarge;
     }
     // A stop that came after the count asks nothing more.
     if (divisions.Status() == SearchStatus::Stopped || StopRequested(control)) {
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
-        return;
+        return FindOutcome::Stopped;
     }
     SolutionFile file(cargo, resultName);
     if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
                            file.EstimatedBytes(divisions.Count()), resultName))
-        return;
+        return FindOutcome::NotWritten;
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
     CountedSink sink(file, control);
@@ -90,14 +93,13 @@ void RunAllSolutionsSearch(Panes& panes, const std::string& inputName,
         file.WriteStopLine(line);
         panes.AddLine(Panes::Pane::Memo3, line);
         panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
-        return;
+        return FindOutcome::Stopped;
     }
     const double elapsed = ClockReading() - start;
     ReportAllSolutions(panes, cargo, divisions.BestDeviation(), file.SolutionCount(), elapsed,
                        inputName, file, SavedLiteral(order, Solutions::All));
+    return FindOutcome::Written;
 }
-
-}  // namespace
 
 std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows) {
     return "Поиск прерван: записано " + GroupedCount(written) + " решений из " +
@@ -117,20 +119,20 @@ std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded) {
 
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
                    WorkControl* control) {
-    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Binary, control);
+    FindOne(panes, WalkOrder::Binary, inputName, resultName, control);
 }
 
 void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
                    WorkControl* control) {
-    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Binary, control);
+    FindAll(panes, WalkOrder::Binary, inputName, resultName, control);
 }
 
 void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
                         WorkControl* control) {
-    RunOneSolutionSearch(panes, inputName, resultName, WalkOrder::Combination, control);
+    FindOne(panes, WalkOrder::Combination, inputName, resultName, control);
 }
 
 void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
                         WorkControl* control) {
-    RunAllSolutionsSearch(panes, inputName, resultName, WalkOrder::Combination, control);
+    FindAll(panes, WalkOrder::Combination, inputName, resultName, control);
 }

@@ -10,6 +10,20 @@
 // file name (the edit box's text with ".txt") and the result file name, and optionally the
 // control through which a window watches the work from another thread and stops it.
 
+/// How a search ended when it raised no failure.
+enum class FindOutcome {
+    Written,     // the result file is complete
+    TooLarge,    // the search would need more memory than it may take: Label2 says so
+    Stopped,     // stopped: nothing written, or an all-solutions file ending with its stop line
+    NotWritten,  // the all-solutions file was refused or declined: Memo3 says so
+};
+
+/// The one-solution and all-solutions routines of either walk order.
+FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
+                    const std::string& resultName, WorkControl* control = nullptr);
+FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
+                    const std::string& resultName, WorkControl* control = nullptr);
+
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
                    WorkControl* control = nullptr);
 void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName,

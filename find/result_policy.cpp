@@ -42,17 +42,11 @@ std::string SavedLiteral(WalkOrder order, Solutions solutions) {
     return "результат сохранён в файле " + ResultPrefix(order, solutions);
 }
 
-void FindSolutions(Panes& panes, WalkOrder order, Solutions solutions, const std::string& inputName,
-                   WorkControl* control) {
+FindOutcome FindSolutions(Panes& panes, WalkOrder order, Solutions solutions,
+                          const std::string& inputName, WorkControl* control) {
     const std::string resultName = ResultFileName(order, solutions, inputName);
-    if (solutions == Solutions::One && order == WalkOrder::Binary)
-        FindOneBinary(panes, inputName, resultName, control);
-    else if (solutions == Solutions::One)
-        FindOneCombination(panes, inputName, resultName, control);
-    else if (order == WalkOrder::Binary)
-        FindAllBinary(panes, inputName, resultName, control);
-    else
-        FindAllCombination(panes, inputName, resultName, control);
+    return solutions == Solutions::One ? FindOne(panes, order, inputName, resultName, control)
+                                       : FindAll(panes, order, inputName, resultName, control);
 }
 
 std::string SolutionCountText(uint64_t count, bool overflows) {
@@ -125,4 +119,23 @@ bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_
     }
     panes.AddLine(Panes::Pane::Memo3, verdict.text);
     return false;
+}
+
+std::string WorkText(const WorkControl& control, Solutions solutions) {
+    if (control.Stopped())
+        return "Остановка…";
+    switch (control.phase.load()) {
+        case WorkControl::Phase::Checking:
+            return "Проверка файла грузов…";
+        case WorkControl::Phase::Loading:
+            return "Чтение файла грузов…";
+        case WorkControl::Phase::Searching:
+            return solutions == Solutions::One ? "Поиск одного решения…" : "Поиск всех решений…";
+        case WorkControl::Phase::Writing:
+            return "Запись решений: " + GroupedCount(control.done.load()) + " из " +
+                   SolutionCountText(control.total.load(), control.totalOverflows.load());
+        case WorkControl::Phase::Reading:
+            break;
+    }
+    return "Загрузка файла решений…";
 }

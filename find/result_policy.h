@@ -6,6 +6,7 @@
 
 #include "base/panes.h"
 #include "base/work_control.h"
+#include "find/find_routines.h"
 #include "search/engine.h"
 
 // What every front end decides the same way: which result file a search writes, how counts and
@@ -25,8 +26,8 @@ std::string SavedLiteral(WalkOrder order, Solutions solutions);
 
 /// Checks nothing: loads the weights file, searches and reports into the result file that the
 /// table above names, through the routine of that order and number of solutions.
-void FindSolutions(Panes& panes, WalkOrder order, Solutions solutions, const std::string& inputName,
-                   WorkControl* control = nullptr);
+FindOutcome FindSolutions(Panes& panes, WalkOrder order, Solutions solutions,
+                          const std::string& inputName, WorkControl* control = nullptr);
 
 /// A count of solutions for people, "4 194 303" (no-break group spaces), or "более чем 2^63".
 std::string SolutionCountText(uint64_t count, bool overflows);
@@ -60,3 +61,7 @@ void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> sourc
 /// answer into Memo3. True when the file is to be written.
 bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
                        const std::string& fileName);
+
+/// What the work is doing, for a progress display: "Проверка файла грузов…", "Поиск всех
+/// решений…", "Запись решений: 1 200 из 4 194 303", …; "Остановка…" once a stop is raised.
+std::string WorkText(const WorkControl& control, Solutions solutions);

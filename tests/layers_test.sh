@@ -1,6 +1,6 @@
 #!/bin/sh
 # The source folders include only their own layer and the layers below it:
-# base < data < search < report < find < app (search stands on nothing but itself).
+# base < data < search < report < find < cli < app (search stands on nothing but itself).
 # Usage: layers_test.sh <source root>
 cd "$1" || exit 1
 status=0
@@ -21,5 +21,6 @@ check data data base
 check search search
 check report report search data base
 check find find report search data base
-check app app find data base
+check cli cli find data base
+check app app cli find data base
 exit $status
