@@ -459,6 +459,47 @@ class GuiTest : public QObject {
         QVERIFY(Button("Button4")->isVisible());
     }
 
+    // The program started with a weights file (the file manager's "Open with").
+    void aFileArgumentOpensTheWindowInItsFolder_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a usable name") << "loads/data7.txt"
+                                       << "data7"
+                                       << "";
+        QTest::newRow("ten characters") << "loads/abcdefghij.txt"
+                                        << "abcdefghij"
+                                        << "";
+        QTest::newRow("eleven characters")
+            << "loads/abcdefghijk.txt"
+            << ""
+            << "Имя abcdefghijk не подходит: в поле имени до 10 латинских букв и цифр";
+        QTest::newRow("a space") << "loads/day 3.txt"
+                                 << ""
+                                 << "Имя day 3 не подходит: в поле имени до 10 латинских букв и "
+                                    "цифр";
+        QTest::newRow("not a .txt file")
+            << "loads/data.csv"
+            << ""
+            << "Файл data.csv не открыть: имя файла грузов кончается на .txt";
+    }
+    void aFileArgumentOpensTheWindowInItsFolder() {
+        QFETCH(QString, file);
+        QFETCH(QString, edit);
+        QFETCH(QString, status);
+        QVERIFY(QDir().mkpath(QStringLiteral("loads")));
+        const QString loads = QDir(QStringLiteral("loads")).absolutePath();
+        WriteText(QStringLiteral("loads/data7.txt"), Sample().toLatin1());
+        form->OpenWeightsFile(file);
+        QCOMPARE(QDir::currentPath(), loads);
+        QCOMPARE(Edit1()->text(), edit);
+        QCOMPARE(Label("Label2")->text(), status);
+        if (edit == QStringLiteral("data7")) {  // and the search runs on that file, there
+            QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+            QVERIFY(QFile::exists(QStringLiteral("outbinpdata7.txt")));
+        }
+    }
+
     void missingFileGetsTheOfferAndTheOfferWritesASample() {
         SetName(QStringLiteral("abc"));
         QTest::mouseClick(Button("Button1"), Qt::LeftButton);

@@ -1,0 +1,359 @@
+// The program run from the command line, as a script runs it: no display, the window's files
+// and words, an exit status for every kind of ending.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+#include "base/text_forms.h"
+#include "find/clock.h"
+#include "find/result_policy.h"
+#include "tests/support/recording_panes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const std::string kNb = "\xC2\xA0";  // U+00A0, the no-break group space
+
+struct Ran {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// The environment of a machine with no display, in the C locale (point, colon, "00:00:00").
+QProcessEnvironment NoDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return environment;
+}
+
+void Start(QProcess& process, const std::vector<std::string>& arguments,
+           const QProcessEnvironment& environment = NoDisplay()) {
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QDir::currentPath());
+    process.start(QStringLiteral(CARGOSPLIT_PROGRAM), list);
+    ASSERT_TRUE(process.waitForStarted());
+}
+
+Ran Finish(QProcess& process) {
+    EXPECT_TRUE(process.waitForFinished(120000));
+    Ran run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+Ran RunProgram(const std::vector<std::string>& arguments,
+               const QProcessEnvironment& environment = NoDisplay()) {
+    QProcess process;
+    Start(process, arguments, environment);
+    return Finish(process);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, HelpVersionAndSearchNeedNoDisplayNorPlatformPlugin) {
+    TempFolder folder;
+    WriteFile("data.txt", "4\n1\n2\n3\n4\n");
+    QProcessEnvironment environment = NoDisplay();
+    environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {{"--help"}, "--find <one|all>"},
+        {{"-h"}, "--combination"},
+        {{"--version"}, "cargosplit 1.1.0\n"},
+        {{"--find", "one", "data"}, "результат сохранён в файле outbinpdata.txt\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran run = RunProgram(c.arguments, environment);
+        SCOPED_TRACE(c.arguments[0]);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, c.output)) << run.out;
+        EXPECT_FALSE(Contains(run.err, "platforms")) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
+}
+
+/// The same weights file searched by the command line in one folder and by the find/ routines
+/// with recording panes in another: the same result file byte for byte, and the panes' lines
+/// printed (Memo2's, then Memo3's) on standard output.
+TEST(CommandLine, GivesTheWindowsResultFilesAndLines) {
+    const struct {
+        const char* name;
+        std::string weights;
+    } files[] = {
+        {"thirty task-scale masses",
+         "30\n412.518\n73.094\n655.201\n129.877\n804.363\n38.415\n517.902\n296.140\n881.026\n"
+         "150.733\n362.588\n9.417\n744.650\n208.381\n590.012\n467.295\n55.760\n833.174\n"
+         "271.946\n699.530\n12.004\n380.721\n624.318\n97.255\n505.889\n143.067\n768.440\n"
+         "231.474\n876.935\n319.602\n"},
+        {"no exact halving, negative masses", "6\n-1.25\n7\n3.5\n2\n11.125\n0.5\n"},
+        {"ten equal masses", "10\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"},
+    };
+    const struct {
+        std::vector<std::string> options;
+        WalkOrder order;
+        Solutions solutions;
+    } searches[] = {
+        {{"--find", "one"}, WalkOrder::Binary, Solutions::One},
+        {{"--find", "all"}, WalkOrder::Binary, Solutions::All},
+        {{"--find", "one", "--combination"}, WalkOrder::Combination, Solutions::One},
+        {{"-c", "-f", "all"}, WalkOrder::Combination, Solutions::All},
+    };
+    TextSettings c;
+    c.leadingZeroHours = true;  // as the C locale writes times
+    SetTextSettings(c);
+    SetClockSource([] { return 1.0; });  // the small searches here take under a second
+    for (const auto& file : files) {
+        for (const auto& search : searches) {
+            SCOPED_TRACE(std::string(file.name) + ", " + search.options[1] +
+                         (search.order == WalkOrder::Combination ? ", combination" : ""));
+            TempFolder windowFolder;
+            WriteFile("data.txt", file.weights);
+            RecordingPanes panes;
+            FindSolutions(panes, search.order, search.solutions, "data.txt");
+            const std::string resultName =
+                ResultFileName(search.order, search.solutions, "data.txt");
+            const std::string expected = ReadFile(resultName);
+            ASSERT_FALSE(expected.empty());
+
+            TempFolder commandFolder;
+            WriteFile("data.txt", file.weights);
+            std::vector<std::string> arguments = search.options;
+            arguments.push_back("data");
+            const Ran run = RunProgram(arguments);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(ReadFile(resultName), expected);
+            std::vector<std::string> shown = panes.memo2;
+            shown.insert(shown.end(), panes.memo3.begin(), panes.memo3.end());
+            EXPECT_EQ(run.out, Lines(shown));
+        }
+    }
+    SetClockSource(nullptr);
+    SetTextSettings(TextSettings());
+}
+
+TEST(CommandLine, ANameMayBeAPathAndTheResultGoesBesideIt) {
+    TempFolder folder;
+    std::filesystem::create_directories("loads/day 3");
+    WriteFile("loads/day 3/data.txt", "3\n1\n2\n3\n");
+    const Ran run = RunProgram({"--find", "all", "loads/day 3/data.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "результат сохранён в файле outbinpalldata.txt\n"));
+    EXPECT_TRUE(std::filesystem::exists("loads/day 3/outbinpalldata.txt"));
+    EXPECT_FALSE(std::filesystem::exists("outbinpalldata.txt"));
+}
+
+TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
+    std::string sixty = "60\n";  // four-decimal masses: the combination walk needs gigabytes
+    for (int i = 1; i <= 60; ++i)
+        sixty += std::to_string(100 + 13 * i) + "." + std::to_string(1000 + i) + "\n";
+    std::string tooMany = "101\n";
+    for (int i = 0; i < 101; ++i)
+        tooMany += "1\n";
+    const struct {
+        const char* what;
+        std::string weights;  // data.txt, when not empty
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"no command", "", {"--yes", "data"}, 2, "--find"},
+        {"no name", "", {"--find", "one"}, 2, "NAME"},
+        {"two names", "", {"--find", "one", "a", "b"}, 2, "NAME"},
+        {"unknown search", "", {"--find", "some", "data"}, 2, "some"},
+        {"two commands", "", {"--find", "one", "--sample", "data"}, 2, "--sample"},
+        {"unknown option", "", {"--fast", "data"}, 2, "fast"},
+        {"missing weights file", "", {"--find", "one", "data"}, 3, "Нет файла с именем data.txt"},
+        {"fewer masses than promised",
+         "5\n1\n2\n",
+         {"--find", "all", "data"},
+         3,
+         "Недостаточно чисел в файле data.txt"},
+        {"a comma as decimal mark", "2\n1,5\n2\n", {"--find", "one", "data"}, 3, "Invalid input"},
+        {"more items than searched", tooMany, {"--find", "one", "data"}, 3, "слишком много грузов"},
+        {"a mass beyond any number",
+         "2\n1e400\n1\n",
+         {"--find", "one", "data"},
+         3,
+         "больше любого числа"},
+        {"beyond the memory limit",
+         sixty,
+         {"--find", "one", "--combination", "data"},
+         4,
+         "Перебор сочетаний для этого файла требует около "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        if (!c.weights.empty())
+            WriteFile("data.txt", c.weights);
+        const Ran run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(run.out, "");  // standard output holds results only
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(entry.path().filename(), "data.txt");  // nothing written, nothing created
+    }
+}
+
+TEST(CommandLine, WeightsFilesThatAreNoFilesAndResultsThatCannotBeWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "named pipes and /dev/full are POSIX";
+#else
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+    std::filesystem::create_directory("folder.txt");
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    std::filesystem::create_symlink("/dev/full", "outbinpdata.txt");
+    std::filesystem::create_symlink("/dev/full", "outoldpalldata.txt");
+    std::filesystem::create_directory("outbinpalldata.txt");  // a folder in the way
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--find", "one", "pipe"}, 3, "pipe.txt — не обычный файл"},
+        {{"--find", "all", "folder"}, 3, "Access denied"},
+        {{"--find", "one", "data"}, 6, "результат не сохранён: Disk Full\nDisk Full\n"},
+        {{"--find", "all", "--combination", "data"}, 6, "Disk Full\n"},
+        {{"--find", "all", "data"}, 6, "Access denied\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());
+        const Ran run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+#endif
+}
+
+TEST(CommandLine, AnUnreadableWeightsFileIsNamedAsSuch) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file modes are POSIX";
+#else
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "run as root, which reads a file of any mode";
+    TempFolder folder;
+    WriteFile("locked.txt", "3\n1\n2\n3\n");
+    std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
+    const Ran run = RunProgram({"--find", "one", "locked"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Access denied")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "Нет файла")) << run.err;  // it is there: only unreadable
+#endif
+}
+
+TEST(CommandLine, AHugeAllSolutionsFileWaitsForYes) {
+    TempFolder folder;
+    WriteFile("data.txt", Lines(std::vector<std::string>(24, "0")).replace(0, 1, "23"));
+    // Eight million blocks, some 2.5 GB: asked about, or refused when the disk cannot hold it.
+    const Ran run = RunProgram({"--find", "all", "data"});
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Решений: 8" + kNb + "388" + kNb + "607, файл за")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "Решения не записаны")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists("outbinpalldata.txt"));
+}
+
+TEST(CommandLine, SampleFilesReplaceNothingUnasked) {
+    TempFolder folder;
+    Ran run = RunProgram({"--sample", "fresh"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string sample = ReadFile("fresh.txt");
+    EXPECT_EQ(std::count(sample.begin(), sample.end(), '\n'), 31);
+    EXPECT_EQ(sample.rfind("30\n", 0), 0u);
+    EXPECT_EQ(run.out.rfind("n = 30\np[1] = ", 0), 0u) << run.out;
+
+    WriteFile("mine.txt", "2\n1\n1\n");
+    run = RunProgram({"--sample", "mine"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(Contains(run.err, "--yes")) << run.err;
+    EXPECT_EQ(ReadFile("mine.txt"), "2\n1\n1\n");
+    run = RunProgram({"--sample", "--yes", "mine"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile("mine.txt").rfind("30\n", 0), 0u);
+
+    // The sample is a weights file the search takes.
+    run = RunProgram({"--find", "one", "fresh"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+#ifndef _WIN32
+/// Starts an all-solutions search of 21 masses of 0 kg (two million blocks, some 500 MB) and
+/// sends the signal once the writing has begun: some file beside the weights has bytes in it.
+Ran SignalDuringWrite(int signal) {
+    WriteFile("data.txt", Lines(std::vector<std::string>(22, "0")).replace(0, 1, "21"));
+    QProcess process;
+    Start(process, {"--find", "all", "data"});
+    bool writing = false;
+    for (int tries = 0; tries < 6000 && !writing && process.state() == QProcess::Running; ++tries) {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename() != "data.txt" && entry.is_regular_file() &&
+                entry.file_size() > 0)
+                writing = true;
+        if (!writing)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(writing);
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    return Finish(process);
+}
+
+TEST(CommandLine, ASignalStopsTheWriteAsTheStopButtonDoes) {
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        TempFolder folder;
+        const Ran run = SignalDuringWrite(c.signal);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const std::string file = ReadFile("outbinpalldata.txt");
+        const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
+        const std::string closing = file.substr(lastLine);
+        EXPECT_EQ(closing.rfind("Поиск прерван: записано ", 0), 0u) << closing;
+        EXPECT_TRUE(Contains(closing, " решений из 2" + kNb + "097" + kNb + "151\n")) << closing;
+        EXPECT_FALSE(Contains(file, "Все решения задачи:"));
+        EXPECT_EQ(run.err, closing);
+        EXPECT_EQ(run.out, "");
+    }
+}
+#endif
+
+}  // namespace
