@@ -22,7 +22,8 @@ expect /usr/share/doc/cargosplit/docs/window.png
 
 entry="$root/usr/share/applications/cargosplit.desktop"
 desktop-file-validate "$entry"
-grep -qx "Exec=cargosplit" "$entry"
+grep -qx "Exec=cargosplit %f" "$entry"   # a weights file from the file manager
+grep -qx "MimeType=text/plain;" "$entry"  # offered under "Open with" for text files
 grep -qx "Icon=cargosplit" "$entry"
 grep -qx "Categories=Utility;" "$entry"
 grep -q "^Comment\[ru\]=" "$entry"
