@@ -56,4 +56,24 @@ wait_for '[ "$(wc -l < fresh.txt)" -eq 31 ]'
 head -n 1 fresh.txt | grep -qx "30"
 
 kill -0 "$app"  # still running
+kill "$app"
+wait "$app" 2>/dev/null || true
+
+# Opened with a weights file of another folder, as a file manager's "Open with" does: the name
+# is in the box and the result goes beside the file, the same bytes as the command line's.
+mkdir loads cli
+cp "$sample" loads/day3.txt
+cp "$sample" cli/day3.txt
+"$program" "$work/loads/day3.txt" >app.log 2>&1 &
+app=$!
+wait_for 'window=$(xdotool search --onlyvisible --class cargosplit 2>/dev/null | head -n 1); [ -n "$window" ]'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool mousemove --window "$window" 128 360 click 1
+wait_for '[ -s loads/outbinpday3.txt ]'
+"$program" --find one cli/day3 >/dev/null
+cmp loads/outbinpday3.txt cli/outbinpday3.txt
+[ ! -e outbinpday3.txt ]
+
+kill -0 "$app"  # still running
 echo "end-to-end run passed"
