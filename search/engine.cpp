@@ -36,8 +36,17 @@ EngineProblem MakeProblem(WalkOrder order, const int32_t* weights, int n, int32_
     return problem;
 }
 
-bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
+/// Below this many items the half tables answer in a millisecond or two whatever the masses.
+constexpr int kBoundFromItems = 25;
+
+bool UseBound(const EngineProblem& problem, EngineMethod method) {
     if (method == EngineMethod::Automatic)
+        return problem.n >= kBoundFromItems;
+    return method == EngineMethod::Bound;
+}
+
+bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
+    if (method == EngineMethod::Automatic || method == EngineMethod::Bound)
         return problem.n <= kHalfTableItems;
     return method == EngineMethod::HalfTables;
 }
@@ -76,8 +85,14 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
     FirstFound found;
     try {
         problem.CheckStop(EnginePhase::Tables);
-        found = UseHalfTables(problem, options.method) ? HalfTablesFirst(problem)
-                                                       : SumTablesFirst(problem);
+        std::optional<FirstFound> atBound;
+        if (UseBound(problem, options.method))
+            atBound = BoundFirst(problem);
+        if (atBound)
+            found = std::move(*atBound);
+        else
+            found = UseHalfTables(problem, options.method) ? HalfTablesFirst(problem)
+                                                           : SumTablesFirst(problem);
     } catch (const SearchStopped&) {
         answer.status = SearchStatus::Stopped;
         return answer;

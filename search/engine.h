@@ -23,9 +23,11 @@ enum class WalkOrder { Binary, Combination };
 /// The most items the engine takes, the reader's limit.
 constexpr int kEngineMaxItems = 100;
 
-/// How the engine searches. Automatic picks the half tables up to kHalfTableItems items and
-/// the sum tables beyond; tests force either to compare them.
-enum class EngineMethod { Automatic, HalfTables, SumTables };
+/// How the engine searches. Automatic first looks for a first division at the lower bound of
+/// the deviation (from 25 items on), then picks the half tables up to kHalfTableItems items and
+/// the sum tables beyond; tests force one to compare them (Bound falls back on the half or sum
+/// tables when it does not settle).
+enum class EngineMethod { Automatic, Bound, HalfTables, SumTables };
 
 /// Up to this many items the engine splits the items into two halves and merges tables of
 /// their subset sums (2^22 entries a half at most).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "search/engine.h"
@@ -95,6 +96,10 @@ inline uint64_t AddCounts(uint64_t a, uint64_t b) {
     return a >= kCountLimit - (b < kCountLimit ? b : kCountLimit) ? kCountLimit : a + b;
 }
 
+/// The first division at the least deviation any subset sum could have, when some subset
+/// reaches it and the search settles quickly; nothing otherwise (the tables then answer).
+/// Masses must not be negative.
+std::optional<FirstFound> BoundFirst(const EngineProblem& problem);
 FirstFound HalfTablesFirst(const EngineProblem& problem);
 AllFound HalfTablesAll(const EngineProblem& problem);
 FirstFound SumTablesFirst(const EngineProblem& problem);

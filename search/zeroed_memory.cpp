@@ -1,5 +1,6 @@
 #include "search/zeroed_memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #ifdef __linux__
@@ -11,6 +12,11 @@ namespace {
 // Below this, the ordinary allocator (which may hand back touched memory) and calloc's zeroing
 // cost less than a mapping of its own.
 constexpr size_t kMappedFrom = size_t{256} << 10;
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t Rounded(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
 #endif
 }  // namespace
 
@@ -19,12 +25,21 @@ void* AllocateZeroed(size_t bytes) {
         return nullptr;
 #ifdef __linux__
     if (bytes >= kMappedFrom) {
-        void* memory =
-            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
+        // First touches of 4 KiB pages cost tens of microseconds each on some machines; whole
+        // 2 MiB pages, aligned so that the system can use them, cut their number 512 times.
+        const size_t rounded = Rounded(bytes);
+        void* mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
             return nullptr;
-        // First touches of 4 KiB pages cost microseconds each; 2 MiB pages cut their number.
-        madvise(memory, bytes, MADV_HUGEPAGE);  // advice only: its failure changes nothing
+        const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start)
+            munmap(mapped, aligned - start);
+        if (aligned + rounded < start + rounded + kHugePage)
+            munmap(reinterpret_cast<void*>(aligned + rounded), start + kHugePage - aligned);
+        void* memory = reinterpret_cast<void*>(aligned);
+        madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: its failure changes nothing
         return memory;
     }
 #endif
@@ -36,7 +51,7 @@ void FreeZeroed(void* memory, size_t bytes) {
         return;
 #ifdef __linux__
     if (bytes >= kMappedFrom) {
-        munmap(memory, bytes);
+        munmap(memory, Rounded(bytes));
         return;
     }
 #else

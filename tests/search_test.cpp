@@ -86,10 +86,20 @@ int64_t Magnitude(int64_t v) {
     return v < 0 ? -v : v;
 }
 
-constexpr EngineMethod kMethods[] = {EngineMethod::HalfTables, EngineMethod::SumTables};
+constexpr EngineMethod kMethods[] = {EngineMethod::Bound, EngineMethod::HalfTables,
+                                     EngineMethod::SumTables};
 
 const char* MethodName(EngineMethod method) {
-    return method == EngineMethod::HalfTables ? "half tables" : "sum tables";
+    switch (method) {
+        case EngineMethod::Bound:
+            return "lower bound";
+        case EngineMethod::HalfTables:
+            return "half tables";
+        case EngineMethod::SumTables:
+            return "sum tables";
+        default:
+            return "automatic";
+    }
 }
 
 OneSolution EngineOne(WalkOrder order, const Problem& p, EngineMethod method,
@@ -294,6 +304,47 @@ TEST(Search, EngineMatchesTheLiteralWalksOnLargerSets) {
         if (HasFatalFailure())
             return;
     }
+}
+
+/// Runs a one-solution search with the lower-bound method; *settled says whether it answered
+/// itself (it never looks for the least deviation over the sums, which the tables do).
+OneSolution BoundOne(WalkOrder order, const Problem& p, bool* settled) {
+    bool deviationPhase = false;
+    EngineOptions options;
+    options.method = EngineMethod::Bound;
+    options.watch = [&](EnginePhase phase) { deviationPhase |= phase == EnginePhase::Deviation; };
+    OneSolution found = FindFirstBest(order, p.weights.data(), p.n, p.half, options);
+    *settled = !deviationPhase;
+    return found;
+}
+
+// Dense sets, where some division reaches the least deviation any sum could have: the
+// lower-bound method answers most of them itself, always as the literal walks do.
+TEST(Search, TheFirstDivisionAtTheLowerBoundIsTheWalksFirst) {
+    std::mt19937 random(1515);
+    int settled = 0, tried = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + static_cast<int>(random() % 20);
+        const int kinds[] = {1, 2, 4, 5};
+        const int kind = kinds[round % 4];
+        SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " kind " << kind);
+        const Problem p = MakeProblem(RandomWeights(random, n, kind));
+        const int32_t* w = p.weights.data();
+        const WalkResult literalBinary = LiteralOneBinary(w, p.n, p.half);
+        const WalkResult literalCombination = LiteralOneCombination(w, p.n, p.half);
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            const WalkResult& literal =
+                order == WalkOrder::Binary ? literalBinary : literalCombination;
+            bool answered = false;
+            const OneSolution found = BoundOne(order, p, &answered);
+            ASSERT_EQ(found.status, SearchStatus::Done);
+            ASSERT_EQ(found.result.selection, literal.selection);
+            ASSERT_EQ(found.result.bestDeviation, literal.bestDeviation);
+            settled += answered;
+            ++tried;
+        }
+    }
+    EXPECT_GT(settled, tried / 2);
 }
 
 // ---- beyond the literal walks' reach -------------------------------------------------------
@@ -518,16 +569,66 @@ TEST(Search, SixtyAndOneHundredItemsGetTheLeastDeviation) {
     }
 }
 
+// Dense files beyond 31 items, where the first division at the lower bound is found without
+// tables: the same first division and deviation as the table methods give, in both orders,
+// for task-scale masses, odd totals and four-decimal masses of up to 2000 kg.
+TEST(Search, BeyondThirtyOneItemsTheLowerBoundAgreesWithTheTables) {
+    std::mt19937 random(3232);
+    struct Case {
+        int n;
+        int kind;  // 0 task scale, 1 odd total, 2 four decimals
+        EngineMethod tables;
+        bool combinationToo;  // the sum tables of the combination order outgrow memory
+    };
+    const Case cases[] = {
+        {32, 0, EngineMethod::HalfTables, true}, {37, 1, EngineMethod::HalfTables, true},
+        {41, 2, EngineMethod::HalfTables, true}, {44, 0, EngineMethod::HalfTables, true},
+        {50, 1, EngineMethod::SumTables, false}, {60, 0, EngineMethod::SumTables, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " kind " << c.kind);
+        std::vector<int32_t> w;
+        for (int i = 0; i < c.n; ++i) {
+            if (c.kind == 2)
+                w.push_back(static_cast<int32_t>(1 + random() % 20000000));
+            else
+                w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
+        }
+        if (c.kind == 1 && (std::accumulate(w.begin(), w.end(), int64_t{0}) / 10) % 2 == 0)
+            w[0] += 10;  // an odd total in grams: no exact halving
+        const Problem p = MakeProblem(w);
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            if (order == WalkOrder::Combination && !c.combinationToo)
+                continue;
+            bool settled = false;
+            const OneSolution bound = BoundOne(order, p, &settled);
+            const OneSolution tables = EngineOne(order, p, c.tables);
+            ASSERT_EQ(tables.status, SearchStatus::Done);
+            EXPECT_TRUE(settled || c.kind == 2);
+            EXPECT_EQ(bound.result.bestDeviation, tables.result.bestDeviation);
+            EXPECT_EQ(bound.result.selection, tables.result.selection);
+        }
+    }
+}
+
 TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
     std::mt19937 random(7);
     const Problem p = MakeProblem(RandomWeights(random, 60, 0));
     EngineOptions options;
     options.memoryLimit = 1 << 20;
+    options.method = EngineMethod::SumTables;
     const OneSolution one =
         FindFirstBest(WalkOrder::Combination, p.weights.data(), p.n, p.half, options);
     EXPECT_EQ(one.status, SearchStatus::TooLarge);
     EXPECT_GT(one.memoryNeeded, options.memoryLimit);
     EXPECT_TRUE(one.result.selection.empty());
+    // Left to choose, the engine answers the same file within the limit, without tables.
+    options.method = EngineMethod::Automatic;
+    for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+        const OneSolution answered = FindFirstBest(order, p.weights.data(), p.n, p.half, options);
+        EXPECT_EQ(answered.status, SearchStatus::Done);
+        EXPECT_FALSE(answered.result.selection.empty());
+    }
     BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
     EXPECT_EQ(all.Status(), SearchStatus::TooLarge);
     RecordingSink sink;

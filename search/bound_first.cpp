@@ -1,0 +1,383 @@
+// The first division at the lower bound, found without tables over every sum.
+//
+// Idea. Every subset sum is a multiple of the masses' greatest common factor g, so no
+// deviation can be smaller than the distance L from the half to the nearest multiple of g: the
+// lower bound. A subset that reaches L is optimal. On a dense file (many items, masses in
+// grams) such subsets abound, and the first one in walk order can be built decision by
+// decision, each settled by an exact test of whether the undecided items can still make the
+// rest. The tests are searches that stop at the first witness; on a dense file witnesses come
+// at once, and what has none is cut off by bounds. A search that has not settled after a
+// budget of steps gives up, and the engine's table methods answer instead.
+//
+// Binary counter order (item n the most significant digit): the smallest counter value leaves
+// out each item, from n down, whenever the items below it can still make the rest:
+//   for i = n .. 1: leave i out if Reach(i - 1, rest), else take it (rest -= u(i)).
+// Invariant: Reach(i, rest) holds before item i is decided, so taking i when leaving it out
+// fails always succeeds. Reach(k, x), can some of items 1..k sum to x units:
+//   - no when x < 0 or x > P(k), the sum of items 1..k (masses are not negative);
+//   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most B: exact, from
+//     the band: for each sum v <= B the first k whose items 1..k reach it;
+//   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
+//     soon brings v into the band.
+// B is twice the largest mass; where that would pass kBandLimit units (masses with four
+// decimals), Reach searches the masses of items 1..k sorted descending instead, always for the
+// smaller of x and P(k) - x. With two targets (the half exactly between two multiples of g)
+// both are built and the smaller counter value wins.
+//
+// Combination order (sizes 1..n/2, the smallest size, then the lexicographically first): sizes
+// from 1 up; a size is passed when the search proves that none of its subsets reaches a target,
+// and within the first size that does, item i (from 1 up) is taken whenever the rest can still
+// be made by the right number of items after it. ReachSized(i, k, x), can k of items i..n sum
+// to x, is a question about their masses alone: searched over them sorted descending, pruned
+// by the least and greatest sums of the k still to choose, pairs settled by two ends closing in.
+//
+// Cost. The band: B bytes of first indices and two rolling bitsets of B bits (under 2.5 MB for
+// task-scale masses), filled item by item only as far as the decisions reach, n passes over
+// B / 64 words at most. The decisions: n tests for the binary order, n per size tried for the
+// combination order, each a descent of at most n steps when a witness comes at once; at most
+// a budget of steps in all (a few milliseconds below 45 items, where the half tables are cheap,
+// some 100 ms above). No other memory.
+//
+// Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), B = 12.
+//   P = 3, 8, 12, 18, 20; first k reaching v: 0:0 2:5 3:1 4:3 5:2 6:4 7:3 8:2 9:3 10:4 ...
+//   Reach(5, 10): v = 10, first k 4 <= 5: a division at L exists.
+//   i = 5: Reach(4, 10): v = min(10, 8) = 8, first k 2 <= 4: leave 5 out.
+//   i = 4: Reach(3, 10): v = min(10, 2) = 2, first k 5 > 3: take 4, rest 4.
+//   i = 3: Reach(2, 4): v = min(4, 4) = 4, first k 3 > 2: take 3, rest 0: done.
+//   First division: items 3 and 4 (counter 01100, value 12), the literal walk's first hit.
+//   Combination order: no single mass is 10; two masses: item 1 with one of items 2..5
+//   making 7? no; item 2 with one making 5? no; item 3 with one making 6: item 4. Items 3, 4.
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <optional>
+
+#include "search/engine_methods.h"
+#include "search/zeroed_memory.h"
+
+namespace {
+
+using Word = uint64_t;
+
+/// The band covers sums of at most this many units (4 MB of first indices).
+constexpr int64_t kBandLimit = int64_t{1} << 22;
+
+/// Steps the tests may take before the method gives up: little where the half tables answer in
+/// milliseconds, more beyond them.
+uint64_t StepBudget(int n) {
+    return n <= 31                ? uint64_t{1} << 17
+           : n <= kHalfTableItems ? uint64_t{1} << 20
+                                  : uint64_t{1} << 23;
+}
+
+struct GiveUp {};
+
+/// Masses in descending order and their running sums.
+struct SortedMasses {
+    std::vector<int64_t> masses;
+    std::vector<int64_t> sums{0};  // sums[j]: the j greatest masses
+
+    void Add(int64_t mass) {
+        masses.insert(std::upper_bound(masses.begin(), masses.end(), mass, std::greater<int64_t>()),
+                      mass);
+        sums.assign(masses.size() + 1, 0);
+        for (size_t j = 0; j < masses.size(); ++j)
+            sums[j + 1] = sums[j] + masses[j];
+    }
+    size_t Size() const { return masses.size(); }
+    /// The sum of masses[from..].
+    int64_t From(size_t from) const { return sums.back() - sums[from]; }
+};
+
+class BoundSearch {
+  public:
+    explicit BoundSearch(const EngineProblem& p) : m_p(p), m_n(p.n), m_budget(StepBudget(p.n)) {}
+
+    std::optional<FirstFound> Run() {
+        if (!Prepare())
+            return std::nullopt;
+        try {
+            return m_p.order == WalkOrder::Binary ? BinaryFirst() : CombinationFirst();
+        } catch (const GiveUp&) {
+            return std::nullopt;
+        }
+    }
+
+  private:
+    static size_t Index(int i) { return static_cast<size_t>(i); }
+
+    /// Units, prefix sums and targets; false when the method does not apply.
+    bool Prepare() {
+        int64_t g = 0;
+        for (int i = 1; i <= m_n; ++i) {
+            if (m_p.weights[i] < 0)
+                return false;
+            g = std::gcd(g, int64_t{m_p.weights[i]});
+        }
+        if (g == 0)
+            return false;
+        m_units.assign(Index(m_n) + 1, 0);
+        m_prefix.assign(Index(m_n) + 1, 0);
+        for (int i = 1; i <= m_n; ++i) {
+            m_units[Index(i)] = m_p.weights[i] / g;
+            m_prefix[Index(i)] = m_prefix[Index(i - 1)] + m_units[Index(i)];
+        }
+        // The multiples of g nearest the half: one target, or two at the same distance.
+        const int64_t below = m_p.half >= 0 ? m_p.half / g : -((-m_p.half + g - 1) / g);
+        const int64_t under = m_p.half - below * g, over = g - under;
+        m_deviation = std::min(under, over);
+        if (under <= over)
+            m_targets.push_back(below);
+        if (over <= under && over != 0)
+            m_targets.push_back(below + 1);
+        for (int64_t target : m_targets)
+            if (target <= 0)
+                return false;  // only the empty subset or none: the tables answer
+        return true;
+    }
+
+    void Step() {
+        if (++m_steps > m_budget)
+            throw GiveUp{};
+        m_p.Tick(&m_ticks, EnginePhase::FirstSolution);
+    }
+
+    std::optional<FirstFound> Found(const std::optional<std::vector<int>>& selection) const {
+        if (!selection)
+            return std::nullopt;  // the bound is not reached: the tables find the least deviation
+        FirstFound found;
+        found.deviation = m_deviation;
+        found.selection = *selection;
+        return found;
+    }
+
+    // ---- binary counter order -----------------------------------------------------------
+
+    void PrepareReach() {
+        const int64_t largest = *std::max_element(m_units.begin() + 1, m_units.end());
+        const int64_t band = std::min(2 * largest, m_prefix.back());
+        const uint64_t bandBytes =
+            static_cast<uint64_t>(band) + 1 + static_cast<uint64_t>(band) / 4;
+        if (band <= kBandLimit && bandBytes <= m_p.memoryLimit) {
+            m_band = band;
+            const uint64_t words = static_cast<uint64_t>(band) / 64 + 1;
+            if (!m_firstReach.Allocate(static_cast<size_t>(band) + 1) ||
+                !m_reached.Allocate(2 * words))
+                throw GiveUp{};
+            m_reached[0] = 1;  // the empty subset
+            m_firstReach[0] = 1;
+        } else {
+            m_sortedPrefix.assign(Index(m_n) + 1, {});
+            for (int k = 1; k <= m_n; ++k) {
+                m_sortedPrefix[Index(k)] = m_sortedPrefix[Index(k - 1)];
+                m_sortedPrefix[Index(k)].Add(m_units[Index(k)]);
+            }
+        }
+    }
+
+    /// Is v (at most the band) the sum of some of items 1..k? The band grows item by item up
+    /// to k: each pass ORs the reachable sums shifted by the next mass and notes the new ones.
+    bool InBand(int k, int64_t v) {
+        const uint64_t words = static_cast<uint64_t>(m_band) / 64 + 1;
+        while (m_bandItems < k) {
+            m_p.CheckStop(EnginePhase::Tables);
+            const int item = ++m_bandItems;
+            const Word* from = m_reached.data() + (item % 2 == 1 ? 0 : words);
+            Word* to = m_reached.data() + (item % 2 == 1 ? words : 0);
+            const uint64_t u = static_cast<uint64_t>(m_units[Index(item)]);
+            const uint64_t ws = u / 64, bs = u % 64;
+            for (uint64_t w = 0; w < words; ++w) {
+                Word shifted = 0;
+                if (w >= ws) {
+                    shifted = from[w - ws] << bs;
+                    if (bs != 0 && w > ws)
+                        shifted |= from[w - ws - 1] >> (64 - bs);
+                }
+                if (w == words - 1 && (m_band + 1) % 64 != 0)
+                    shifted &= (Word{1} << ((m_band + 1) % 64)) - 1;  // sums beyond the band
+                for (Word fresh = shifted & ~from[w]; fresh != 0; fresh &= fresh - 1)
+                    m_firstReach[w * 64 + static_cast<uint64_t>(__builtin_ctzll(fresh))] =
+                        static_cast<uint8_t>(item + 1);
+                to[w] = from[w] | shifted;
+            }
+        }
+        const uint8_t first = m_firstReach[static_cast<size_t>(v)];
+        return first != 0 && first - 1 <= k;
+    }
+
+    /// Can some of items 1..k (none too) sum to x?
+    bool Reach(int k, int64_t x) {
+        if (x < 0 || x > m_prefix[Index(k)])
+            return false;
+        const int64_t smaller = std::min(x, m_prefix[Index(k)] - x);
+        if (m_band < 0)
+            return FreeFrom(m_sortedPrefix[Index(k)], 0, smaller);
+        if (smaller <= m_band)
+            return InBand(k, smaller);
+        Step();
+        return Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
+    }
+
+    /// Can some of sorted.masses[j..] sum to x?
+    bool FreeFrom(const SortedMasses& sorted, size_t j, int64_t x) {
+        const int64_t rest = sorted.From(j);
+        if (x < 0 || x > rest)
+            return false;
+        x = std::min(x, rest - x);  // or the masses it leaves out
+        if (x == 0)
+            return true;
+        // Masses above x cannot take part.
+        const auto& masses = sorted.masses;
+        j = static_cast<size_t>(std::lower_bound(masses.begin() + static_cast<ptrdiff_t>(j),
+                                                 masses.end(), x, std::greater<int64_t>()) -
+                                masses.begin());
+        if (j == masses.size() || x > sorted.From(j))
+            return false;
+        if (masses[j] == x || x == sorted.From(j))
+            return true;
+        Step();
+        if (FreeFrom(sorted, j + 1, x - masses[j]))
+            return true;
+        // Leaving masses[j] out: an equal mass after it would only repeat the same choices.
+        size_t next = j + 1;
+        while (next < masses.size() && masses[next] == masses[j])
+            ++next;
+        return FreeFrom(sorted, next, x);
+    }
+
+    /// The first subset in counter order that sums to target, or nothing.
+    std::optional<std::vector<int>> BinaryAt(int64_t target) {
+        if (!Reach(m_n, target))
+            return std::nullopt;
+        std::vector<int> chosen;  // descending
+        int64_t rest = target;
+        for (int i = m_n; i >= 1 && rest > 0; --i)
+            if (!Reach(i - 1, rest)) {
+                chosen.push_back(i);
+                rest -= m_units[Index(i)];
+            }
+        std::reverse(chosen.begin(), chosen.end());
+        return chosen;
+    }
+
+    /// Whether a comes before b in counter order: the first difference from the top item down
+    /// leaves the item out. Both ascending.
+    static bool CounterBefore(const std::vector<int>& a, const std::vector<int>& b) {
+        return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    }
+
+    std::optional<FirstFound> BinaryFirst() {
+        PrepareReach();
+        std::optional<std::vector<int>> first;
+        for (int64_t target : m_targets) {
+            std::optional<std::vector<int>> at = BinaryAt(target);
+            if (at && (!first || CounterBefore(*at, *first)))
+                first = std::move(at);
+        }
+        return Found(first);
+    }
+
+    // ---- combination order --------------------------------------------------------------
+
+    /// Can k of sorted.masses[j..] sum to x?
+    bool SizedFrom(const SortedMasses& sorted, size_t j, int k, int64_t x) {
+        const auto& masses = sorted.masses;
+        const size_t m = masses.size(), left = static_cast<size_t>(k);
+        if (left == 0)
+            return x == 0;
+        if (m - j < left)
+            return false;
+        const int64_t greatest = sorted.sums[j + left] - sorted.sums[j];
+        const int64_t least = sorted.sums[m] - sorted.sums[m - left];
+        if (x > greatest || x < least)
+            return false;
+        if (x == greatest || x == least)
+            return true;
+        if (left == 1)
+            return std::binary_search(masses.begin() + static_cast<ptrdiff_t>(j), masses.end(), x,
+                                      std::greater<int64_t>());
+        Step();
+        if (left == 2) {  // two ends that close in
+            for (size_t low = j, high = m - 1; low < high;) {
+                const int64_t pair = masses[low] + masses[high];
+                if (pair == x)
+                    return true;
+                if (pair > x)
+                    ++low;
+                else
+                    --high;
+            }
+            return false;
+        }
+        if (SizedFrom(sorted, j + 1, k - 1, x - masses[j]))
+            return true;
+        size_t next = j + 1;
+        while (next < m && masses[next] == masses[j])
+            ++next;
+        return SizedFrom(sorted, next, k, x);
+    }
+
+    /// Can k of items i..n sum to x?
+    bool ReachSized(int i, int k, int64_t x) {
+        return SizedFrom(m_sortedSuffix[Index(i)], 0, k, x);
+    }
+
+    /// The lexicographically first `size` items that sum to target, or nothing.
+    std::optional<std::vector<int>> CombinationAt(int size, int64_t target) {
+        if (!ReachSized(1, size, target))
+            return std::nullopt;
+        std::vector<int> chosen;
+        int64_t rest = target;
+        for (int i = 1, left = size; i <= m_n && left > 0; ++i)
+            if (ReachSized(i + 1, left - 1, rest - m_units[Index(i)])) {
+                chosen.push_back(i);
+                rest -= m_units[Index(i)];
+                --left;
+            }
+        return chosen;
+    }
+
+    std::optional<FirstFound> CombinationFirst() {
+        m_sortedSuffix.assign(Index(m_n) + 2, {});
+        for (int i = m_n; i >= 1; --i) {
+            m_sortedSuffix[Index(i)] = m_sortedSuffix[Index(i + 1)];
+            m_sortedSuffix[Index(i)].Add(m_units[Index(i)]);
+        }
+        for (int size = 1; size <= m_p.LargestSize(Wanted::First); ++size) {
+            std::optional<std::vector<int>> first;
+            for (int64_t target : m_targets) {
+                std::optional<std::vector<int>> pick = CombinationAt(size, target);
+                if (pick && (!first || *pick < *first))
+                    first = std::move(pick);
+            }
+            if (first)
+                return Found(first);
+        }
+        return std::nullopt;
+    }
+
+    const EngineProblem& m_p;
+    const int m_n;
+    const uint64_t m_budget;
+    std::vector<int64_t> m_units;   // units[1..n]: the masses in units of their common factor
+    std::vector<int64_t> m_prefix;  // prefix[k]: the sum of items 1..k
+    std::vector<int64_t> m_targets;
+    int64_t m_deviation = 0;
+    uint64_t m_steps = 0;
+    uint64_t m_ticks = 0;
+    // Binary order: the band, or the masses of each prefix sorted where there is none.
+    int64_t m_band = -1;                // sums 0..m_band
+    ZeroedArray<uint8_t> m_firstReach;  // [v]: 1 + the first k whose items 1..k reach v; 0: none
+    ZeroedArray<Word> m_reached;        // two bitsets: the sums reached so far, in turn
+    int m_bandItems = 0;                // the band holds items 1..m_bandItems
+    std::vector<SortedMasses> m_sortedPrefix;
+    // Combination order: the masses of each suffix, sorted.
+    std::vector<SortedMasses> m_sortedSuffix;
+};
+
+}  // namespace
+
+std::optional<FirstFound> BoundFirst(const EngineProblem& problem) {
+    return BoundSearch(problem).Run();
+}
