@@ -110,8 +110,9 @@ extern "C" void OnStopSignal(int signal) {
         g_stopFlag->store(true);
 }
 
-/// Catches SIGINT and SIGTERM while it lives; a second signal of the same kind ends the program
-/// as usual.
+/// Catches SIGINT and SIGTERM while it lives. A second signal only raises the flag again, as a
+/// second click on «Прервать» would: killing the program halfway through its stop would leave
+/// the half-written file beside the result that the stop is about to close properly.
 class StopSignals {
   public:
     explicit StopSignals(std::atomic<bool>& stop) {
@@ -124,7 +125,7 @@ class StopSignals {
         struct sigaction action {};
         action.sa_handler = OnStopSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = 0;
         sigaction(SIGINT, &action, &m_previousInt);
         sigaction(SIGTERM, &action, &m_previousTerm);
 #endif
