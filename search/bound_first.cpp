@@ -19,10 +19,10 @@
 //     the band: for each sum v <= B the first k whose items 1..k reach it;
 //   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
 //     soon brings v into the band.
-// B is twice the largest mass; where that would pass kBandLimit units (masses with four
-// decimals), Reach searches the masses of items 1..k sorted descending instead, always for the
-// smaller of x and P(k) - x. With two targets (the half exactly between two multiples of g)
-// both are built and the smaller counter value wins.
+// B is twice the largest mass; where that would pass kBandLimit units (masses of more than
+// some 3 300 kg with four decimals), Reach searches the masses of items 1..k sorted descending
+// instead, always for the smaller of x and P(k) - x. With two targets (the half exactly between two
+// multiples of g) both are built and the smaller counter value wins.
 //
 // Combination order (sizes 1..n/2, the smallest size, then the lexicographically first): sizes
 // from 1 up; a size is passed when the search proves that none of its subsets reaches a target,
@@ -31,12 +31,12 @@
 // to x, is a question about their masses alone: searched over them sorted descending, pruned
 // by the least and greatest sums of the k still to choose, pairs settled by two ends closing in.
 //
-// Cost. The band: B bytes of first indices and two rolling bitsets of B bits (under 2.5 MB for
-// task-scale masses), filled item by item only as far as the decisions reach, n passes over
-// B / 64 words at most. The decisions: n tests for the binary order, n per size tried for the
-// combination order, each a descent of at most n steps when a witness comes at once; at most
-// a budget of steps in all (a few milliseconds below 45 items, where the half tables are cheap,
-// some 100 ms above). No other memory.
+// Cost. The band: B bytes of first indices and two rolling bitsets of B bits (2.3 MB for
+// task-scale masses, 50 MB for four decimals up to 2000 kg), filled item by item only as far
+// as the decisions reach, n passes over B / 64 words at most. The decisions: n tests for the binary
+// order, n per size tried for the combination order, each a descent of at most n steps when a
+// witness comes at once; at most a budget of steps in all (some 10 ms up to 44 items, where the
+// half tables are cheap, some 100 ms above). No other memory.
 //
 // Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), B = 12.
 //   P = 3, 8, 12, 18, 20; first k reaching v: 0:0 2:5 3:1 4:3 5:2 6:4 7:3 8:2 9:3 10:4 ...
@@ -60,15 +60,13 @@ namespace {
 
 using Word = uint64_t;
 
-/// The band covers sums of at most this many units (4 MB of first indices).
-constexpr int64_t kBandLimit = int64_t{1} << 22;
+/// The band covers sums of at most this many units (64 MB of first indices).
+constexpr int64_t kBandLimit = int64_t{1} << 26;
 
-/// Steps the tests may take before the method gives up: little where the half tables answer in
-/// milliseconds, more beyond them.
+/// Steps the tests may take before the method gives up: some 10 ms where the half tables
+/// answer within tens of milliseconds, some 100 ms beyond them.
 uint64_t StepBudget(int n) {
-    return n <= 31                ? uint64_t{1} << 17
-           : n <= kHalfTableItems ? uint64_t{1} << 20
-                                  : uint64_t{1} << 23;
+    return n <= kHalfTableItems ? uint64_t{1} << 20 : uint64_t{1} << 23;
 }
 
 struct GiveUp {};

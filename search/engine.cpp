@@ -36,8 +36,8 @@ EngineProblem MakeProblem(WalkOrder order, const int32_t* weights, int n, int32_
     return problem;
 }
 
-/// Below this many items the half tables answer in a millisecond or two whatever the masses.
-constexpr int kBoundFromItems = 25;
+/// Up to 31 items the half tables answer in a few milliseconds whatever the masses.
+constexpr int kBoundFromItems = 32;
 
 bool UseBound(const EngineProblem& problem, EngineMethod method) {
     if (method == EngineMethod::Automatic)

@@ -24,7 +24,7 @@ enum class WalkOrder { Binary, Combination };
 constexpr int kEngineMaxItems = 100;
 
 /// How the engine searches. Automatic first looks for a first division at the lower bound of
-/// the deviation (from 25 items on), then picks the half tables up to kHalfTableItems items and
+/// the deviation (from 32 items on), then picks the half tables up to kHalfTableItems items and
 /// the sum tables beyond; tests force one to compare them (Bound falls back on the half or sum
 /// tables when it does not settle).
 enum class EngineMethod { Automatic, Bound, HalfTables, SumTables };
