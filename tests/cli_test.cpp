@@ -198,6 +198,7 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
         {"two commands", "", {"--find", "one", "--sample", "data"}, 2, "--sample"},
         {"unknown option", "", {"--fast", "data"}, 2, "fast"},
         {"missing weights file", "", {"--find", "one", "data"}, 3, "Нет файла с именем data.txt"},
+        {"missing folder", "", {"--find", "one", "nowhere/data"}, 3, "Нет папки nowhere"},
         {"fewer masses than promised",
          "5\n1\n2\n",
          {"--find", "all", "data"},
