@@ -14,8 +14,11 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -354,6 +357,64 @@ TEST(CommandLine, ASignalStopsTheWriteAsTheStopButtonDoes) {
         EXPECT_EQ(run.err, closing);
         EXPECT_EQ(run.out, "");
     }
+}
+#endif
+
+#ifndef _WIN32
+/// Progress goes to standard error only when that is a terminal: here a pseudo-terminal, read
+/// until the writing shows its count, then stopped with Ctrl+C.
+TEST(CommandLine, ATerminalSeesTheProgressOfTheWrite) {
+    TempFolder folder;
+    WriteFile("data.txt", Lines(std::vector<std::string>(22, "0")).replace(0, 1, "21"));
+    // Everything the child needs is made before the fork: after it, only system calls.
+    std::vector<std::string> environment;
+    for (const QString& entry : NoDisplay().toStringList())
+        environment.push_back(entry.toStdString());
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const char* const argv[] = {CARGOSPLIT_PROGRAM, "--find", "all", "data", nullptr};
+    int terminal = -1;
+    int child = -1;
+    ASSERT_EQ(::openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(terminal);
+        ::dup2(child, STDERR_FILENO);
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, STDOUT_FILENO);
+        ::execve(CARGOSPLIT_PROGRAM, const_cast<char* const*>(argv), envp.data());
+        ::_exit(127);
+    }
+    ::close(child);
+    std::string shown;
+    const std::string writing = "Запись решений: ";
+    const std::string total = " из 2" + kNb + "097" + kNb + "151";
+    char buffer[4096];
+    while (!(Contains(shown, writing) && Contains(shown.substr(shown.find(writing)), total))) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            break;  // the program ended without showing it
+        shown.append(buffer, static_cast<size_t>(got));
+    }
+    ::kill(pid, SIGINT);
+    for (ssize_t got = 0; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<size_t>(got));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(terminal);
+    EXPECT_TRUE(Contains(shown, writing)) << shown;
+    EXPECT_TRUE(Contains(shown, total)) << shown;
+    EXPECT_TRUE(Contains(shown, "Прошло: 0:00:")) << shown;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    // The progress line is wiped before the stop line, which ends what the terminal shows.
+    const std::string closing = "Поиск прерван: записано ";
+    ASSERT_TRUE(Contains(shown, closing)) << shown;
+    EXPECT_LT(shown.rfind(writing), shown.rfind(closing));
+    EXPECT_TRUE(Contains(shown.substr(shown.rfind("\r\033[K")), closing)) << shown;
 }
 #endif
 
