@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdlib>
 #include <new>
 
@@ -13,6 +14,8 @@ std::optional<ErrorBox::Answer> g_nextErrorAnswer;
 std::function<void()> g_terminator;
 QString g_lastMessage;
 std::optional<bool> g_nextQuestionAnswer;
+bool g_infoAnswered = false;
+QString g_lastInfo;
 
 QString ApplicationTitle() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -39,6 +42,9 @@ void ErrorBox::Show(QWidget* parent, const QString& message) {
                         QMessageBox::Ok | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
+        // The text names the buttons in English; translated captions would not match it.
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
         answer = box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     }
     if (answer == Answer::Cancel) {
@@ -58,6 +64,21 @@ void ErrorBox::SetTerminator(std::function<void()> terminator) {
 }
 QString ErrorBox::LastMessage() {
     return g_lastMessage;
+}
+
+void InfoBox::Show(QWidget* parent, const QString& message) {
+    g_lastInfo = message;
+    if (g_infoAnswered)
+        return;
+    QMessageBox box(QMessageBox::Information, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void InfoBox::SetAnswered(bool answered) {
+    g_infoAnswered = answered;
+}
+QString InfoBox::LastMessage() {
+    return g_lastInfo;
 }
 
 bool QuestionBox::Ask(QWidget* parent, const QString& question) {
@@ -80,6 +101,8 @@ void QuestionBox::SetNextAnswer(std::optional<bool> yes) {
 void RunGuarded(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
+    } catch (const InputRefusal& refusal) {
+        InfoBox::Show(parent, QString::fromStdString(refusal.what()));
     } catch (const CargoError& failure) {
         ErrorBox::Show(parent, QString::fromStdString(failure.what()));
     } catch (const std::bad_alloc&) {

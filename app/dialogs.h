@@ -22,6 +22,16 @@ void SetTerminator(std::function<void()> terminator);
 QString LastMessage();
 }  // namespace ErrorBox
 
+/// The box for a weights file the program refuses for a reason the user can mend: information
+/// icon, the message, and OK, which returns to the window.
+namespace InfoBox {
+void Show(QWidget* parent, const QString& message);
+/// Test hook: boxes are answered without showing anything while this is true.
+void SetAnswered(bool answered);
+/// The message of the last box shown or answered, for tests.
+QString LastMessage();
+}  // namespace InfoBox
+
 /// The Enter command's question box: warning icon, title "Warning", Yes (default) and No.
 namespace QuestionBox {
 /// True for Yes; No, Escape and closing the box answer false.
@@ -30,6 +40,6 @@ bool Ask(QWidget* parent, const QString& question);
 void SetNextAnswer(std::optional<bool> yes);
 }  // namespace QuestionBox
 
-/// Runs a command; a failure it raises is shown in the error box and goes no further, so no
-/// exception ever crosses the event loop.
+/// Runs a command; a refusal it raises is shown in the information box, any other failure in the
+/// error box, and neither goes further, so no exception ever crosses the event loop.
 void RunGuarded(QWidget* parent, const std::function<void()>& command);

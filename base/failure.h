@@ -13,6 +13,13 @@ class CargoError : public std::runtime_error {
     explicit CargoError(const std::string& message) : std::runtime_error(message) {}
 };
 
+/// A weights file the program refuses for a reason the user can mend (too many items, a mass
+/// or a sum out of range): told as information, not as a failure of the program.
+class InputRefusal : public CargoError {
+  public:
+    using CargoError::CargoError;
+};
+
 /// The message for an operating-system failure code (errno).
 std::string IoMessage(int errorCode);
 

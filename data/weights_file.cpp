@@ -122,14 +122,14 @@ CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
     reader.SkipLine();
     panes.AddLine(Panes::Pane::Memo1, "n = " + IntText(cargo.n));
     if (cargo.n > MAX_ITEMS)
-        throw CargoError("В файле " + fileName + " слишком много грузов: " + IntText(cargo.n) +
-                         ", программа принимает не больше " + IntText(MAX_ITEMS));
+        throw InputRefusal("В файле " + fileName + " слишком много грузов: " + IntText(cargo.n) +
+                           ", программа принимает не больше " + IntText(MAX_ITEMS));
     for (int i = 1; i <= cargo.n; ++i) {
         const double mass = reader.ReadMass();
         reader.SkipLine();
         if (!std::isfinite(mass))
-            throw CargoError("Масса груза " + IntText(i) + " в файле " + fileName +
-                             " больше любого числа, которое программа может хранить");
+            throw InputRefusal("Масса груза " + IntText(i) + " в файле " + fileName +
+                               " больше любого числа, которое программа может хранить");
         cargo.masses[static_cast<size_t>(i)] = mass;
     }
     if (std::fclose(file.release()) != 0)
@@ -142,19 +142,19 @@ CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
     for (int i = 1; i <= cargo.n; ++i) {
         if (!ScaledWeight(cargo.masses[static_cast<size_t>(i)],
                           &cargo.weights[static_cast<size_t>(i)]))
-            throw CargoError("Масса груза " + IntText(i) +
-                             " вне допустимого диапазона: по модулю она должна быть меньше "
-                             "214748,3648 кг");
+            throw InputRefusal("Масса груза " + IntText(i) +
+                               " вне допустимого диапазона: по модулю она должна быть меньше "
+                               "214748,3648 кг");
         total += cargo.weights[static_cast<size_t>(i)];
     }
     if (!FitsInt32(total))
-        throw CargoError(
+        throw InputRefusal(
             "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть "
             "меньше 214748,3648 кг");
     cargo.total = static_cast<int32_t>(total);
     cargo.half = HalfTiesToEven(cargo.total);
     if (!SearchArithmeticFits(cargo))
-        throw CargoError(
+        throw InputRefusal(
             "Массы грузов слишком велики для поиска: сумма грузов одной кучи и "
             "удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг");
     return cargo;

@@ -19,6 +19,6 @@ bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* cont
                     MissingFile missing = MissingFile::Create);
 
 /// Reads the weights file, lists it in Memo1 and computes the scaled weights, the total and the
-/// target half. File failures, malformed numbers and values the searches cannot hold raise
-/// CargoError.
+/// target half. File failures and malformed numbers raise CargoError; more items or values than
+/// the searches can hold raise InputRefusal.
 CargoSet LoadCargoSet(Panes& panes, const std::string& fileName);

@@ -729,6 +729,67 @@ class GuiTest : public QObject {
         QVERIFY(!url.toLocalFile().startsWith(QStringLiteral(CARGOSPLIT_TEST_SOURCE_DIR)));
     }
 
+    // What the user can mend in the weights file is told in a box with OK alone: no choice
+    // there ends the program.
+    void refusalsGetAnInformationBox_data() {
+        QTest::addColumn<QByteArray>("weights");
+        QTest::addColumn<QString>("message");
+        QByteArray tooMany = "101\n";
+        for (int i = 0; i < 101; ++i)
+            tooMany += "1\n";
+        QTest::newRow("101 items") << tooMany
+                                   << "В файле data.txt слишком много грузов: 101, программа "
+                                      "принимает не больше 100";
+        QTest::newRow("a mass beyond any number")
+            << QByteArray("2\n1e400\n1\n")
+            << "Масса груза 1 в файле data.txt больше любого числа, которое программа может "
+               "хранить";
+        QTest::newRow("a sum out of range")
+            << QByteArray("2\n200000\n200000\n")
+            << "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть меньше "
+               "214748,3648 кг";
+    }
+    void refusalsGetAnInformationBox() {
+        QFETCH(QByteArray, weights);
+        QFETCH(QString, message);
+        WriteText(QStringLiteral("data.txt"), weights);
+        SetName(QStringLiteral("data"));
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            icon = box->icon();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            QTest::keyClick(box, Qt::Key_Escape);  // the one answer there is
+        });
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(text, message);
+        QCOMPARE(icon, QMessageBox::Information);
+        QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(terminations, 0);
+        QVERIFY(!QFile::exists(QStringLiteral("outbinpdata.txt")));
+    }
+
+    // The error box's text names its buttons in English; a translated Qt must not rename them.
+    void errorBoxButtonsReadAsItsTextNamesThem() {
+        QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+        QStringList buttons;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            QTest::keyClick(box, Qt::Key_Return);  // OK
+        });
+        WriteText(QStringLiteral("data.txt"), "x\n");
+        SetName(QStringLiteral("data"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        InstallQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Cancel"), QStringLiteral("OK")}));
+        QCOMPARE(terminations, 0);
+    }
+
     void errorBoxCancelEndsTheProgram() {
         WriteText(QStringLiteral("data.txt"), "x\n");
         SetName(QStringLiteral("data"));
