@@ -54,7 +54,8 @@ FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.SetStatus(TooLargeStatus(order, found.memoryNeeded));
         return FindOutcome::TooLarge;
     }
-    if (found.status == SearchStatus::Stopped) {
+    // A stop that comes after the answer but before the write leaves the file alone too.
+    if (found.status == SearchStatus::Stopped || StopRequested(control)) {
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }

@@ -361,6 +361,28 @@ TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
     }
 }
 
+// The window may raise the stop at any moment; one that lands after the search has answered
+// (here at the clock reading that ends the search) still writes nothing and claims nothing.
+TEST_F(ReportsTest, AStopBetweenTheAnswerAndTheWriteWritesNothing) {
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    for (Routine routine : {FindOneBinary, FindOneCombination}) {
+        WriteFile("outdata.txt", "an earlier result\n");
+        WorkControl control;
+        int readings = 0;
+        SetClockSource([&] {
+            if (++readings == 2)
+                control.stop.store(true);
+            return 1.0;
+        });
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt", &control);
+        EXPECT_EQ(readings, 2);
+        EXPECT_EQ(ReadFile("outdata.txt"), "an earlier result\n");
+        EXPECT_EQ(panes.memo3, Lines{kStoppedSearchLine});
+        EXPECT_TRUE(panes.memo2.empty());
+    }
+}
+
 TEST_F(ReportsTest, AnAllSolutionsFileTheDiskCannotHoldIsNotStarted) {
     WriteFile("data.txt", "3\n1\n2\n3\n");  // two small blocks
     WriteFile("outdata.txt", "x\n");        // two bytes given back when replaced
