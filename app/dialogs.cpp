@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "base/failure.h"
@@ -81,17 +82,44 @@ QString InfoBox::LastMessage() {
     return g_lastInfo;
 }
 
+namespace {
+/// The question box: warning icon, title "Warning", Yes (default) and No (Escape, closing).
+QMessageBox* NewQuestionBox(QWidget* parent, const QString& question) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), question,
+                                QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+std::optional<bool> TakeNextQuestionAnswer() {
+    const std::optional<bool> yes = g_nextQuestionAnswer;
+    g_nextQuestionAnswer.reset();
+    return yes;
+}
+}  // namespace
+
 bool QuestionBox::Ask(QWidget* parent, const QString& question) {
-    if (g_nextQuestionAnswer) {
-        const bool yes = *g_nextQuestionAnswer;
-        g_nextQuestionAnswer.reset();
-        return yes;
+    if (const std::optional<bool> yes = TakeNextQuestionAnswer())
+        return *yes;
+    const std::unique_ptr<QMessageBox> box(NewQuestionBox(parent, question));
+    return box->exec() == QMessageBox::Yes;
+}
+
+QMessageBox* QuestionBox::Open(QWidget* parent, const QString& question,
+                               const std::function<void(bool yes)>& answered) {
+    if (const std::optional<bool> yes = TakeNextQuestionAnswer()) {
+        answered(*yes);
+        return nullptr;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox* box = NewQuestionBox(parent, question);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);  // a message box is modal unless told otherwise
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [answered](int result) { answered(result == QMessageBox::Yes); });
+    box->show();
+    box->activateWindow();
+    return box;
 }
 
 void QuestionBox::SetNextAnswer(std::optional<bool> yes) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 /// The application's error box for a failure that escapes a command: the message with a full
@@ -36,6 +37,11 @@ QString LastMessage();
 namespace QuestionBox {
 /// True for Yes; No, Escape and closing the box answer false.
 bool Ask(QWidget* parent, const QString& question);
+/// The same box without waiting for it and without modality (the caller keeps the user's input
+/// from its window itself): `answered` gets the answer later, from the event loop, and the box
+/// deletes itself. Answered by the test hook, it is called at once and no box is returned.
+QMessageBox* Open(QWidget* parent, const QString& question,
+                  const std::function<void(bool yes)>& answered);
 /// Test hook: the next question is answered without showing anything.
 void SetNextAnswer(std::optional<bool> yes);
 }  // namespace QuestionBox

@@ -1,33 +1,68 @@
 #include "app/long_work.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QInputEvent>
+#include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <condition_variable>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <utility>
 
-#include "base/text_forms.h"
-#include "find/result_policy.h"
+#include "app/dialogs.h"
+#include "app/progress_window.h"
 
 namespace {
 
 constexpr int kProgressDelayMs = 300;
 constexpr int kRefreshMs = 100;
+constexpr int kCloseWaitMs = 500;
 
 std::function<void(ProgressWindow*)> g_progressShownHook;
+std::function<void()> g_terminator;
 
-/// The Panes of the work's thread: every call goes to the window's thread in order; the one
-/// call that answers waits for the answer.
-class PanesRelay : public Panes {
+/// Whatever a user does to a window: keys, mouse, wheel, touch, context menus (every
+/// QInputEvent), input-method commits, drags and drops, shortcuts.
+bool IsUserInput(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Shortcut:
+            return true;
+        default:
+            return dynamic_cast<const QInputEvent*>(event) != nullptr;
+    }
+}
+
+/// One run of work on another thread, and the context object of every call the work makes to
+/// the window: the work's pane calls are queued to it, run on the window's thread in order, and
+/// any still queued when the run ends are dropped with it. Until the work has ended it keeps
+/// the user's input from the window and turns a close of the window into a stop.
+class WorkRun : public QObject, public Panes {
   public:
-    PanesRelay(QObject* context, Panes& target) : m_context(context), m_target(target) {}
+    WorkRun(QWidget* window, Panes& target, QString searching)
+        : m_window(window), m_target(target), m_searching(std::move(searching)) {
+        qApp->installEventFilter(this);
+        m_window->setCursor(Qt::WaitCursor);
+    }
+    ~WorkRun() override {
+        delete m_question;  // never open past the run, so its answer cannot reach a dead run
+        m_window->unsetCursor();
+    }
+    WorkRun(const WorkRun&) = delete;
+    WorkRun& operator=(const WorkRun&) = delete;
 
+    LongWork::Outcome Exec(const std::function<void(Panes&, WorkControl&)>& work);
+
+    // The Panes of the work's thread.
     void ClearResults() override {
         Post([this] { m_target.ClearResults(); });
     }
@@ -43,193 +78,147 @@ class PanesRelay : public Panes {
     void ShowAllSolutions(const std::string& caption) override {
         Post([this, caption] { m_target.ShowAllSolutions(caption); });
     }
+    /// Opens the question box on the window's thread and waits for its answer or for a stop,
+    /// which answers no.
     bool Ask(const std::string& question) override {
-        bool answer = false;
-        QMetaObject::invokeMethod(
-            m_context, [&] { answer = m_target.Ask(question); }, Qt::BlockingQueuedConnection);
-        return answer;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_answer.reset();
+        Post([this, text = QString::fromStdString(question)] { OpenQuestion(text); });
+        m_answered.wait(lock, [this] { return m_answer.has_value() || m_control.Stopped(); });
+        return m_answer.value_or(false) && !m_control.Stopped();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            event->ignore();  // the window goes once the work has ended
+            if (!m_closing)
+                StopForClose();
+            return true;
+        }
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        return IsUserInput(event) && widget != nullptr && widget->window() == m_window;
     }
 
   private:
     template <typename F>
     void Post(F f) {
-        QMetaObject::invokeMethod(m_context, std::move(f), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
     }
-    QObject* m_context;
-    Panes& m_target;
-};
-
-/// Swallows the user's input to the main window while work runs; the progress window and the
-/// boxes the work asks through stay usable.
-class InputBlocker : public QObject {
-  public:
-    explicit InputBlocker(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-                return InWindow(watched);
-            case QEvent::Close:
-                return watched == m_window;  // the window stays until the work has ended
-            default:
-                return false;
+    void ShowProgress() {
+        if (m_question != nullptr) {
+            m_show.start(kRefreshMs);  // a question the work asks is open: not over it
+            return;
         }
+        m_progress = std::make_unique<ProgressWindow>(m_window, m_control, m_searching);
+        connect(m_progress.get(), &ProgressWindow::stopRequested, this, &WorkRun::Stop);
+        m_progress->show();
+        m_progress->activateWindow();
+        if (g_progressShownHook)
+            g_progressShownHook(m_progress.get());
+    }
+    void OpenQuestion(const QString& question) {
+        if (m_control.Stopped())
+            return;  // the work has had its answer
+        m_question = QuestionBox::Open(m_window, question, [this](bool yes) {
+            m_question = nullptr;  // the box goes by itself
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_answer = yes;
+            }
+            m_answered.notify_all();
+        });
+    }
+    /// «Прервать», Escape, closing the progress window or the main window.
+    void Stop() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_control.stop.store(true);
+        }
+        m_answered.notify_all();
+        if (QMessageBox* question = m_question)
+            question->done(QMessageBox::No);
+        if (m_progress != nullptr)
+            m_progress->ShowStopping();
+    }
+    void StopForClose() {
+        m_closing = true;
+        Stop();
+        if (m_progress == nullptr) {
+            m_show.stop();
+            ShowProgress();
+            m_progress->ShowStopping();
+        }
+        QTimer::singleShot(kCloseWaitMs, this, [] {
+            if (g_terminator)
+                g_terminator();
+            else
+                std::_Exit(EXIT_SUCCESS);  // the work is still running: nothing more is written
+        });
     }
 
-  private:
-    bool InWindow(QObject* watched) const {
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        return widget != nullptr && widget->window() == m_window;
-    }
     QWidget* m_window;
+    Panes& m_target;
+    QString m_searching;
+    WorkControl m_control;
+    QEventLoop m_loop;
+    QTimer m_show;
+    QTimer m_refresh;
+    std::unique_ptr<ProgressWindow> m_progress;
+    QPointer<QMessageBox> m_question;
+    bool m_closing = false;
+    std::mutex m_mutex;  // guards m_answer, and the stop flag against a missed wake-up
+    std::condition_variable m_answered;
+    std::optional<bool> m_answer;
 };
 
-QString Elapsed(qint64 ms) {
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("Прошло: %1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString Grouped(uint64_t n) {
-    return QString::fromStdString(GroupedCount(n));
+LongWork::Outcome WorkRun::Exec(const std::function<void(Panes&, WorkControl&)>& work) {
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work(*this, m_control);
+        } catch (...) {
+            failure = std::current_exception();  // raised again on the window's thread
+        }
+    }));
+    // Queued after every pane call the work made, so the loop ends once all are shown.
+    connect(thread.get(), &QThread::finished, &m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+    m_show.setSingleShot(true);
+    m_show.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
+    connect(&m_show, &QTimer::timeout, this, &WorkRun::ShowProgress);
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        if (m_progress != nullptr)
+            m_progress->Refresh();
+    });
+    thread->start();
+    m_show.start(kProgressDelayMs);
+    m_refresh.start(kRefreshMs);
+    m_loop.exec();
+    thread->wait();
+    m_progress.reset();
+    if (m_closing) {
+        if (failure)  // told before the window goes
+            RunGuarded(m_window, [&] { std::rethrow_exception(failure); });
+        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        return LongWork::Outcome::Stopped;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return m_control.Stopped() ? LongWork::Outcome::Stopped : LongWork::Outcome::Finished;
 }
 
 }  // namespace
-
-ProgressWindow::ProgressWindow(QWidget* parent, const WorkControl& control, QString searching)
-    : QDialog(parent), m_control(control), m_searching(std::move(searching)) {
-    setObjectName(QStringLiteral("ProgressWindow"));
-    setWindowTitle(QStringLiteral("Идёт работа"));
-    setWindowModality(Qt::ApplicationModal);
-    auto* layout = new QVBoxLayout(this);
-    m_what = new QLabel(this);
-    m_what->setObjectName(QStringLiteral("ProgressText"));
-    m_what->setMinimumWidth(420);
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("ProgressBar"));
-    m_elapsed = new QLabel(this);
-    m_elapsed->setObjectName(QStringLiteral("ProgressTime"));
-    m_cancel = new QPushButton(QStringLiteral("Прервать"), this);
-    m_cancel->setObjectName(QStringLiteral("ProgressCancel"));
-    layout->addWidget(m_what);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_elapsed);
-    layout->addWidget(m_cancel, 0, Qt::AlignRight);
-    connect(m_cancel, &QPushButton::clicked, this, &ProgressWindow::reject);
-    m_clock.start();
-    Refresh();
-}
-
-void ProgressWindow::reject() {
-    m_cancel->setEnabled(false);
-    m_what->setText(QStringLiteral("Работа прерывается…"));
-    emit stopRequested();
-}
-
-void ProgressWindow::Refresh() {
-    m_elapsed->setText(Elapsed(m_clock.elapsed()));
-    if (m_control.Stopped())
-        return;
-    const uint64_t done = m_control.done.load();
-    const uint64_t total = m_control.total.load();
-    const bool overflows = m_control.totalOverflows.load();
-    QString what;
-    switch (m_control.phase.load()) {
-        case WorkControl::Phase::Checking:
-            what = QStringLiteral("Проверка файла грузов…");
-            break;
-        case WorkControl::Phase::Loading:
-            what = QStringLiteral("Чтение файла грузов…");
-            break;
-        case WorkControl::Phase::Searching:
-            what = m_searching;
-            break;
-        case WorkControl::Phase::Writing:
-            what = QStringLiteral("Запись решений: %1 из %2")
-                       .arg(Grouped(done),
-                            QString::fromStdString(SolutionCountText(total, overflows)));
-            break;
-        case WorkControl::Phase::Reading:
-            what = QStringLiteral("Загрузка файла решений…");
-            break;
-    }
-    m_what->setText(what);
-    if (total == 0 || overflows) {
-        m_bar->setRange(0, 0);  // busy: no known total
-    } else {
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(
-            static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 1000.0));
-    }
-}
 
 void LongWork::SetProgressShownHook(std::function<void(ProgressWindow*)> hook) {
     g_progressShownHook = std::move(hook);
 }
 
-void LongWork::Run(QWidget* window, Panes& panes, const QString& searching,
-                   const std::function<void(Panes&, WorkControl&)>& work) {
-    WorkControl control;
-    PanesRelay relay(window, panes);
-    std::exception_ptr failure;
-    QEventLoop loop;
-    InputBlocker blocker(window);
-    window->setCursor(Qt::WaitCursor);
+void LongWork::SetTerminator(std::function<void()> terminator) {
+    g_terminator = std::move(terminator);
+}
 
-    QThread* thread = QThread::create([&] {
-        try {
-            work(relay, control);
-        } catch (...) {
-            failure = std::current_exception();  // raised again on the window's thread
-        }
-    });
-    // Queued after every pane call the work made, so the loop ends once all are shown.
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-
-    ProgressWindow* progress = nullptr;
-    QTimer show;
-    show.setSingleShot(true);
-    show.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
-    QObject::connect(&show, &QTimer::timeout, window, [&] {
-        if (QApplication::activeModalWidget() != nullptr) {
-            show.start(kRefreshMs);  // a question the work asks is open: not over it
-            return;
-        }
-        progress = new ProgressWindow(window, control, searching);
-        QObject::connect(progress, &ProgressWindow::stopRequested, window,
-                         [&control] { control.stop.store(true); });
-        progress->show();
-        if (g_progressShownHook)
-            g_progressShownHook(progress);
-    });
-    QTimer refresh;
-    QObject::connect(&refresh, &QTimer::timeout, window, [&] {
-        if (progress != nullptr)
-            progress->Refresh();
-    });
-
-    thread->start();
-    show.start(kProgressDelayMs);
-    refresh.start(kRefreshMs);
-    loop.exec();
-    thread->wait();
-    delete thread;
-    show.stop();
-    refresh.stop();
-    delete progress;
-    window->unsetCursor();
-    if (failure)
-        std::rethrow_exception(failure);
+LongWork::Outcome LongWork::Run(QWidget* window, Panes& panes, const QString& searching,
+                                const std::function<void(Panes&, WorkControl&)>& work) {
+    WorkRun run(window, panes, searching);
+    return run.Exec(work);
 }

@@ -242,11 +242,12 @@ void TForm1::FindCommand(std::optional<bool> oneSolution) {
     ClearResults();
     const std::string input = InputFileName();
     bool usable = false;
-    LongWork::Run(this, *this, QString(), [&](Panes& panes, WorkControl& control) {
-        usable = CheckInputFile(panes, input, &control);
-    });
-    if (!usable)
-        return;
+    const LongWork::Outcome check =
+        LongWork::Run(this, *this, QString(), [&](Panes& panes, WorkControl& control) {
+            usable = CheckInputFile(panes, input, &control);
+        });
+    if (!usable || check == LongWork::Outcome::Stopped)
+        return;  // a stopped check asks nothing more
     if (!oneSolution)
         oneSolution = QuestionBox::Ask(this, QStringLiteral("Найти только одно решение?"));
     RunFind(*oneSolution);

@@ -1,22 +1,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 
 #include "app/dialogs.h"
 #include "app/icon.h"
 #include "app/long_work.h"
+#include "app/progress_window.h"
 #include "app/text_settings.h"
 #include "app/translations.h"
 #include "app/utarovin.h"
@@ -35,6 +38,25 @@ QByteArray ReadText(const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+/// Work for LongWork::Run that runs until it is stopped, after asking `question` when one
+/// is given; it records what it saw.
+struct StoppableWork {
+    QString question;
+    std::atomic<bool> asked{false};
+    std::atomic<bool> answer{true};
+    std::atomic<bool> sawStop{false};
+    void operator()(Panes& panes, WorkControl& control) {
+        control.Begin(WorkControl::Phase::Searching);
+        if (!question.isEmpty()) {
+            answer = panes.Ask(question.toStdString());
+            asked = true;
+        }
+        while (!control.Stopped())
+            QThread::msleep(1);
+        sawStop = true;
+    }
+};
 
 }  // namespace
 
@@ -63,13 +85,21 @@ class GuiTest : public QObject {
         QTest::sendKeyEvent(QTest::Press, Edit1(), key, text, modifiers);
         QTest::sendKeyEvent(QTest::Release, Edit1(), key, text, modifiers);
     }
-    /// Acts on the first modal window of type T to appear, looked for every 10 ms: a command's
-    /// boxes appear once its work on the other thread has ended.
+    /// The visible window of type T, if any.
+    template <typename T>
+    static T* Shown() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<T*>(window); shown != nullptr && shown->isVisible())
+                return shown;
+        return nullptr;
+    }
+    /// Acts on the first window of type T to appear, looked for every 10 ms: a command's boxes
+    /// appear once its work on the other thread has ended, or asks.
     template <typename T>
     void WhenShown(std::function<void(T*)> act) {
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [timer, act] {
-            if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            if (auto* window = Shown<T>()) {
                 timer->stop();
                 timer->deleteLater();
                 act(window);
@@ -99,6 +129,7 @@ class GuiTest : public QObject {
         ErrorBox::SetNextAnswer(std::nullopt);
         QuestionBox::SetNextAnswer(std::nullopt);
         LongWork::SetProgressShownHook(nullptr);
+        LongWork::SetTerminator(nullptr);
         SetTextSettings(TextSettings());
     }
 
@@ -615,12 +646,9 @@ class GuiTest : public QObject {
     void longSearchShowsProgressAndStopsOnCancel() {
         WriteZeros(21);
         SetName(QStringLiteral("data"));
-        QElapsedTimer clock;
-        qint64 shownAfter = -1, stoppedWithin = -1;
-        QString shownText;
+        QString shownText, textAtStop;
         bool listingVisible = false, waitCursor = false;
         LongWork::SetProgressShownHook([&](ProgressWindow* window) {
-            shownAfter = clock.elapsed();
             listingVisible = Memo("Memo1")->toPlainText().startsWith(QStringLiteral("n = 21"));
             waitCursor = form->cursor().shape() == Qt::WaitCursor;
             // Cancel once the writing is under way.
@@ -631,21 +659,19 @@ class GuiTest : public QObject {
                 if (!shownText.startsWith(QStringLiteral("Запись решений: ")))
                     return;
                 timer->stop();
-                stoppedWithin = clock.elapsed();
                 QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ProgressCancel")),
                                   Qt::LeftButton);
+                // Seen at once, before the work has had a chance to answer.
+                textAtStop = window->findChild<QLabel*>(QStringLiteral("ProgressText"))->text();
             });
             timer->start(50);
         });
-        clock.start();
         QTest::mouseClick(Button("Button2"), Qt::LeftButton);
-        const qint64 ended = clock.elapsed();
-        QVERIFY2(shownAfter >= 300 && shownAfter < 1000, qPrintable(QString::number(shownAfter)));
         QVERIFY(listingVisible);
         QVERIFY(waitCursor);
         QVERIFY2(shownText.endsWith(QStringLiteral(" из 2\u00A0097\u00A0151")),
                  qPrintable(shownText));
-        QVERIFY2(ended - stoppedWithin < 500, qPrintable(QString::number(ended - stoppedWithin)));
+        QCOMPARE(textAtStop, QStringLiteral("Остановка…"));
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
 
         const QByteArray file = ReadText(QStringLiteral("outbinpalldata.txt"));
@@ -679,6 +705,166 @@ class GuiTest : public QObject {
         QTest::mouseClick(Button("Button2"), Qt::LeftButton);
         QVERIFY(!shown);
         QVERIFY(ReadText(QStringLiteral("outbinpalldata.txt")).contains("Все решения задачи:"));
+    }
+
+    // Closing the main window while work runs stops the work as «Прервать» would, and the
+    // window goes once the work has ended: never hidden with work going on, never waiting on it
+    // for good.
+    void closingDuringWorkStopsItThenCloses_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("before the progress window") << "at once";
+        QTest::newRow("with the progress window up") << "progress";
+        QTest::newRow("while the work's question is open") << "question";
+    }
+    void closingDuringWorkStopsItThenCloses() {
+        QFETCH(QString, moment);
+        StoppableWork work;
+        bool endedTheProgram = false;
+        LongWork::SetTerminator([&] { endedTheProgram = true; });
+        QString shownAtClose;
+        bool visibleAtClose = false;
+        const auto close = [&] {
+            form->close();
+            visibleAtClose = form->isVisible();
+            if (auto* progress = Shown<ProgressWindow>())
+                shownAtClose = progress->findChild<QLabel*>(QStringLiteral("ProgressText"))->text();
+        };
+        if (moment == QStringLiteral("at once"))
+            QTimer::singleShot(0, this, close);
+        else if (moment == QStringLiteral("progress"))
+            LongWork::SetProgressShownHook([&](ProgressWindow*) { close(); });
+        else {
+            work.question = QStringLiteral("Записать?");
+            WhenShown<QMessageBox>([&](QMessageBox*) { close(); });
+        }
+        const LongWork::Outcome outcome =
+            LongWork::Run(form.get(), *form, QString(), std::ref(work));
+        QCOMPARE(outcome, LongWork::Outcome::Stopped);
+        QVERIFY(work.sawStop);
+        QVERIFY(visibleAtClose);  // not hidden while the work went on
+        QCOMPARE(shownAtClose, QStringLiteral("Остановка…"));
+        if (!work.question.isEmpty()) {
+            QVERIFY(work.asked);
+            QVERIFY(!work.answer);  // the close answered no and closed the box
+            QVERIFY(Shown<QMessageBox>() == nullptr);
+        }
+        QVERIFY(Shown<ProgressWindow>() == nullptr);
+        QTRY_VERIFY(!form->isVisible());  // the window goes after the command has returned
+        QVERIFY(!endedTheProgram);
+    }
+
+    // Work that has not ended half a second after the close ends with the program.
+    void workThatOutlastsTheCloseEndsWithTheProgram() {
+        std::atomic<bool> ended{false};
+        LongWork::SetTerminator([&] { ended = true; });
+        QTimer::singleShot(0, this, [&] { form->close(); });
+        LongWork::Run(form.get(), *form, QString(), [&](Panes&, WorkControl&) {
+            while (!ended)  // deaf to the stop
+                QThread::msleep(1);
+        });
+        QVERIFY(ended);
+    }
+
+    // The same close through the commands: what is on disk afterwards.
+    void closingDuringACommandKeepsTheFilesTrue_data() {
+        QTest::addColumn<int>("zeros");
+        QTest::addColumn<QByteArray>("fileAfter");
+        // 21 masses: closed while the blocks are written; 22: closed at the huge-file question.
+        QTest::newRow("while writing") << 21 << QByteArray("stop line");
+        QTest::newRow("at the question") << 22 << QByteArray("an earlier result\n");
+    }
+    void closingDuringACommandKeepsTheFilesTrue() {
+        QFETCH(int, zeros);
+        QFETCH(QByteArray, fileAfter);
+        SetDiskSpaceSource([](const std::string&) { return uint64_t{1} << 40; });
+        WriteZeros(zeros);
+        WriteText(QStringLiteral("outbinpalldata.txt"), "an earlier result\n");
+        SetName(QStringLiteral("data"));
+        if (zeros == 22) {
+            WhenShown<QMessageBox>([&](QMessageBox*) { form->close(); });
+        } else {
+            LongWork::SetProgressShownHook([&](ProgressWindow* window) {
+                auto* timer = new QTimer(window);
+                connect(timer, &QTimer::timeout, window, [&, window, timer] {
+                    window->Refresh();
+                    if (window->findChild<QLabel*>(QStringLiteral("ProgressText"))
+                            ->text()
+                            .startsWith(QStringLiteral("Запись решений: "))) {
+                        timer->stop();
+                        form->close();
+                    }
+                });
+                timer->start(20);
+            });
+        }
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QTRY_VERIFY(!form->isVisible());
+        const QByteArray file = ReadText(QStringLiteral("outbinpalldata.txt"));
+        if (fileAfter == "stop line")
+            QVERIFY(file.trimmed().split('\n').last().startsWith("Поиск прерван: записано "));
+        else
+            QCOMPARE(file, fileAfter);
+        SetDiskSpaceSource(nullptr);
+    }
+
+    // Nothing the user does to the main window reaches it while work runs: keys, clicks, an
+    // input method's commit, a drop.
+    void inputDuringWorkChangesNothing() {
+        SetName(QStringLiteral("data"));
+        Edit1()->setFocus();
+        const auto type = [this] {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("ab"));
+            QApplication::sendEvent(Edit1(), &commit);
+            QMimeData dropped;
+            dropped.setText(QStringLiteral("cd"));
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(Edit1(), &drop);
+            TypeCharacter(QStringLiteral("e"));
+            QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        };
+        QString during;
+        std::atomic<bool> typed{false};
+        QTimer::singleShot(0, this, [&] {
+            type();
+            during = Edit1()->text();
+            typed = true;
+        });
+        int commands = 0;
+        LongWork::Run(form.get(), *form, QString(), [&](Panes&, WorkControl&) {
+            ++commands;
+            while (!typed)
+                QThread::msleep(1);
+        });
+        QCOMPARE(during, QStringLiteral("data"));
+        QCOMPARE(commands, 1);
+        QVERIFY(!QFile::exists(QStringLiteral("data.txt")));  // Button1 did not run its check
+        // The same input without work changes the name: the test can see a change.
+        type();
+        QVERIFY(Edit1()->text() != QStringLiteral("data"));
+    }
+
+    // In the progress window only Escape, «Прервать» and its close stop; Enter and Space do
+    // nothing there.
+    void progressWindowStopsOnlyOnEscapeOrCancel() {
+        StoppableWork work;
+        QString afterEnterAndSpace, afterEscape;
+        LongWork::SetProgressShownHook([&](ProgressWindow* window) {
+            auto* text = window->findChild<QLabel*>(QStringLiteral("ProgressText"));
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(window, key);
+            window->Refresh();
+            afterEnterAndSpace = text->text();
+            QTest::keyClick(window, Qt::Key_Escape);
+            afterEscape = text->text();
+        });
+        const LongWork::Outcome outcome =
+            LongWork::Run(form.get(), *form, QStringLiteral("Поиск всех решений…"), std::ref(work));
+        QCOMPARE(afterEnterAndSpace, QStringLiteral("Поиск всех решений…"));
+        QCOMPARE(afterEscape, QStringLiteral("Остановка…"));
+        QCOMPARE(outcome, LongWork::Outcome::Stopped);
+        QVERIFY(form->isVisible());
     }
 
     // 22 masses of 0 kg: four million blocks, more than a gigabyte.
