@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -380,6 +381,30 @@ TEST_F(ReportsTest, AStopBetweenTheAnswerAndTheWriteWritesNothing) {
         EXPECT_EQ(ReadFile("outdata.txt"), "an earlier result\n");
         EXPECT_EQ(panes.memo3, Lines{kStoppedSearchLine});
         EXPECT_TRUE(panes.memo2.empty());
+    }
+}
+
+// The window raises the stop from its own thread while the work writes: the file ends with its
+// stop line at a block's end, and the panes say the same.
+TEST_F(ReportsTest, AStopFromAnotherThreadEndsTheWritingWithItsLine) {
+    WriteZeros(20);  // a million blocks: seconds of writing
+    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+        WorkControl control;
+        std::atomic<bool> returned{false};
+        std::thread window([&] {
+            while (control.done.load() < 1000 && !returned.load())
+                std::this_thread::yield();
+            control.stop.store(true);
+        });
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt", &control);
+        returned.store(true);
+        window.join();
+        const std::string file = WithNewlines(ReadFile("outdata.txt"));
+        ASSERT_EQ(panes.memo3.size(), 1u);
+        EXPECT_EQ(panes.memo3[0].rfind("Поиск прерван: записано ", 0), 0u) << panes.memo3[0];
+        EXPECT_EQ(file.substr(file.size() - panes.memo3[0].size() - 1), panes.memo3[0] + "\n");
+        EXPECT_TRUE(panes.allSolutionsVisible);
     }
 }
 
