@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Everything the build, the tests, the benchmark, the fuzzer and the package need.
@@ -17,7 +18,7 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 # The benchmark's peer solver, optional to the build and the tests: `make bench` installs it.
 BENCH_PACKAGES := libgecode-dev
 
-.PHONY: run test deps build asan lint options cross-test fuzz bench package check-package clean
+.PHONY: run test deps build asan tsan lint options cross-test fuzz bench package check-package clean
 
 # Installs the Debian packages of $(1) that are missing.
 define install_missing
@@ -51,11 +52,13 @@ run: build
 	cd run && ../$(BUILD)/app/cargosplit
 
 # The gates (formatting, tidy), every test, then every core and window test again under
-# AddressSanitizer and UBSan, then each build option switched off on its own. Compiler
-# warnings are errors throughout.
+# AddressSanitizer and UBSan, the core's tests that stop work from another thread under
+# ThreadSanitizer, then each build option switched off on its own. Compiler warnings are
+# errors throughout.
 test: lint build asan
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
+	$(MAKE) tsan
 	$(MAKE) options
 
 asan: deps
@@ -63,11 +66,22 @@ asan: deps
 	  -DCARGOSPLIT_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# Formatting as .clang-format says, and clang-tidy's checks (.clang-tidy) over the core.
-CORE_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp)
+# ThreadSanitizer over the core's tests whose names say they stop work (a stop raised from
+# another thread in every phase). Only the core: Qt is not built for ThreadSanitizer, so every
+# hand-off through its event queue would be reported; the window keeps its cross-thread calls
+# to one pattern instead (app/long_work.cpp).
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARGOSPLIT_THREAD_SANITIZE=ON \
+	  -DCARGOSPLIT_BUILD_GUI=OFF -DCARGOSPLIT_BUILD_BENCH=OFF -DCARGOSPLIT_WERROR=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target core_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_filter='*Stop*'
+
+# Formatting as .clang-format says, and clang-tidy's checks (.clang-tidy) over the core and the
+# window.
+LINT_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp app/*.cpp)
 lint: build
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' || find . -name '*.cpp' -o -name '*.h')
-	clang-tidy -p $(BUILD) --quiet $(CORE_SOURCES)
+	clang-tidy -p $(BUILD) --quiet $(LINT_SOURCES)
 
 # Each option of the build switched off on its own: the rest still builds.
 options: deps
@@ -99,7 +113,7 @@ bench:
 	cd $(BUILD) && ./bench/cargosplit_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-no-*
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-no-*
 
 # Coverage-guided fuzzing of the reader and the searches, then of the number texts,
 # each for FUZZ_SECONDS (default 300).
