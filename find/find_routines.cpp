@@ -81,6 +81,11 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
+    // The count is known; listing the solutions in order may still need more memory.
+    if (!divisions.CanList()) {
+        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded()));
+        return FindOutcome::TooLarge;
+    }
     SolutionFile file(cargo, resultName);
     if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
                            file.EstimatedBytes(divisions.Count()), resultName))

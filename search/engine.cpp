@@ -129,6 +129,8 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
     m_best = static_cast<int32_t>(found.deviation);
     m_count = found.count;
     m_countOverflows = found.countOverflows;
+    m_listingMemory = found.listingMemory;
+    m_memoryLimit = options.memoryLimit;
     m_method = std::move(found.method);
 }
 
@@ -138,9 +140,8 @@ SearchStatus BestDivisions::Emit(SolutionSink& sink) {
     if (m_status != SearchStatus::Done || !m_method)
         return m_status;
     try {
-        m_method->Emit(sink);
+        return m_method->Emit(sink);
     } catch (const SearchStopped&) {
         return SearchStatus::Stopped;
     }
-    return SearchStatus::Done;
 }

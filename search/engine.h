@@ -99,8 +99,12 @@ class BestDivisions {
     uint64_t Count() const { return m_count; }
     bool CountOverflows() const { return m_countOverflows; }
     uint64_t MemoryNeeded() const { return m_memoryNeeded; }
+    /// The memory the listing's tables take; the listing is refused beyond the memory limit.
+    uint64_t ListingMemoryNeeded() const { return m_listingMemory; }
+    bool CanList() const { return m_listingMemory <= m_memoryLimit; }
 
-    /// Hands every solution to the sink in walk order. Stopped when the flag was raised first.
+    /// Hands every solution to the sink in walk order. Stopped when the flag was raised first;
+    /// TooLarge, handing over nothing, when the listing cannot be done within the memory limit.
     SearchStatus Emit(SolutionSink& sink);
 
     class Method;
@@ -111,5 +115,7 @@ class BestDivisions {
     uint64_t m_count = 0;
     bool m_countOverflows = false;
     uint64_t m_memoryNeeded = 0;
+    uint64_t m_listingMemory = 0;
+    uint64_t m_memoryLimit = kEngineMemoryLimit;
     std::unique_ptr<Method> m_method;
 };

@@ -75,14 +75,16 @@ struct AllFound {
     uint64_t count = 0;
     bool countOverflows = false;
     uint64_t memoryNeeded = 0;
+    uint64_t listingMemory = 0;  // bytes the listing's tables take beyond what is held
     std::unique_ptr<BestDivisions::Method> method;
 };
 
 class BestDivisions::Method {
   public:
     virtual ~Method() = default;
-    /// Hands every solution to the sink in walk order; throws SearchStopped on a stop.
-    virtual void Emit(SolutionSink& sink) = 0;
+    /// Hands every solution to the sink in walk order (Done), or nothing when the tables of the
+    /// listing would pass the memory limit (TooLarge); throws SearchStopped on a stop.
+    virtual SearchStatus Emit(SolutionSink& sink) = 0;
 };
 
 /// |v| for the deviations, which never come near the 64-bit limit.

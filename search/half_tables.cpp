@@ -322,7 +322,7 @@ class BinaryAll : public BestDivisions::Method {
                             (hit.ranges[1].second - hit.ranges[1].first);
     }
 
-    void Emit(SolutionSink& sink) override {
+    SearchStatus Emit(SolutionSink& sink) override {
         int items[64];
         uint64_t steps = 0;
         for (const Hit& hit : m_hits) {
@@ -340,6 +340,7 @@ class BinaryAll : public BestDivisions::Method {
                 sink.Solution(items, count, highSum + m_t.low[e].sum);
             }
         }
+        return SearchStatus::Done;
     }
 
   private:
@@ -582,7 +583,7 @@ class CombinationAll : public BestDivisions::Method {
             }
     }
 
-    void Emit(SolutionSink& sink) override {
+    SearchStatus Emit(SolutionSink& sink) override {
         int items[64];
         uint64_t steps = 0;
         for (int size = 1; size <= m_largest; ++size) {
@@ -609,6 +610,7 @@ class CombinationAll : public BestDivisions::Method {
                 }
             }
         }
+        return SearchStatus::Done;
     }
 
   private:

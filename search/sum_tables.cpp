@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <optional>
 
 #include "search/engine_methods.h"
 #include "search/zeroed_memory.h"
@@ -282,48 +283,165 @@ FirstFound BinaryFirst(const EngineProblem& p) {
     return found;
 }
 
-class BinaryAll : public BestDivisions::Method {
-  public:
-    BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_scale(p) {
-        const Scale& s = m_scale;
-        const int n = p.n;
-        // N_0 .. N_n, then the counts; the targets are known once N_n is.
-        const uint64_t layerWords = (static_cast<uint64_t>(n) + 1) * s.words;
-        if (!Allocate(&m_layers, layerWords, 0, p, &found->memoryNeeded)) {
-            found->status = SearchStatus::TooLarge;
-            return;
-        }
-        for (int i = 1; i <= n; ++i) {
-            CopyLayer(p, Layer(i), Layer(i - 1), s.words);
-            AddItemToReachable(p, Layer(i), s, i);
-        }
-        found->deviation = Nearest(p, Layer(n), s, p.half);
-        int64_t targets[2];
-        const int targetCount = Targets(p.half, found->deviation, targets);
-        for (int k = 0; k < targetCount; ++k)
-            if (Test(Layer(n), s.IndexOf(targets[k])))
-                m_targets.push_back(targets[k]);
+// ---- what both orders' lists share ---------------------------------------------------------
+// Both walks list the subsets at the least deviation: the binary walk all non-empty ones, the
+// combination walk those of sizes 1..n-1, the non-empty ones but the full set. Neither the
+// deviation nor the count needs tables per item: one set of the reachable sums gives the
+// deviation (the lower-bound search, when it settles, gives it without that), and one row of
+// counts per sum gives the number. Only the listing walks the tables per item, built when the
+// listing begins.
 
-        // The number of subsets (the empty one included) of each sum, item by item.
-        const uint64_t size = CountBits(s, m_targets.data(), static_cast<int>(m_targets.size()));
-        ZeroedArray<uint64_t> counts;
-        if (!Allocate(&counts, size, found->memoryNeeded, p, &found->memoryNeeded)) {
-            found->status = SearchStatus::TooLarge;
-            return;
+/// to[j] += from[j] for j from count - 1 down to 0, saturating at kCountLimit, where from lies
+/// `distance` elements below to in the same row: each to[j] reads from[j] before it is changed.
+/// Counts are at most kCountLimit = 2^63, so a sum has bit 63 set exactly when it saturates or
+/// when one of its terms had (two terms of 2^63 wrap to 0, which the terms' bits still show):
+/// no comparisons, and the compiler can keep two counts to a register.
+void AddShiftedCounts(uint64_t* to, const uint64_t* from, uint64_t count, int64_t distance) {
+    const auto add = [](uint64_t a, uint64_t b) {
+        const uint64_t sum = a + b;
+        const uint64_t saturated = (a | b | sum) >> 63;
+        return (sum & (saturated - 1)) | (saturated << 63);
+    };
+    if (distance >= 2) {
+        for (uint64_t j = count; j >= 2; j -= 2) {  // pairs: from[j - 2..j - 1] are not written yet
+            const uint64_t high = add(to[j - 1], from[j - 1]);
+            const uint64_t low = add(to[j - 2], from[j - 2]);
+            to[j - 1] = high;
+            to[j - 2] = low;
         }
-        counts[static_cast<size_t>(-s.low)] = 1;
-        for (int i = 1; i <= n; ++i)
+        if (count % 2 == 1)
+            to[0] = add(to[0], from[0]);
+    } else {
+        for (uint64_t j = count; j-- > 0;)
+            to[j] = add(to[j], from[j]);
+    }
+}
+
+/// The number of subsets (the empty one included) whose sum is each target, saturating at
+/// kCountLimit; false when the counts would pass the memory limit. With masses that are not
+/// negative the items go in ascending order of mass and only the sums from which a target can
+/// still be reached are updated: a window that closes from below as the mass still to come
+/// shrinks (some 40 % of the plain programme's work on task-scale masses).
+bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets,
+                    uint64_t otherBytes, std::vector<uint64_t>* countsOfTargets, uint64_t* needed) {
+    countsOfTargets->assign(targets.size(), 0);
+    if (targets.empty())
+        return true;
+    const uint64_t size = CountBits(s, targets.data(), static_cast<int>(targets.size()));
+    ZeroedArray<uint64_t> counts;
+    if (!Allocate(&counts, size, otherBytes, p, needed))
+        return false;
+    counts[static_cast<size_t>(-s.low)] = 1;  // the empty subset
+    if (s.low < 0) {
+        for (int i = 1; i <= p.n; ++i)
             AddItemToCounts(p, counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
-        for (int64_t target : m_targets) {
-            uint64_t count = counts[static_cast<size_t>(s.IndexOf(target))];
-            if (target == 0 && count < kCountLimit)
+    } else {
+        std::vector<int64_t> masses(s.units.begin() + 1, s.units.end());
+        std::sort(masses.begin(), masses.end());
+        int64_t toCome = std::accumulate(masses.begin(), masses.end(), int64_t{0});
+        int64_t reached = 0;
+        const int64_t least = (*std::min_element(targets.begin(), targets.end())) / s.unit;
+        const int64_t top = static_cast<int64_t>(size) - 1;
+        uint64_t* c = counts.data();
+        for (int64_t u : masses) {
+            toCome -= u;
+            reached += u;
+            const int64_t from = std::max(u, least - toCome);
+            for (int64_t high = std::min(reached, top); high >= from;) {
+                p.CheckStop(EnginePhase::Counting);
+                const int64_t low = std::max(from, high - static_cast<int64_t>(kChunk) + 1);
+                AddShiftedCounts(c + low, c + low - u, static_cast<uint64_t>(high - low + 1), u);
+                high = low - 1;
+            }
+        }
+    }
+    for (size_t k = 0; k < targets.size(); ++k)
+        (*countsOfTargets)[k] = counts[static_cast<size_t>(s.IndexOf(targets[k]))];
+    return true;
+}
+
+/// The least deviation over the non-empty subsets (but the full set, when `fullSetVisited` is
+/// false), the targets that have it and how many subsets meet them. False when the sums or the
+/// counts would pass the memory limit (found->memoryNeeded says how much they need).
+bool BestAndCount(const EngineProblem& p, const Scale& s, bool fullSetVisited, AllFound* found,
+                  std::vector<int64_t>* targets) {
+    int64_t total = 0;
+    for (int i = 1; i <= p.n; ++i)
+        total += p.weights[i];
+    Words reachable;  // the sums of the non-empty subsets, when needed
+    EngineProblem binary = p;
+    binary.order = WalkOrder::Binary;
+    std::optional<FirstFound> atBound = BoundFirst(binary);
+    if (atBound && !fullSetVisited && static_cast<int>(atBound->selection.size()) == p.n)
+        atBound.reset();  // the walk does not visit the one subset found
+    for (;;) {
+        int64_t candidates[2];
+        targets->clear();
+        if (atBound) {
+            // Some subset the walk visits reaches the least deviation any sum could have.
+            found->deviation = atBound->deviation;
+            const int candidateCount = Targets(p.half, found->deviation, candidates);
+            for (int k = 0; k < candidateCount; ++k)
+                if (s.IndexOf(candidates[k]) >= 0)
+                    targets->push_back(candidates[k]);
+        } else {
+            if (reachable.size() == 0) {
+                if (!Allocate(&reachable, s.words, 0, p, &found->memoryNeeded))
+                    return false;
+                for (int i = 1; i <= p.n; ++i)
+                    AddItemToReachable(p, reachable.data(), s, i);
+            }
+            found->deviation = Nearest(p, reachable.data(), s, p.half);
+            const int candidateCount = Targets(p.half, found->deviation, candidates);
+            for (int k = 0; k < candidateCount; ++k)
+                if (Test(reachable.data(), s.IndexOf(candidates[k])))
+                    targets->push_back(candidates[k]);
+        }
+        std::vector<uint64_t> counts;
+        if (!CountToTargets(p, s, *targets, reachable.size() * sizeof(Word), &counts,
+                            &found->memoryNeeded))
+            return false;
+        found->count = 0;
+        for (size_t k = 0; k < targets->size(); ++k) {
+            uint64_t count = counts[k];
+            if ((*targets)[k] == 0 && count < kCountLimit)
                 --count;  // the empty subset is never visited
+            if (!fullSetVisited && (*targets)[k] == total && count < kCountLimit)
+                --count;  // nor is the full set by the combination walk
             found->count = AddCounts(found->count, count);
         }
         found->countOverflows = found->count >= kCountLimit;
+        if (found->count > 0 || fullSetVisited || atBound)
+            return true;
+        // Only the full set meets the targets: the walk's least deviation is the next one.
+        for (int64_t target : *targets) {
+            const int64_t index = s.IndexOf(target);
+            reachable[static_cast<uint64_t>(index) >> 6] &= ~(Word{1} << (index & 63));
+        }
+    }
+}
+
+class BinaryAll : public BestDivisions::Method {
+  public:
+    BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_scale(p) {
+        if (!BestAndCount(p, m_scale, true, found, &m_targets)) {
+            found->status = SearchStatus::TooLarge;
+            return;
+        }
+        found->listingMemory = (static_cast<uint64_t>(p.n) + 1) * m_scale.LayerBytes();
     }
 
-    void Emit(SolutionSink& sink) override {
+    SearchStatus Emit(SolutionSink& sink) override {
+        // N_0 .. N_n: the sums of the non-empty subsets of items 1..i.
+        const Scale& s = m_scale;
+        uint64_t needed = 0;
+        if (!Allocate(&m_layers, (static_cast<uint64_t>(m_problem.n) + 1) * s.words, 0, m_problem,
+                      &needed))
+            return SearchStatus::TooLarge;
+        for (int i = 1; i <= m_problem.n; ++i) {
+            CopyLayer(m_problem, Layer(i), Layer(i - 1), s.words);
+            AddItemToReachable(m_problem, Layer(i), s, i);
+        }
         int64_t rest[2] = {0, 0};
         bool alive[2] = {false, false};
         for (size_t k = 0; k < m_targets.size(); ++k) {
@@ -332,6 +450,7 @@ class BinaryAll : public BestDivisions::Method {
         }
         m_chosen.clear();
         Walk(m_problem.n, rest, alive, false, sink);
+        return SearchStatus::Done;
     }
 
   private:
@@ -386,13 +505,19 @@ class BinaryAll : public BestDivisions::Method {
 class SuffixLayers {
   public:
     SuffixLayers(const Scale& s, int sizes) : m_s(s), m_sizes(sizes) {}
+    uint64_t Bytes(const EngineProblem& p) const {
+        return (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1) *
+               m_s.LayerBytes();
+    }
     bool Allocate(const EngineProblem& p, uint64_t* needed) {
         const uint64_t layers =
             (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1);
         return ::Allocate(&m_store, layers * m_s.words, 0, p, needed);
     }
+    bool Filled() const { return m_filled; }
     /// Fills the layers from item n down.
     void Fill(const EngineProblem& p) {
+        m_filled = true;
         SetBit(At(p.n + 1, 0), -m_s.low);
         for (int i = p.n; i >= 1; --i) {
             const int64_t u = m_s.units[static_cast<size_t>(i)];
@@ -417,6 +542,7 @@ class SuffixLayers {
     const Scale& m_s;
     int m_sizes;
     Words m_store;
+    bool m_filled = false;
 };
 
 FirstFound CombinationFirst(const EngineProblem& p) {
@@ -469,41 +595,20 @@ class CombinationAll : public BestDivisions::Method {
           m_scale(p),
           m_largest(p.LargestSize(Wanted::All)),
           m_layers(m_scale, m_largest) {
-        const Scale& s = m_scale;
-        if (!m_layers.Allocate(p, &found->memoryNeeded)) {
+        if (!BestAndCount(p, m_scale, p.n == 1, found, &m_targets)) {
             found->status = SearchStatus::TooLarge;
             return;
         }
-        m_layers.Fill(p);
-        found->deviation = kNone;
-        for (int k = 1; k <= m_largest; ++k)
-            found->deviation = std::min(found->deviation, Nearest(p, m_layers.At(1, k), s, p.half));
-        int64_t targets[2];
-        const int targetCount = Targets(p.half, found->deviation, targets);
-        for (int k = 0; k < targetCount; ++k)
-            if (s.IndexOf(targets[k]) >= 0)
-                m_targets.push_back(targets[k]);
-
-        // counts[k][index]: the number of k-item subsets of each sum, item by item.
-        const uint64_t size = CountBits(s, m_targets.data(), static_cast<int>(m_targets.size()));
-        ZeroedArray<uint64_t> counts;
-        if (!Allocate(&counts, (static_cast<uint64_t>(m_largest) + 1) * size, found->memoryNeeded,
-                      p, &found->memoryNeeded)) {
-            found->status = SearchStatus::TooLarge;
-            return;
-        }
-        const auto row = [&](int k) { return counts.data() + static_cast<uint64_t>(k) * size; };
-        row(0)[-s.low] = 1;
-        for (int i = 1; i <= p.n; ++i)
-            for (int k = std::min(i, m_largest); k >= 1; --k)
-                AddItemToCounts(p, row(k), row(k - 1), size, s.units[static_cast<size_t>(i)]);
-        for (int k = 1; k <= m_largest; ++k)
-            for (int64_t target : m_targets)
-                found->count = AddCounts(found->count, row(k)[s.IndexOf(target)]);
-        found->countOverflows = found->count >= kCountLimit;
+        found->listingMemory = m_layers.Bytes(p);
     }
 
-    void Emit(SolutionSink& sink) override {
+    SearchStatus Emit(SolutionSink& sink) override {
+        if (!m_layers.Filled()) {
+            uint64_t needed = 0;
+            if (!m_layers.Allocate(m_problem, &needed))
+                return SearchStatus::TooLarge;
+            m_layers.Fill(m_problem);
+        }
         for (int size = 1; size <= m_largest; ++size) {
             int64_t rest[2] = {0, 0};
             bool alive[2] = {false, false};
@@ -515,6 +620,7 @@ class CombinationAll : public BestDivisions::Method {
             if (alive[0] || alive[1])
                 Walk(1, size, rest, alive, sink);
         }
+        return SearchStatus::Done;
     }
 
   private:

@@ -498,6 +498,11 @@ TEST(Search, BeyondThirtyOneItemsTheRulesExtendAsTheyStand) {
             options.stop = &stop;
             BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
             EXPECT_EQ(all.Count(), r.binaryCount);
+            // Sizes 1..n-1: every best division but the full set, which is never one here.
+            const BestDivisions allCombinations(WalkOrder::Combination, p.weights.data(), p.n,
+                                                p.half, options);
+            EXPECT_EQ(allCombinations.BestDeviation(), r.binaryDeviation);
+            EXPECT_EQ(allCombinations.Count(), r.binaryCount);
             FirstSolutions sink(2000, &stop);
             EXPECT_EQ(all.Emit(sink), SearchStatus::Stopped);
             ASSERT_EQ(sink.solutions.size(), 2000u);
@@ -663,6 +668,8 @@ TEST(Search, AStopInsideAnyPhaseEndsTheSearchAsStopped) {
     const Phases first = {EnginePhase::Tables, EnginePhase::Deviation, EnginePhase::FirstSolution};
     const Phases all = {EnginePhase::Tables, EnginePhase::Deviation, EnginePhase::Counting,
                         EnginePhase::Listing};
+    const Phases countedAtBound = {EnginePhase::Tables, EnginePhase::FirstSolution,
+                                   EnginePhase::Counting, EnginePhase::Listing};
     struct Case {
         EngineMethod method;
         WalkOrder order;
@@ -682,8 +689,9 @@ TEST(Search, AStopInsideAnyPhaseEndsTheSearchAsStopped) {
          WalkOrder::Combination,
          false,
          {EnginePhase::Tables, EnginePhase::Deviation}},
-        {EngineMethod::SumTables, WalkOrder::Binary, true, all},
-        {EngineMethod::SumTables, WalkOrder::Combination, true, all},
+        // the deviation of a dense set comes from the lower-bound search
+        {EngineMethod::SumTables, WalkOrder::Binary, true, countedAtBound},
+        {EngineMethod::SumTables, WalkOrder::Combination, true, countedAtBound},
     };
     // 26 masses of 1 to 9 kg: tables of 2^13 entries a half and about a million divisions.
     std::mt19937 random(5050);
