@@ -1,9 +1,14 @@
 #include "base/checked_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <windows.h>
@@ -17,22 +22,26 @@
 
 namespace {
 
+#ifdef _WIN32
+/// A UTF-8 text as UTF-16 for the system's wide calls; false when it is not valid UTF-8.
+bool ToWide(const std::string& text, std::wstring* out) {
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                           static_cast<int>(text.size()), nullptr, 0);
+    if (length == 0 && !text.empty())
+        return false;
+    out->assign(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        out->data(), length);
+    return true;
+}
+#endif
+
 /// fopen for a UTF-8 name: Windows' fopen would read the name in the ANSI code page, so there
 /// the name goes to _wfopen as UTF-16.
 std::FILE* OpenUtf8(const std::string& name, const char* mode) {
 #ifdef _WIN32
-    const auto wide = [](const std::string& text, std::wstring* out) {
-        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                               static_cast<int>(text.size()), nullptr, 0);
-        if (length == 0 && !text.empty())
-            return false;
-        out->assign(static_cast<size_t>(length), L'\0');
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                            static_cast<int>(text.size()), out->data(), length);
-        return true;
-    };
     std::wstring wideName, wideMode;
-    if (!wide(name, &wideName) || !wide(mode, &wideMode)) {
+    if (!ToWide(name, &wideName) || !ToWide(mode, &wideMode)) {
         errno = EINVAL;
         return nullptr;
     }
@@ -101,26 +110,197 @@ std::FILE* OpenForReading(const std::string& name) {
 #endif
 }
 
+namespace {
+
+/// The test hook's fault: how many bytes may still be written, and the error after them.
+uint64_t g_bytesBeforeFailure = 0;
+int g_failureError = 0;
+
+/// Raises the failure whose code was saved before a cleanup that may change errno.
+[[noreturn]] void RaiseSaved(int code) {
+    errno = code;
+    RaiseIoError();
+}
+
+/// A name for the file being written, unique enough to be created exclusively.
+std::string TemporaryName(const std::string& folder, unsigned attempt) {
+    static std::atomic<unsigned> counter{0};
+    uint64_t mix =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (uint64_t{counter.fetch_add(1)} << 40) ^ (uint64_t{attempt} * 0x9E3779B97F4A7C15u);
+#ifdef _WIN32
+    mix ^= static_cast<uint64_t>(GetCurrentProcessId()) << 20;
+#else
+    mix ^= static_cast<uint64_t>(::getpid()) << 20;
+#endif
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+        mix = mix * 6364136223846793005u + 1442695040888963407u;
+        suffix += kDigits[(mix >> 33) % 36];
+    }
+    return folder + "cargosplit-" + suffix + ".tmp";
+}
+
+/// The folder part of a name, with its separator ("" for a name in the working folder).
+std::string FolderOf(const std::string& name) {
+#ifdef _WIN32
+    const size_t slash = name.find_last_of("/\\:");
+#else
+    const size_t slash = name.rfind('/');
+#endif
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+#ifdef _WIN32
+/// errno for the last failure of a Windows call.
+int LastErrorCode() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:  // the file is open in another program
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_INVALID_NAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return EINVAL;
+        default:
+            return EIO;
+    }
+}
+#endif
+
+}  // namespace
+
 ResultFile::~ResultFile() {
+    Discard();
+}
+
+void ResultFile::Discard() noexcept {
     if (m_file != nullptr)
         std::fclose(m_file);
+    m_file = nullptr;
+    if (!m_temporary.empty()) {
+#ifdef _WIN32
+        std::wstring wide;
+        if (ToWide(m_temporary, &wide))
+            _wremove(wide.c_str());
+#else
+        ::unlink(m_temporary.c_str());
+#endif
+    }
+    m_temporary.clear();
 }
 
 void ResultFile::OpenFresh() {
-    Close();
-    m_file = OpenNamed(m_name, "wb");
-    if (m_file == nullptr)
+    if (m_file != nullptr) {  // empty what was written so far: the same file, from its start
+        std::fclose(m_file);
+        m_file = OpenNamed(m_temporary.empty() ? m_target : m_temporary, "wb");
+        if (m_file == nullptr) {
+            const int code = errno;
+            Discard();
+            RaiseSaved(code);
+        }
+        return;
+    }
+    if (m_name.find('\0') != std::string::npos) {
+        errno = EINVAL;
         RaiseIoError();
-}
-
-void ResultFile::OpenAppend() {
-    Close();
-    // "r+" rather than "a": appending must not create a missing file.
-    m_file = OpenNamed(m_name, "r+b");
-    if (m_file == nullptr)
+    }
+    m_target = m_name;
+#ifdef _WIN32
+    std::wstring wideTarget;
+    if (!ToWide(m_target, &wideTarget)) {
+        errno = EINVAL;
         RaiseIoError();
-    if (std::fseek(m_file, 0, SEEK_END) != 0)
+    }
+    struct _stat64 status;
+    if (_wstat64(wideTarget.c_str(), &status) == 0) {
+        if ((status.st_mode & _S_IFDIR) != 0) {
+            errno = EISDIR;
+            RaiseIoError();
+        }
+        if (_waccess(wideTarget.c_str(), 2) != 0)  // read-only: not to be replaced
+            RaiseIoError();
+    }
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string candidate = TemporaryName(FolderOf(m_target), attempt);
+        std::wstring wide;
+        if (!ToWide(candidate, &wide)) {
+            errno = EINVAL;
+            RaiseIoError();
+        }
+        const int fd =
+            _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            RaiseIoError();
+        }
+        m_temporary = candidate;
+        m_file = _fdopen(fd, "wb");
+        if (m_file == nullptr) {
+            const int code = errno;
+            _close(fd);
+            Discard();
+            RaiseSaved(code);
+        }
+        return;
+    }
+#else
+    struct stat status {};
+    if (::lstat(m_target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        // Replace the file the link leads to and keep the link; a dangling link is replaced.
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(m_target.c_str(), nullptr),
+                                                             &std::free);
+        if (resolved)
+            m_target = resolved.get();
+    }
+    mode_t mode = 0;
+    if (::stat(m_target.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) {
+            errno = EISDIR;
+            RaiseIoError();
+        }
+        if (!S_ISREG(status.st_mode)) {  // a device or a pipe: there is nothing to replace
+            m_file = OpenNamed(m_target, "wb");
+            if (m_file == nullptr)
+                RaiseIoError();
+            return;
+        }
+        if (::access(m_target.c_str(), W_OK) != 0)  // write-protected: not to be replaced
+            RaiseIoError();
+        mode = status.st_mode & 07777;
+    } else if (errno != ENOENT) {
         RaiseIoError();
+    }
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string candidate = TemporaryName(FolderOf(m_target), attempt);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            RaiseIoError();
+        }
+        m_temporary = candidate;
+        // The replacement keeps the permissions of the file it replaces, as far as it may.
+        if (mode != 0)
+            static_cast<void>(::fchmod(fd, mode));
+        m_file = ::fdopen(fd, "wb");
+        if (m_file == nullptr) {
+            const int code = errno;
+            ::close(fd);
+            Discard();
+            RaiseSaved(code);
+        }
+        return;
+    }
+#endif
 }
 
 void ResultFile::Write(const std::string& text) {
@@ -128,19 +308,73 @@ void ResultFile::Write(const std::string& text) {
         errno = EBADF;
         RaiseIoError();
     }
-    if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
-        RaiseIoError();
-    if (std::fflush(m_file) != 0)
-        RaiseIoError();
+    size_t size = text.size();
+    if (g_failureError != 0 && size > g_bytesBeforeFailure)
+        size = static_cast<size_t>(g_bytesBeforeFailure);
+    if (std::fwrite(text.data(), 1, size, m_file) != size || std::fflush(m_file) != 0) {
+        const int code = errno;
+        Discard();
+        RaiseSaved(code);
+    }
+    if (g_failureError != 0) {
+        g_bytesBeforeFailure -= size;
+        if (size < text.size()) {
+            Discard();
+            RaiseSaved(g_failureError);
+        }
+    }
 }
 
-void ResultFile::Close() {
-    if (m_file == nullptr)
-        return;
+void ResultFile::Commit() {
+    if (m_file == nullptr) {
+        errno = EBADF;
+        RaiseIoError();
+    }
     std::FILE* file = m_file;
     m_file = nullptr;
-    if (std::fclose(file) != 0)
-        RaiseIoError();
+    if (m_temporary.empty()) {  // written in place
+        if (std::fclose(file) != 0)
+            RaiseIoError();
+        return;
+    }
+    // On the disk before it takes the name, so that the name never shows a file cut short.
+#ifdef _WIN32
+    bool done = std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+#else
+    bool done = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+#endif
+    int code = errno;
+    if (std::fclose(file) != 0 && done) {
+        done = false;
+        code = errno;
+    }
+    if (done) {
+#ifdef _WIN32
+        std::wstring from, to;
+        done = ToWide(m_temporary, &from) && ToWide(m_target, &to) &&
+               MoveFileExW(from.c_str(), to.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        if (!done)
+            code = LastErrorCode();
+#else
+        done = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+        code = errno;
+#endif
+    }
+    if (!done) {
+        Discard();
+        RaiseSaved(code);
+    }
+    m_temporary.clear();
+}
+
+std::string NotSavedLine(const std::string& failure) {
+    return "результат не сохранён: " + failure;
+}
+
+void FailResultWritesAfter(uint64_t bytes, int error) {
+    g_bytesBeforeFailure = bytes;
+    g_failureError = error;
 }
 
 namespace {

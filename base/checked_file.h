@@ -22,28 +22,47 @@ std::FILE* OpenNamed(const std::string& name, const char* mode);
 /// pipe, a device) raises "<name> — не обычный файл", as it might never end.
 std::FILE* OpenForReading(const std::string& name);
 
-/// A text file written through the C library, every operation checked at once: a failure
-/// raises CargoError with the system's message. The destructor closes without raising, for
-/// the unwinding path only.
+/// A result or weights file written beside its final name, under a temporary name in the same
+/// folder, and given the final name only by Commit(): a write that fails at any point (a full
+/// disk, a vanished folder, a device error) leaves an earlier file of that name as it was, and
+/// the partial file is removed. Every operation is checked at once: a failure raises CargoError
+/// with the system's message. A name that leads through a symbolic link is replaced at the
+/// link's target; an existing name that is not a regular file (a device such as /dev/null) is
+/// written in place, as it cannot be replaced.
 class ResultFile {
   public:
     explicit ResultFile(std::string name) : m_name(std::move(name)) {}
+    /// Removes a file that was not committed; never raises, for the unwinding path.
     ~ResultFile();
     ResultFile(const ResultFile&) = delete;
     ResultFile& operator=(const ResultFile&) = delete;
 
-    /// Closes the file if open, then creates it or empties it.
+    /// Starts the file, or empties the file started so far. Fails at once when the final name
+    /// cannot be replaced (a folder, a write-protected file, a missing folder).
     void OpenFresh();
-    /// Closes the file if open, then opens it at its end; fails when the file does not exist.
-    void OpenAppend();
     /// Writes the text and flushes it to the system (not to the disk) before the call returns.
     void Write(const std::string& text);
-    void Close();
+    /// Hands the complete file to the disk, then gives it the final name, replacing an earlier
+    /// file; on a failure the partial file is removed and the earlier one stays.
+    void Commit();
 
   private:
+    void Discard() noexcept;
+
     std::string m_name;
+    std::string m_target;     // the name that is replaced: m_name, or a link's target
+    std::string m_temporary;  // empty when written in place
     std::FILE* m_file = nullptr;
 };
+
+/// Memo lines say this in place of the saved-file line when a file could not be written.
+std::string NotSavedLine(const std::string& failure);
+
+/// For tests, a disk that fills up: once `bytes` more bytes have gone through
+/// ResultFile::Write, every write fails with the error code `error` (ENOSPC, EIO, ...), the
+/// bytes up to the limit reaching the file. An error of 0 ends it. Not for use while a write
+/// runs on another thread.
+void FailResultWritesAfter(uint64_t bytes, int error);
 
 /// The first lines of a text file, up to maxLines (each with its line break), streamed so that
 /// a file of any size costs only what is kept; *totalLines receives the file's line count.

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "base/checked_file.h"
 #include "base/extended.h"
+#include "base/failure.h"
 #include "base/text_forms.h"
 
 namespace {
@@ -28,15 +30,26 @@ void MakeSampleFile(Panes& panes, const std::string& fileName) {
     panes.ClearResults();
     std::mt19937 generator(SampleSeed());
     panes.AddLine(Panes::Pane::Memo1, "n = " + IntText(kItems));
-    ResultFile file(fileName);
-    file.OpenFresh();
-    file.Write(IntText(kItems) + kLineBreak);
+    std::string text = IntText(kItems) + kLineBreak;
+    std::vector<std::string> listing;
     for (int i = 1; i <= kItems; ++i) {
         // The upper half of output * 900000: spread over 0..899999.
         const uint64_t r = (static_cast<uint64_t>(generator()) * 900000u) >> 32;
         const double mass = Extended::Quotient(static_cast<int64_t>(r + 1), 1000).ToDouble();
-        file.Write(PlainFixed(mass, 3) + kLineBreak);
-        panes.AddLine(Panes::Pane::Memo1, "p[" + IntText(i) + "] = " + GeneralText(mass));
+        text += PlainFixed(mass, 3) + kLineBreak;
+        listing.push_back("p[" + IntText(i) + "] = " + GeneralText(mass));
     }
-    file.Close();
+    // The items are listed once they are in the file: a failed write leaves the earlier
+    // weights file as it was, and the panes say so instead of showing weights no file holds.
+    try {
+        ResultFile file(fileName);
+        file.OpenFresh();
+        file.Write(text);
+        file.Commit();
+    } catch (const CargoError& failure) {
+        panes.AddLine(Panes::Pane::Memo1, NotSavedLine(failure.what()));
+        throw;
+    }
+    for (const std::string& line : listing)
+        panes.AddLine(Panes::Pane::Memo1, line);
 }

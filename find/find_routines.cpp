@@ -1,5 +1,7 @@
 #include "find/find_routines.h"
 
+#include "base/checked_file.h"
+#include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "find/clock.h"
@@ -93,11 +95,22 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
     CountedSink sink(file, control);
-    if (divisions.Emit(sink) == SearchStatus::Stopped) {
-        const std::string line = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
-                                                    divisions.Count(), divisions.CountOverflows());
-        file.WriteStopLine(line);
-        panes.AddLine(Panes::Pane::Memo3, line);
+    SearchStatus emitted = SearchStatus::Done;
+    std::string stopLine;
+    try {
+        emitted = divisions.Emit(sink);
+        if (emitted == SearchStatus::Stopped) {
+            stopLine = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
+                                          divisions.Count(), divisions.CountOverflows());
+            file.WriteStopLine(stopLine);
+        }
+    } catch (const CargoError& failure) {
+        // The file under its final name is still the earlier one: say that this one is not.
+        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
+        throw;
+    }
+    if (emitted == SearchStatus::Stopped) {
+        panes.AddLine(Panes::Pane::Memo3, stopLine);
         panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
         return FindOutcome::Stopped;
     }

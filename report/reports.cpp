@@ -30,11 +30,6 @@ std::string DifferenceLine(int32_t bestDeviation) {
     return kDifferenceLabel + ScaledText(2 * int64_t{bestDeviation}, SCALE, 3);
 }
 
-/// In place of the saved-file line when the result file could not be written.
-std::string NotSavedLine(const CargoError& failure) {
-    return "результат не сохранён: " + std::string(failure.what());
-}
-
 }  // namespace
 
 std::string ItemLine(int item, double mass) {
@@ -74,9 +69,9 @@ void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome&
         ResultFile file(resultName);
         file.OpenFresh();
         file.Write(text);
-        file.Close();
+        file.Commit();
     } catch (const CargoError& failure) {
-        panes.AddLine(Panes::Pane::Memo3, NotSavedLine(failure));
+        panes.AddLine(Panes::Pane::Memo3, NotSavedLine(failure.what()));
         throw;  // the error box still tells it
     }
     panes.AddLine(Panes::Pane::Memo3, savedLiteral + inputName);
@@ -119,12 +114,10 @@ void SolutionFile::WriteSolutionBlock(const int* items, int count, int32_t first
 }
 
 void SolutionFile::WriteStopLine(const std::string& line) {
-    if (m_started)
-        m_file.OpenAppend();
-    else
+    if (!m_started)
         m_file.OpenFresh();
     m_file.Write(line + kLineBreak);
-    m_file.Close();
+    m_file.Commit();
 }
 
 uint64_t SolutionFile::EstimatedBytes(uint64_t blocks) const {
@@ -146,17 +139,14 @@ void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviati
 
     ResultFile& out = file.File();
     try {
-        // A run that found no solution never continues a file left by an earlier run.
-        if (file.Started())
-            out.OpenAppend();
-        else
+        if (!file.Started())  // no solution: the summary alone
             out.OpenFresh();
         out.Write(kAllSolutionsTitle + kLineBreak + HalfLine(cargo) + kLineBreak +
                   DifferenceLine(bestDeviation) + kLineBreak + kTimeShortLabel +
                   ClockText(elapsedDays) + kLineBreak);
-        out.Close();
+        out.Commit();
     } catch (const CargoError& failure) {
-        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure));
+        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
         throw;
     }
     panes.AddLine(Panes::Pane::Memo2, savedLiteral + inputName);

@@ -134,13 +134,13 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
          FindOneBinary, "Access denied", 4, 2, 6, false},
         {"all-solutions result name is a folder",
          [] { std::filesystem::create_directory("out.txt"); }, FindAllCombination, "Access denied",
-         4, 0, 0, false},
+         4, 1, 0, false},
 #ifndef _WIN32
         {"full disk", [] { std::filesystem::create_symlink("/dev/full", "out.txt"); },
          FindOneCombination, "Disk Full", 4, 1, 6, false},
         {"full disk, all solutions",
          [] { std::filesystem::create_symlink("/dev/full", "out.txt"); }, FindAllBinary,
-         "Disk Full", 4, 0, 0, false},
+         "Disk Full", 4, 1, 0, false},
 #endif
         {"weights file removed after the check", [] { std::filesystem::remove("data.txt"); },
          FindOneBinary, "File not found", 0, 0, 0, false},

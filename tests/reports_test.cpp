@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "base/work_control.h"
@@ -441,7 +443,7 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
     panes = RecordingPanes();
     EXPECT_EQ(FailureOf([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }),
               "Access denied");
-    EXPECT_TRUE(panes.memo2.empty());  // the failure came at the first block, before the report
+    EXPECT_EQ(panes.memo2, Lines{"результат не сохранён: Access denied"});
     EXPECT_FALSE(panes.allSolutionsVisible);
 
 #ifndef _WIN32
@@ -457,11 +459,143 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
         EXPECT_EQ(FailureOf([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }),
                   "Disk Full");
         EXPECT_FALSE(panes.allSolutionsVisible);
-        for (const auto& line : panes.memo2)
-            EXPECT_EQ(line.find("сохранён в файле"), std::string::npos);
+        EXPECT_EQ(panes.memo2, Lines{"результат не сохранён: Disk Full"});
     }
 #endif
 }
+
+/// The names in the working folder, sorted.
+Lines FolderNames(const std::string& folder = ".") {
+    Lines names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ReportsTest, AWriteThatFailsMidwayKeepsTheEarlierResult) {
+    std::string zeros = "10\n";  // 1 023 or 1 022 blocks of all solutions
+    for (int i = 0; i < 10; ++i)
+        zeros += "0\n";
+    struct Case {
+        const char* name;
+        Routine routine;
+        uint64_t bytesBeforeFailure;
+        int error;
+        std::string message;
+        Lines RecordingPanes::*pane;  // where the failure is told
+    };
+    const Case cases[] = {
+        {"one solution, at the first byte", FindOneBinary, 0, ENOSPC, "Disk Full",
+         &RecordingPanes::memo3},
+        {"one solution, midway", FindOneCombination, 40, EIO, IoMessage(EIO),
+         &RecordingPanes::memo3},
+        {"all solutions, at the first block", FindAllBinary, 0, ENOSPC, "Disk Full",
+         &RecordingPanes::memo2},
+        {"all solutions, among the blocks", FindAllCombination, 20000, ENOSPC, "Disk Full",
+         &RecordingPanes::memo2},
+        {"all solutions, in the summary", FindAllBinary, 0, EIO, IoMessage(EIO),
+         &RecordingPanes::memo2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("data.txt", zeros);
+        WriteFile("out.txt", "an earlier result\n");
+        uint64_t bytes = c.bytesBeforeFailure;
+        if (std::string(c.name) == "all solutions, in the summary") {
+            // Every block reaches the file; the failure comes with the closing lines.
+            panes = RecordingPanes();
+            c.routine(panes, "data.txt", "whole.txt", nullptr);
+            bytes = ReadFile("whole.txt").size() - 60;
+            std::filesystem::remove("whole.txt");
+        }
+        FailResultWritesAfter(bytes, c.error);
+        panes = RecordingPanes();
+        const std::string failure =
+            FailureOf([&] { c.routine(panes, "data.txt", "out.txt", nullptr); });
+        FailResultWritesAfter(0, 0);
+        EXPECT_EQ(failure, c.message);
+        EXPECT_EQ(ReadFile("out.txt"), "an earlier result\n");
+        EXPECT_EQ(FolderNames(), (Lines{"data.txt", "out.txt"}));  // no partial file
+        const Lines& told = panes.*(c.pane);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), "результат не сохранён: " + c.message);
+        for (const Lines* memo : {&panes.memo2, &panes.memo3})
+            for (const std::string& line : *memo)
+                EXPECT_EQ(line.find("сохранён в файле"), std::string::npos) << line;
+        EXPECT_FALSE(panes.allSolutionsVisible);
+
+        // The same run without the failure replaces the file, and leaves nothing beside it.
+        panes = RecordingPanes();
+        c.routine(panes, "data.txt", "out.txt", nullptr);
+        EXPECT_NE(ReadFile("out.txt"), "an earlier result\n");
+        EXPECT_EQ(FolderNames(), (Lines{"data.txt", "out.txt"}));
+    }
+}
+
+#ifndef _WIN32  // a folder with an open file in it cannot be removed there
+/// Removes the result folder when the report begins, as a drive unplugged mid-run would.
+struct VanishingPanes : RecordingPanes {
+    void AddLine(Pane pane, const std::string& line) override {
+        if (pane == Pane::Memo3 && memo3.empty())
+            std::filesystem::remove_all("results");
+        RecordingPanes::AddLine(pane, line);
+    }
+};
+
+TEST_F(ReportsTest, AResultFolderThatVanishesSaysSoInThePanes) {
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    for (Routine routine : {FindOneBinary, FindAllCombination}) {
+        std::filesystem::create_directory("results");
+        WriteFile("results/out.txt", "an earlier result\n");
+        VanishingPanes vanishing;
+        EXPECT_EQ(FailureOf([&] { routine(vanishing, "data.txt", "results/out.txt", nullptr); }),
+                  "File not found");
+        const Lines& told = routine == FindOneBinary ? vanishing.memo3 : vanishing.memo2;
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), "результат не сохранён: File not found");
+        EXPECT_FALSE(std::filesystem::exists("results"));  // nothing made it again
+        EXPECT_FALSE(vanishing.allSolutionsVisible);
+    }
+    // A stopped all-solutions file whose folder went away while it was written: the folder
+    // goes once blocks are out, then the user stops, so the stop line is written after it.
+    WriteZeros(20);
+    std::filesystem::create_directory("results");
+    WorkControl control;
+    std::atomic<bool> finished{false};
+    std::thread unplugging([&] {
+        while (!finished.load() &&
+               !(control.phase.load() == WorkControl::Phase::Writing && control.done.load() >= 100))
+            std::this_thread::yield();
+        std::filesystem::remove_all("results");
+        control.stop.store(true);
+    });
+    RecordingPanes stopped;
+    const std::string failure =
+        FailureOf([&] { FindAllBinary(stopped, "data.txt", "results/out.txt", &control); });
+    finished.store(true);
+    unplugging.join();
+    EXPECT_EQ(failure, "File not found");
+    EXPECT_EQ(stopped.memo2, Lines{"результат не сохранён: File not found"});
+    EXPECT_TRUE(stopped.memo3.empty());  // no stop line claims what was written
+    EXPECT_FALSE(stopped.allSolutionsVisible);
+    EXPECT_EQ(FolderNames(), Lines{"data.txt"});
+}
+
+TEST_F(ReportsTest, AResultNameThatIsALinkReplacesItsTarget) {
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    std::filesystem::create_directory("kept");
+    WriteFile("kept/result.txt", "an earlier result\n");
+    std::filesystem::permissions("kept/result.txt", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("kept/result.txt", "out.txt");
+    FindAllBinary(panes, "data.txt", "out.txt", nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink("out.txt"));
+    EXPECT_EQ(ReadFile("kept/result.txt").find("Решение  1"), 0u);
+    EXPECT_EQ(std::filesystem::status("kept/result.txt").permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_EQ(FolderNames("kept"), Lines{"result.txt"});
+}
+#endif
 
 }  // namespace
 

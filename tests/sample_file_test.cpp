@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/sample_file.h"
@@ -80,7 +82,39 @@ TEST_F(SampleFileTest, AFileThatCannotBeCreatedLeavesTheCountLine) {
     } catch (const CargoError& failure) {
         EXPECT_STREQ(failure.what(), "Access denied");
     }
-    EXPECT_EQ(panes.memo1, std::vector<std::string>{"n = 30"});
+    EXPECT_EQ(panes.memo1,
+              (std::vector<std::string>{"n = 30", "результат не сохранён: Access denied"}));
+}
+
+TEST_F(SampleFileTest, AFailedRewriteLeavesTheWeightsAsTheyWere) {
+    const std::string weights = "2\n1.5\n2.5\n";
+    struct {
+        uint64_t bytesBeforeFailure;
+        int error;
+        std::string message;
+    } const cases[] = {
+        {0, ENOSPC, "Disk Full"}, {100, ENOSPC, "Disk Full"}, {50, EIO, IoMessage(EIO)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytesBeforeFailure);
+        WriteFile("data.txt", weights);
+        panes = RecordingPanes();
+        FailResultWritesAfter(c.bytesBeforeFailure, c.error);
+        std::string failure = "ok";
+        try {
+            MakeSampleFile(panes, "data.txt");
+        } catch (const CargoError& raised) {
+            failure = raised.what();
+        }
+        FailResultWritesAfter(0, 0);
+        EXPECT_EQ(failure, c.message);
+        EXPECT_EQ(ReadFile("data.txt"), weights);
+        EXPECT_EQ(panes.memo1,
+                  (std::vector<std::string>{"n = 30", "результат не сохранён: " + c.message}));
+        size_t names = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
+            ++names;
+        EXPECT_EQ(names, 1u);  // no partial file beside it
+    }
 }
 
 }  // namespace
