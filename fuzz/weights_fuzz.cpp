@@ -1,10 +1,15 @@
 // Arbitrary bytes as a weights file: the check, the loading and, for small sets, every search
 // against its literal walk. Any crash, sanitizer report, hang or disagreement is a finding.
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "base/failure.h"
@@ -37,14 +42,37 @@ struct KeepingSink : SolutionSink {
     std::string solutions;
 };
 
-const std::string& FileName() {
-    static const std::string name = "/tmp/cargosplit-fuzz-" + std::to_string(getpid()) + ".txt";
-    return name;
-}
-
 void Check(bool condition) {
     if (!condition)
         std::abort();
+}
+
+const std::string& FileName() {
+#ifdef _WIN32
+    const int process = _getpid();
+#else
+    const int process = getpid();
+#endif
+    static const std::string name = (std::filesystem::temp_directory_path() /
+                                     ("cargosplit-fuzz-" + std::to_string(process) + ".txt"))
+                                        .string();
+    return name;
+}
+
+/// The sum tables are sized by the range of the sums, not by the number of items: one tiny
+/// mass beside a heavy one asks for gigabytes. The harness bounds them as the program does,
+/// with the engine's memory limit, set low enough for a run under the sanitizers to stay
+/// quick; a search that reports TooLarge has answered.
+constexpr uint64_t kHarnessMemoryLimit = uint64_t{16} << 20;
+
+/// A search that did not answer must have been refused for its memory, and only the sum
+/// tables may be refused on these few items.
+bool Answered(SearchStatus status, uint64_t memoryNeeded, EngineMethod method) {
+    if (status == SearchStatus::Done)
+        return true;
+    Check(status == SearchStatus::TooLarge && method == EngineMethod::SumTables &&
+          memoryNeeded > kHarnessMemoryLimit);
+    return false;
 }
 
 }  // namespace
@@ -78,22 +106,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (EngineMethod method : {EngineMethod::HalfTables, EngineMethod::SumTables}) {
             EngineOptions options;
             options.method = method;
-            const WalkResult one =
-                FindFirstBest(WalkOrder::Binary, w, cargo.n, cargo.half, options).result;
-            Check(one.selection == literalOne.selection &&
-                  one.bestDeviation == literalOne.bestDeviation);
-            const WalkResult comb =
-                FindFirstBest(WalkOrder::Combination, w, cargo.n, cargo.half, options).result;
-            Check(comb.selection == literalComb.selection &&
-                  comb.bestDeviation == literalComb.bestDeviation);
-            KeepingSink all, allComb;
+            options.memoryLimit = kHarnessMemoryLimit;
+            const OneSolution one =
+                FindFirstBest(WalkOrder::Binary, w, cargo.n, cargo.half, options);
+            if (Answered(one.status, one.memoryNeeded, method))
+                Check(one.result.selection == literalOne.selection &&
+                      one.result.bestDeviation == literalOne.bestDeviation);
+            const OneSolution comb =
+                FindFirstBest(WalkOrder::Combination, w, cargo.n, cargo.half, options);
+            if (Answered(comb.status, comb.memoryNeeded, method))
+                Check(comb.result.selection == literalComb.selection &&
+                      comb.result.bestDeviation == literalComb.bestDeviation);
             BestDivisions binary(WalkOrder::Binary, w, cargo.n, cargo.half, options);
-            binary.Emit(all);
-            Check(binary.BestDeviation() == bestAll && all.solutions == literalAll.solutions);
+            if (Answered(binary.Status(), binary.MemoryNeeded(), method)) {
+                KeepingSink all;
+                Check(binary.Emit(all) == SearchStatus::Done);
+                Check(binary.BestDeviation() == bestAll && all.solutions == literalAll.solutions);
+            }
             BestDivisions combination(WalkOrder::Combination, w, cargo.n, cargo.half, options);
-            combination.Emit(allComb);
-            Check(combination.BestDeviation() == bestAllComb &&
-                  allComb.solutions == literalAllComb.solutions);
+            if (Answered(combination.Status(), combination.MemoryNeeded(), method)) {
+                KeepingSink allComb;
+                Check(combination.Emit(allComb) == SearchStatus::Done);
+                Check(combination.BestDeviation() == bestAllComb &&
+                      allComb.solutions == literalAllComb.solutions);
+            }
         }
     } catch (const CargoError&) {
         // Refused with a message: the expected answer to most bytes.
