@@ -115,19 +115,16 @@ bench:
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-no-*
 
-# Coverage-guided fuzzing of the reader and the searches, then of the number texts,
-# each for FUZZ_SECONDS (default 300).
+# Coverage-guided fuzzing of the reader and the searches, then of the number texts, each for
+# FUZZ_SECONDS (default 300) whatever it finds; the findings of both are listed at the end and
+# make the command fail. `make test` replays fuzz/regressions and the seed corpus.
 FUZZ_SECONDS ?= 300
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCARGOSPLIT_FUZZ=ON -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_GUI=OFF \
 	  -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target weights_fuzz text_forms_fuzz
-	mkdir -p fuzz-corpus/weights fuzz-corpus/text
-	./build-fuzz/fuzz/weights_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
-	  -artifact_prefix=fuzz-corpus/ fuzz-corpus/weights fuzz/corpus
-	./build-fuzz/fuzz/text_forms_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -artifact_prefix=fuzz-corpus/ fuzz-corpus/text
+	sh fuzz/campaign.sh build-fuzz $(FUZZ_SECONDS)
 
 # A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb
 package: build
