@@ -23,6 +23,7 @@
 #include "base/text_forms.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"
+#include "find/find_routines.h"
 #include "find/result_policy.h"
 
 namespace {
@@ -201,7 +202,18 @@ void TForm1::AddLine(Pane pane, const std::string& line) {
 }
 
 void TForm1::SetStatus(const std::string& text) {
-    Label2->setText(Utf8(text));
+    QString status = Utf8(text);
+    // A status wider than the room from the label's place to the window's right edge goes into
+    // Memo3 in full, where lines wrap; the label keeps its first sentence, cut to the room.
+    const QFontMetrics metrics(Label2->font());
+    const int room = width() - Label2->x();
+    if (metrics.horizontalAdvance(status) > room) {
+        Memo3->appendPlainText(status);
+        const qsizetype sentenceEnd = status.indexOf(QStringLiteral(". "));
+        status = metrics.elidedText(sentenceEnd > 0 ? status.left(sentenceEnd) : status,
+                                    Qt::ElideRight, room);
+    }
+    Label2->setText(status);
     // The label takes the width of its text and grows to the right; nothing else moves.
     Label2->resize(std::max(1, Label2->sizeHint().width()), Label2->height());
 }
@@ -285,11 +297,14 @@ void TForm1::Button4Click() {
             Memo2->appendPlainText(
                 QStringLiteral("... загрузка прервана: показано начало файла %1").arg(Utf8(name)));
         else if (totalLines > kMaxPaneLines)
-            Memo2->appendPlainText(QStringLiteral("... показаны первые %1 строк из %2, все решения "
-                                                  "записаны в файле %3")
-                                       .arg(kMaxPaneLines)
-                                       .arg(totalLines)
-                                       .arg(Utf8(name)));
+            Memo2->appendPlainText(
+                (EndsWithStopLine(name)
+                     ? QStringLiteral("... показаны первые %1 строк из %2; поиск был прерван, "
+                                      "в файле %3 записаны не все решения")
+                     : QStringLiteral("... показаны первые %1 строк из %2, все решения "
+                                      "записаны в файле %3"))
+                    .arg(Utf8(GroupedCount(kMaxPaneLines)),
+                         Utf8(GroupedCount(static_cast<uint64_t>(totalLines))), Utf8(name)));
         Button4->hide();
     });
 }

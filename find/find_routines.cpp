@@ -1,5 +1,8 @@
 #include "find/find_routines.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
@@ -120,9 +123,35 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     return FindOutcome::Written;
 }
 
+namespace {
+const char* const kStoppedWritingStart = "Поиск прерван: записано ";
+}
+
 std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows) {
-    return "Поиск прерван: записано " + GroupedCount(written) + " решений из " +
+    return kStoppedWritingStart + GroupedCount(written) + " решений из " +
            SolutionCountText(total, totalOverflows);
+}
+
+bool EndsWithStopLine(const std::string& resultName) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(resultName),
+                                                               std::fclose);
+    if (!file)
+        RaiseIoError();
+    // The stop line is far shorter than this, whatever the counts.
+    constexpr long kTail = 256;
+    if (std::fseek(file.get(), -kTail, SEEK_END) != 0)
+        std::rewind(file.get());
+    char buffer[kTail + 1] = {};
+    const size_t got = std::fread(buffer, 1, kTail, file.get());
+    if (std::ferror(file.get()) != 0)
+        RaiseIoError();
+    std::string tail(buffer, got);
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
+        tail.pop_back();
+    const size_t lineStart = tail.rfind('\n');
+    return tail.compare(lineStart == std::string::npos ? 0 : lineStart + 1,
+                        std::char_traits<char>::length(kStoppedWritingStart),
+                        kStoppedWritingStart) == 0;
 }
 
 std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded) {

@@ -35,6 +35,8 @@ void FindAllCombination(Panes& panes, const std::string& inputName, const std::s
 
 /// The line that ends a stopped all-solutions file and goes into Memo3.
 std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows);
+/// Whether the file ends with the line of a stopped all-solutions search. Reads only its end.
+bool EndsWithStopLine(const std::string& resultName);
 /// Memo3's line when a search is stopped before anything was written.
 extern const char* const kStoppedSearchLine;
 

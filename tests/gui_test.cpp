@@ -254,13 +254,43 @@ class GuiTest : public QObject {
         QHash<QString, QRect> before;
         for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             before[w->objectName()] = w->geometry();
-        form->resize(500, 300);
         form->SetStatus("Нет файла с именем очень-длинное-имя-файла-которое-тянется-вправо.txt");
+        form->resize(500, 300);
         QVERIFY(Label("Label2")->width() > 300);
         QCOMPARE(Label("Label2")->pos(), QPoint(383, 12));
         for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (w->objectName() != QStringLiteral("Label2"))
                 QCOMPARE(w->geometry(), before[w->objectName()]);
+    }
+
+    // A status wider than the room to the window's right edge keeps a short label and is read
+    // in full in Memo3; the file check's statuses stay exactly where they were.
+    void statusesAreReadableInFull() {
+        QByteArray masses = "100\n";  // task-scale items: the combination walk needs gigabytes
+        for (int i = 1; i <= 100; ++i)
+            masses += QByteArray::number(100 + i * 7.123, 'f', 3) + "\n";
+        WriteText(QStringLiteral("data.txt"), masses);
+        SetName(QStringLiteral("data"));
+        Find<QCheckBox>("CheckBox1")->setChecked(false);
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        const QString full = Memo("Memo3")->document()->toRawText();
+        QVERIFY2(
+            full.startsWith(QStringLiteral("Перебор сочетаний для этого файла требует около ")),
+            qPrintable(full));
+        QVERIFY(full.contains(QStringLiteral("Ничего не записано")));
+        QString shown = Label("Label2")->text();
+        QVERIFY2(Label("Label2")->geometry().right() < form->width(), qPrintable(shown));
+        if (shown.endsWith(QStringLiteral("…")))
+            shown.chop(1);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(full.startsWith(shown), qPrintable(shown));
+        QVERIFY(Memo("Memo3")->lineWrapMode() == QPlainTextEdit::WidgetWidth);
+
+        SetName(QStringLiteral("abcdefghij"));  // the longest name that can be typed
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(Label("Label2")->text(), QStringLiteral("Нет файла с именем abcdefghij.txt"));
+        QCOMPARE(Label("Label2")->pos(), QPoint(383, 12));
+        QVERIFY(Memo("Memo3")->toPlainText().isEmpty());
     }
 
     void clearResultsEmptiesExactlyTheResults() {
@@ -529,6 +559,35 @@ class GuiTest : public QObject {
             QTest::mouseClick(Button("Button1"), Qt::LeftButton);
             QVERIFY(QFile::exists(QStringLiteral("outbinpdata7.txt")));
         }
+    }
+
+    // A result file too long for the pane: the line after its beginning says whether it holds
+    // every solution or was cut short by a stop.
+    void loadingALongFileSaysWhetherItIsComplete_data() {
+        QTest::addColumn<QByteArray>("lastLine");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("complete") << QByteArray("время выполнения программы  =  00:00:02")
+                                  << "... показаны первые 200\u00A0000 строк из 200\u00A0011, все "
+                                     "решения записаны в файле outbinpalldata.txt";
+        QTest::newRow("stopped") << QByteArray("Поиск прерван: записано 7 решений из 9")
+                                 << "... показаны первые 200\u00A0000 строк из 200\u00A0011; поиск "
+                                    "был прерван, в файле outbinpalldata.txt записаны не все "
+                                    "решения";
+    }
+    void loadingALongFileSaysWhetherItIsComplete() {
+        QFETCH(QByteArray, lastLine);
+        QFETCH(QString, note);
+        WriteText(QStringLiteral("data.txt"), "2\n1\n1\n");
+        SetName(QStringLiteral("data"));
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QVERIFY(Button("Button4")->isVisible());
+        QByteArray file;
+        for (int i = 0; i < 200010; ++i)
+            file += "p[1] = 1,000\n";
+        WriteText(QStringLiteral("outbinpalldata.txt"), file + lastLine + "\n");
+        QTest::mouseClick(Button("Button4"), Qt::LeftButton);
+        const QString shown = Memo("Memo2")->document()->toRawText();
+        QCOMPARE(shown.mid(shown.lastIndexOf(QChar(QChar::ParagraphSeparator)) + 1), note);
     }
 
     void missingFileGetsTheOfferAndTheOfferWritesASample() {

@@ -410,6 +410,27 @@ TEST_F(ReportsTest, AStopFromAnotherThreadEndsTheWritingWithItsLine) {
     }
 }
 
+// The window tells a stopped file from a complete one by its last line alone.
+TEST_F(ReportsTest, AStoppedFileIsKnownByItsLastLine) {
+    const std::string block(1000, 'x');
+    const struct {
+        std::string text;
+        bool stopped;
+    } cases[] = {
+        {block + "\n" + StoppedWritingLine(7, 9, false) + "\n", true},
+        {block + "\r\n" + StoppedWritingLine(7, 9, true) + "\r\n", true},
+        {StoppedWritingLine(70000, 90000, false), true},  // short, no final break
+        {block + "\nвремя выполнения  =  00:00:01\n", false},
+        {StoppedWritingLine(7, 9, false) + "\nвремя выполнения  =  00:00:01\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        WriteFile("outdata.txt", c.text);
+        EXPECT_EQ(EndsWithStopLine("outdata.txt"), c.stopped) << c.text.substr(0, 60);
+    }
+    EXPECT_EQ(FailureOf([] { EndsWithStopLine("missing.txt"); }), "File not found");
+}
+
 TEST_F(ReportsTest, AnAllSolutionsFileTheDiskCannotHoldIsNotStarted) {
     WriteFile("data.txt", "3\n1\n2\n3\n");  // two small blocks
     WriteFile("outdata.txt", "x\n");        // two bytes given back when replaced
