@@ -77,8 +77,8 @@ tsan: deps
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_filter='*Stop*'
 
 # Formatting as .clang-format says, and clang-tidy's checks (.clang-tidy) over the core and the
-# window.
-LINT_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp app/*.cpp)
+# front ends.
+LINT_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp cli/*.cpp app/*.cpp)
 lint: build
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' || find . -name '*.cpp' -o -name '*.h')
 	clang-tidy -p $(BUILD) --quiet $(LINT_SOURCES)

@@ -6,20 +6,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "base/text_forms.h"
 #include "find/result_policy.h"
-
-namespace {
-
-QString Elapsed(qint64 ms) {
-    const qint64 seconds = ms / 1000;
-    return QStringLiteral("Прошло: %1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-}  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent, const WorkControl& control, QString searching)
     : QDialog(parent), m_control(control), m_searching(std::move(searching)) {
@@ -54,37 +41,17 @@ void ProgressWindow::reject() {
 
 void ProgressWindow::ShowStopping() {
     m_cancel->setEnabled(false);
-    m_what->setText(QStringLiteral("Остановка…"));
+    m_what->setText(QString::fromUtf8(kStoppingText));
 }
 
 void ProgressWindow::Refresh() {
-    m_elapsed->setText(Elapsed(m_clock.elapsed()));
+    m_elapsed->setText(QString::fromStdString(ElapsedText(m_clock.elapsed() / 1000)));
     if (m_control.Stopped())
         return;
     const uint64_t done = m_control.done.load();
     const uint64_t total = m_control.total.load();
     const bool overflows = m_control.totalOverflows.load();
-    QString what;
-    switch (m_control.phase.load()) {
-        case WorkControl::Phase::Checking:
-            what = QStringLiteral("Проверка файла грузов…");
-            break;
-        case WorkControl::Phase::Loading:
-            what = QStringLiteral("Чтение файла грузов…");
-            break;
-        case WorkControl::Phase::Searching:
-            what = m_searching;
-            break;
-        case WorkControl::Phase::Writing:
-            what = QStringLiteral("Запись решений: %1 из %2")
-                       .arg(QString::fromStdString(GroupedCount(done)),
-                            QString::fromStdString(SolutionCountText(total, overflows)));
-            break;
-        case WorkControl::Phase::Reading:
-            what = QStringLiteral("Загрузка файла решений…");
-            break;
-    }
-    m_what->setText(what);
+    m_what->setText(QString::fromStdString(WorkText(m_control, m_searching.toStdString())));
     if (total == 0 || overflows) {
         m_bar->setRange(0, 0);  // busy: no known total
     } else {

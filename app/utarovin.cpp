@@ -242,9 +242,7 @@ void TForm1::RunFind(bool oneSolution) {
     const Solutions solutions = oneSolution ? Solutions::One : Solutions::All;
     if (!oneSolution)
         m_allResultName = ResultFileName(order, solutions, input);
-    LongWork::Run(this, *this,
-                  oneSolution ? QStringLiteral("Поиск одного решения…")
-                              : QStringLiteral("Поиск всех решений…"),
+    LongWork::Run(this, *this, QString::fromStdString(SearchingText(solutions)),
                   [&](Panes& panes, WorkControl& control) {
                       FindSolutions(panes, order, solutions, input, &control);
                   });

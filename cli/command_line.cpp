@@ -155,14 +155,6 @@ class StopSignals {
 #endif
 };
 
-std::string ElapsedText(std::chrono::steady_clock::duration elapsed) {
-    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-    char text[48];
-    std::snprintf(text, sizeof text, "Прошло: %lld:%02lld:%02lld", seconds / 3600,
-                  seconds / 60 % 60, seconds % 60);
-    return text;
-}
-
 /// The weights file named as in the window (NAME, without ".txt") or by its path: the folder
 /// becomes the working folder, as the window works in its own, and the file's own name is
 /// what the routines get, so the result file and its saved-file line are the window's.
@@ -200,6 +192,7 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
         finished.store(true);
     });
     const bool showProgress = IsTerminal(stderr);
+    const std::string searching = SearchingText(solutions);
     const auto start = std::chrono::steady_clock::now();
     bool progressShown = false;
     while (!finished.load()) {
@@ -208,7 +201,8 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
         if (!showProgress || elapsed < kProgressDelay || finished.load())
             continue;
         const std::string line =
-            "\r\033[K" + WorkText(control, solutions) + "  " + ElapsedText(elapsed);
+            "\r\033[K" + WorkText(control, searching) + "  " +
+            ElapsedText(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
         progressShown = true;

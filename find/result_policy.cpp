@@ -7,6 +7,7 @@
 #include "find/find_routines.h"
 
 const char* const kDeclinedWriteLine = "Решения не записаны: запись отменена";
+const char* const kStoppingText = "Остановка…";
 
 namespace {
 
@@ -121,16 +122,26 @@ bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_
     return false;
 }
 
-std::string WorkText(const WorkControl& control, Solutions solutions) {
+std::string ElapsedText(int64_t seconds) {
+    const auto twoDigits = [](int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return "Прошло: " + std::to_string(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
+           twoDigits(seconds % 60);
+}
+
+std::string SearchingText(Solutions solutions) {
+    return solutions == Solutions::One ? "Поиск одного решения…" : "Поиск всех решений…";
+}
+
+std::string WorkText(const WorkControl& control, const std::string& searching) {
     if (control.Stopped())
-        return "Остановка…";
+        return kStoppingText;
     switch (control.phase.load()) {
         case WorkControl::Phase::Checking:
             return "Проверка файла грузов…";
         case WorkControl::Phase::Loading:
             return "Чтение файла грузов…";
         case WorkControl::Phase::Searching:
-            return solutions == Solutions::One ? "Поиск одного решения…" : "Поиск всех решений…";
+            return searching;
         case WorkControl::Phase::Writing:
             return "Запись решений: " + GroupedCount(control.done.load()) + " из " +
                    SolutionCountText(control.total.load(), control.totalOverflows.load());

@@ -62,6 +62,12 @@ void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> sourc
 bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
                        const std::string& fileName);
 
-/// What the work is doing, for a progress display: "Проверка файла грузов…", "Поиск всех
-/// решений…", "Запись решений: 1 200 из 4 194 303", …; "Остановка…" once a stop is raised.
-std::string WorkText(const WorkControl& control, Solutions solutions);
+/// The time work has taken so far, for a progress display: "Прошло: 0:01:05".
+std::string ElapsedText(int64_t seconds);
+/// What a search is doing while it searches: "Поиск одного решения…" or "Поиск всех решений…".
+std::string SearchingText(Solutions solutions);
+/// What work says from the moment it is asked to stop until it has ended.
+extern const char* const kStoppingText;
+/// What the work is doing, for a progress display: "Проверка файла грузов…", `searching` while
+/// it searches, "Запись решений: 1 200 из 4 194 303", …; kStoppingText once a stop is raised.
+std::string WorkText(const WorkControl& control, const std::string& searching);

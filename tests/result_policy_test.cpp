@@ -186,4 +186,30 @@ TEST_F(ResultPolicyTest, TheDecisionReachesThePanesWithoutAWindow) {
     }
 }
 
+TEST_F(ResultPolicyTest, ProgressTextsFollowThePhaseAndTheStop) {
+    WorkControl control;
+    const std::string searching = SearchingText(Solutions::All);
+    EXPECT_EQ(searching, "Поиск всех решений…");
+    EXPECT_EQ(SearchingText(Solutions::One), "Поиск одного решения…");
+    EXPECT_EQ(WorkText(control, searching), "Проверка файла грузов…");
+    control.Begin(WorkControl::Phase::Loading);
+    EXPECT_EQ(WorkText(control, searching), "Чтение файла грузов…");
+    control.Begin(WorkControl::Phase::Searching);
+    EXPECT_EQ(WorkText(control, searching), searching);
+    control.Begin(WorkControl::Phase::Writing, 4194303);
+    control.done.store(1200);
+    EXPECT_EQ(WorkText(control, searching),
+              "Запись решений: 1" + kNb + "200 из 4" + kNb + "194" + kNb + "303");
+    control.Begin(WorkControl::Phase::Writing, 0, true);
+    EXPECT_EQ(WorkText(control, searching), "Запись решений: 0 из более чем 2^63");
+    control.Begin(WorkControl::Phase::Reading);
+    EXPECT_EQ(WorkText(control, ""), "Загрузка файла решений…");
+    control.stop.store(true);
+    EXPECT_EQ(WorkText(control, ""), "Остановка…");
+
+    EXPECT_EQ(ElapsedText(0), "Прошло: 0:00:00");
+    EXPECT_EQ(ElapsedText(65), "Прошло: 0:01:05");
+    EXPECT_EQ(ElapsedText(36000 + 59 * 60 + 9), "Прошло: 10:59:09");
+}
+
 }  // namespace
