@@ -118,17 +118,6 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         size_t memo1, memo2, memo3;
         bool button4;
     };
-#ifdef _WIN32
-    const bool root = false;
-#else
-    const bool root = geteuid() == 0;
-#endif
-#ifndef _WIN32
-    auto readOnly = [] {
-        WriteFile("out.txt", "old result\n");
-        std::filesystem::permissions("out.txt", std::filesystem::perms::owner_read);
-    };
-#endif
     const Case cases[] = {
         {"result name is a folder", [] { std::filesystem::create_directory("out.txt"); },
          FindOneBinary, "Access denied", 4, 2, 6, false},
@@ -144,10 +133,6 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
 #endif
         {"weights file removed after the check", [] { std::filesystem::remove("data.txt"); },
          FindOneBinary, "File not found", 0, 0, 0, false},
-#ifndef _WIN32  // read-only attributes differ there (and under Wine)
-        {"read-only result file", readOnly, FindOneBinary, root ? "ok" : "Access denied", 4, 2, 6,
-         false},
-#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,10 +146,27 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
         EXPECT_EQ(panes.memo2.size(), c.memo2);
         EXPECT_EQ(panes.memo3.size(), c.memo3);
         EXPECT_EQ(panes.allSolutionsVisible, c.button4);
-        if (std::string(c.name) == "read-only result file" && !root) {
-            EXPECT_EQ(ReadFile("out.txt"), "old result\n");
-        }
     }
+}
+
+// A write-protected result file is not replaced: the message, the panes, the file as it was.
+TEST(FailurePaths, AWriteProtectedResultFileIsKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "read-only attributes differ on Windows (and under Wine)";
+#else
+    if (geteuid() == 0)
+        GTEST_SKIP() << "run as root, which may write a file of any mode";
+    TempFolder folder;
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    WriteFile("out.txt", "old result\n");
+    std::filesystem::permissions("out.txt", std::filesystem::perms::owner_read);
+    RecordingPanes panes;
+    EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "out.txt", nullptr); }),
+              "Access denied");
+    EXPECT_EQ(panes.memo2.size(), 2u);
+    EXPECT_EQ(panes.memo3.size(), 6u);
+    EXPECT_EQ(ReadFile("out.txt"), "old result\n");
+#endif
 }
 
 }  // namespace

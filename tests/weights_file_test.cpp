@@ -289,15 +289,20 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
     EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, std::string("cut.txt\0.txt", 12)); }),
               "Invalid filename");
     EXPECT_EQ(ReadFile("cut.txt"), "1\n5\n");
+}
 
-#ifndef _WIN32
-    if (geteuid() != 0) {  // root reads everything
-        WriteFile("locked.txt", "1\n5\n");
-        std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
-        EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
-        std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
-        EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
-    }
+// A weights file without read permission is refused and keeps its content.
+TEST_F(WeightsFileTest, AnUnreadableFileIsRefusedAndKept) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file modes are POSIX";
+#else
+    if (geteuid() == 0)
+        GTEST_SKIP() << "run as root, which reads a file of any mode";
+    WriteFile("locked.txt", "1\n5\n");
+    std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
+    EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
+    std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
 #endif
 }
 
