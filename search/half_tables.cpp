@@ -74,6 +74,9 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using Table = std::vector<Entry, UninitialisedAllocator<Entry>>;
 
+/// Entries a merge writes between two looks at the stop flag.
+constexpr size_t kMergeBlock = size_t{1} << 16;
+
 /// A run of a table.
 struct Span {
     const Entry* data = nullptr;
@@ -181,17 +184,23 @@ Table SubsetTable(const EngineProblem& p, const std::vector<int32_t>& weights,
     table[0] = {0, 0, 0};
     size_t length = 1;
     for (size_t j = 0; j < weights.size(); ++j) {
-        p.CheckStop(EnginePhase::Tables);  // a pass takes 20 ms at most (2^22 entries)
         // Merges the table with itself plus item j, made on the fly: equal keys keep the
         // table's entry first, as std::merge would.
+        // A block at a time, looking at the stop flag between blocks: a pass over fresh pages
+        // of a large table can take a good part of a second.
         size_t x = 0, y = 0, out = 0;
-        while (x < length && y < length) {  // branch-free: the order of equal sums is random
-            const Entry& from = table[y];
-            const Entry with{from.sum + weights[j], from.mask | bits[j], from.size + 1u};
-            const bool takeWith = before(with, table[x]);
-            merged[out++] = takeWith ? with : table[x];
-            y += takeWith;
-            x += !takeWith;
+        while (x < length && y < length) {
+            p.CheckStop(EnginePhase::Tables);
+            // Each step takes one entry: the block ends before either side can run out.
+            const size_t steps = std::min({kMergeBlock, length - x, length - y});
+            for (size_t step = 0; step < steps; ++step) {  // branch-free: equal sums are random
+                const Entry& from = table[y];
+                const Entry with{from.sum + weights[j], from.mask | bits[j], from.size + 1u};
+                const bool takeWith = before(with, table[x]);
+                merged[out++] = takeWith ? with : table[x];
+                y += takeWith;
+                x += !takeWith;
+            }
         }
         for (; y < length; ++y)
             merged[out++] = {table[y].sum + weights[j], table[y].mask | bits[j],
@@ -300,6 +309,13 @@ class BinaryAll : public BestDivisions::Method {
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The low runs that meet each high mask, then the hits in ascending high mask order.
+        // Room for every hit first: a vector that doubles copies and touches hundreds of
+        // megabytes in one step, where a stop cannot reach.
+        size_t hits = 0;
+        for (int k = 0; k < targetCount; ++k)
+            ForMatchingRuns(p, EnginePhase::Counting, m_t.high, m_t.low, targets[k],
+                            [&](size_t h, size_t hEnd, size_t, size_t) { hits += hEnd - h; });
+        m_hits.reserve(hits);
         uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
             ForMatchingRuns(p, EnginePhase::Counting, m_t.high, m_t.low, targets[k],
@@ -552,6 +568,11 @@ class CombinationAll : public BestDivisions::Method {
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The run of suffixes (all sizes) that meets each prefix mask, then the hits in the
         // prefix masks' lexicographic order.
+        size_t hits = 0;  // room for every hit first, as in the binary order
+        for (int k = 0; k < targetCount; ++k)
+            ForMatchingRuns(p, EnginePhase::Counting, m_t.prefix, m_t.suffix, targets[k],
+                            [&](size_t x, size_t xEnd, size_t, size_t) { hits += xEnd - x; });
+        m_hits.reserve(hits);
         uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
             ForMatchingRuns(p, EnginePhase::Counting, m_t.prefix, m_t.suffix, targets[k],

@@ -1,0 +1,138 @@
+// How soon a search ends after its stop flag is raised, in each phase of each method: another
+// thread raises the flag at random moments of a run and the time from the raise to the
+// search's return is noted against the phase the search was in. Rows "Stop/<instance>/<what>"
+// report, per phase met, the longest wait in milliseconds and how many stops arrived in it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "bench/instances.h"
+#include "search/engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* PhaseName(EnginePhase phase) {
+    switch (phase) {
+        case EnginePhase::Tables:
+            return "tables";
+        case EnginePhase::Deviation:
+            return "deviation";
+        case EnginePhase::Counting:
+            return "counting";
+        case EnginePhase::FirstSolution:
+            return "first";
+        case EnginePhase::Listing:
+            return "listing";
+    }
+    return "?";
+}
+
+struct Discard : SolutionSink {
+    void Solution(const int*, int, int32_t) override {}
+};
+
+/// One search: a first division, or the count and then the listing of every division.
+void Search(const Instance& p, WalkOrder order, bool all, const EngineOptions& options) {
+    if (!all) {
+        benchmark::DoNotOptimize(FindFirstBest(order, p.weights.data(), p.n, p.half, options));
+        return;
+    }
+    BestDivisions divisions(order, p.weights.data(), p.n, p.half, options);
+    Discard sink;
+    if (divisions.Status() == SearchStatus::Done)
+        divisions.Emit(sink);
+}
+
+void StopLatency(benchmark::State& state, InstanceKind kind, int n, WalkOrder order, bool all) {
+    const Instance& p = BenchInstance(kind, n);
+    // The span to draw moments from: a whole run, or 0.5 s of listing beyond the count.
+    StopFlag never{false};
+    EngineOptions plain;
+    plain.stop = &never;
+    const Clock::time_point begun = Clock::now();
+    if (all) {
+        BestDivisions divisions(order, p.weights.data(), p.n, p.half, plain);
+        benchmark::DoNotOptimize(divisions.Count());
+    } else {
+        Search(p, order, false, plain);
+    }
+    const double span =
+        std::chrono::duration<double>(Clock::now() - begun).count() + (all ? 0.5 : 0.0);
+
+    std::mt19937 random(static_cast<unsigned>(n) * 7 + static_cast<unsigned>(order));
+    std::map<EnginePhase, double> longest;
+    std::map<EnginePhase, int> stops;
+    for (auto _ : state) {
+        StopFlag stop{false};
+        std::atomic<int> phase{-1};
+        EngineOptions options;
+        options.stop = &stop;
+        options.watch = [&](EnginePhase now) { phase.store(static_cast<int>(now)); };
+        const double at = std::uniform_real_distribution<double>(0.0, span)(random);
+        std::atomic<bool> ended{false};
+        int phaseAtStop = -1;
+        Clock::time_point raised{};
+        std::thread stopper([&] {
+            const Clock::time_point due =
+                Clock::now() +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
+            while (Clock::now() < due && !ended.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            phaseAtStop = phase.load();
+            raised = Clock::now();
+            stop.store(true);
+        });
+        Search(p, order, all, options);
+        const Clock::time_point returned = Clock::now();
+        ended.store(true);
+        stopper.join();
+        if (phaseAtStop >= 0 && raised <= returned) {
+            const auto phaseOf = static_cast<EnginePhase>(phaseAtStop);
+            const double wait =
+                std::chrono::duration<double, std::milli>(returned - raised).count();
+            longest[phaseOf] = std::max(longest[phaseOf], wait);
+            ++stops[phaseOf];
+        }
+    }
+    for (const auto& [phase, wait] : longest) {
+        state.counters[std::string("max_ms_") + PhaseName(phase)] = wait;
+        state.counters[std::string("stops_") + PhaseName(phase)] = stops[phase];
+    }
+}
+
+void RegisterStopRows() {
+    struct Row {
+        InstanceKind kind;
+        int n;
+        WalkOrder order;
+        bool all;
+        const char* what;
+    };
+    const Row rows[] = {
+        {InstanceKind::OddTotal, 44, WalkOrder::Binary, false, "OneBinary"},
+        {InstanceKind::OddTotal, 44, WalkOrder::Binary, true, "AllBinary"},
+        {InstanceKind::OddTotal, 44, WalkOrder::Combination, true, "AllCombination"},
+        {InstanceKind::TaskScale, 100, WalkOrder::Binary, false, "OneBinary"},
+        {InstanceKind::TaskScale, 100, WalkOrder::Binary, true, "AllBinary"},
+        {InstanceKind::TaskScale, 100, WalkOrder::Combination, true, "AllCombination"},
+        {InstanceKind::FourDecimals, 100, WalkOrder::Binary, false, "OneBinary"},
+    };
+    for (const Row& row : rows)
+        benchmark::RegisterBenchmark(
+            ("Stop/" + InstanceName(row.kind, row.n) + "/" + row.what).c_str(), StopLatency,
+            row.kind, row.n, row.order, row.all)
+            ->Iterations(12)
+            ->Unit(benchmark::kMillisecond);
+}
+
+const int kRegistered = (RegisterStopRows(), 0);
+
+}  // namespace
