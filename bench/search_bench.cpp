@@ -104,7 +104,7 @@ void BM_SolutionFileWriter(benchmark::State& state) {
         SolutionFile file(cargo, name);
         BestDivisions divisions(WalkOrder::Binary, cargo.weights.data(), cargo.n, cargo.half);
         divisions.Emit(file);
-        file.File().Close();
+        file.File().Commit();  // the file as the program leaves it, on the disk
         blocks += file.SolutionCount();
     }
     std::remove(name.c_str());
