@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         KeepingSink literalAll, literalAllComb;
         const int32_t bestAll = LiteralAllBinary(w, cargo.n, cargo.half, literalAll);
         const int32_t bestAllComb = LiteralAllCombination(w, cargo.n, cargo.half, literalAllComb);
-        for (EngineMethod method : {EngineMethod::HalfTables, EngineMethod::SumTables}) {
+        for (EngineMethod method :
+             {EngineMethod::Bound, EngineMethod::HalfTables, EngineMethod::SumTables}) {
             EngineOptions options;
             options.method = method;
             options.memoryLimit = kHarnessMemoryLimit;
