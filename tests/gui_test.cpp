@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
+#include <cerrno>
 
 #include "app/dialogs.h"
 #include "app/icon.h"
@@ -23,6 +24,7 @@
 #include "app/text_settings.h"
 #include "app/translations.h"
 #include "app/utarovin.h"
+#include "base/checked_file.h"
 #include "base/text_forms.h"
 #include "find/result_policy.h"
 
@@ -699,6 +701,40 @@ class GuiTest : public QObject {
                  QStringLiteral("результат не сохранён: Access denied"));
         QCOMPARE(ReadText(QStringLiteral("data.txt")), QByteArray("3\n1\n2\n3\n"));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    }
+
+    // A disk that fills up while all solutions are written, then while the sample offer writes
+    // its file: each earlier file stays, nothing is left beside it, and the panes say so after
+    // the error box.
+    void failedWritesKeepTheEarlierFilesAndSaySo() {
+        WriteZeros(10);
+        WriteText(QStringLiteral("outbinpalldata.txt"), "an earlier result\n");
+        SetName(QStringLiteral("data"));
+        QuestionBox::SetNextAnswer(false);  // all solutions
+        ErrorBox::SetNextAnswer(ErrorBox::Answer::Ok);
+        FailResultWritesAfter(20000, ENOSPC);
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        FailResultWritesAfter(0, 0);
+        QCOMPARE(ErrorBox::LastMessage(), QStringLiteral("Disk Full"));
+        QCOMPARE(Memo("Memo2")->toPlainText(), QStringLiteral("результат не сохранён: Disk Full"));
+        QVERIFY(!Button("Button4")->isVisible());
+        QCOMPARE(ReadText(QStringLiteral("outbinpalldata.txt")), QByteArray("an earlier result\n"));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("data.txt"), QStringLiteral("outbinpalldata.txt")}));
+
+        SetName(QStringLiteral("abc"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(Button("Button3")->isVisible());
+        ErrorBox::SetNextAnswer(ErrorBox::Answer::Ok);
+        FailResultWritesAfter(40, ENOSPC);
+        QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+        FailResultWritesAfter(0, 0);
+        QCOMPARE(ErrorBox::LastMessage(), QStringLiteral("Disk Full"));
+        QCOMPARE(Memo("Memo1")->toPlainText(),
+                 QStringLiteral("n = 30\nрезультат не сохранён: Disk Full"));
+        QVERIFY(QFile::exists(QStringLiteral("abc.txt")));  // empty, as the check made it
+        QCOMPARE(ReadText(QStringLiteral("abc.txt")), QByteArray());
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
     }
 
     // 21 masses of 0 kg: two million blocks, seconds of writing.
