@@ -32,14 +32,19 @@ class NullPanes : public Panes {
 };
 
 struct KeepingSink : SolutionSink {
-    void Better(int32_t) override { solutions.clear(); }
-    void Solution(const int* items, int count, int32_t sum) override {
+    void Better(int32_t) override {
+        solutions.clear();
+        count = 0;
+    }
+    void Solution(const int* items, int size, int32_t sum) override {
         std::string s = std::to_string(sum) + ":";
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < size; ++i)
             s += std::to_string(items[i]) + ",";
         solutions += s + ";";
+        ++count;
     }
     std::string solutions;
+    uint64_t count = 0;
 };
 
 void Check(bool condition) {
@@ -118,18 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (Answered(comb.status, comb.memoryNeeded, method))
                 Check(comb.result.selection == literalComb.selection &&
                       comb.result.bestDeviation == literalComb.bestDeviation);
-            BestDivisions binary(WalkOrder::Binary, w, cargo.n, cargo.half, options);
-            if (Answered(binary.Status(), binary.MemoryNeeded(), method)) {
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const bool binaryOrder = order == WalkOrder::Binary;
+                const KeepingSink& literal = binaryOrder ? literalAll : literalAllComb;
+                BestDivisions divisions(order, w, cargo.n, cargo.half, options);
+                if (!Answered(divisions.Status(), divisions.MemoryNeeded(), method))
+                    continue;
+                Check(divisions.BestDeviation() == (binaryOrder ? bestAll : bestAllComb) &&
+                      divisions.Count() == literal.count && !divisions.CountOverflows());
+                // The listing may need tables of its own, refused like the search's.
                 KeepingSink all;
-                Check(binary.Emit(all) == SearchStatus::Done);
-                Check(binary.BestDeviation() == bestAll && all.solutions == literalAll.solutions);
-            }
-            BestDivisions combination(WalkOrder::Combination, w, cargo.n, cargo.half, options);
-            if (Answered(combination.Status(), combination.MemoryNeeded(), method)) {
-                KeepingSink allComb;
-                Check(combination.Emit(allComb) == SearchStatus::Done);
-                Check(combination.BestDeviation() == bestAllComb &&
-                      allComb.solutions == literalAllComb.solutions);
+                const SearchStatus listed = divisions.Emit(all);
+                if (divisions.CanList())
+                    Check(listed == SearchStatus::Done && all.solutions == literal.solutions);
+                else
+                    Check(!Answered(listed, divisions.ListingMemoryNeeded(), method) &&
+                          all.count == 0);
             }
         }
     } catch (const CargoError&) {
