@@ -60,6 +60,23 @@ struct StoppableWork {
     }
 };
 
+/// Counts the message boxes shown while it lives, as they appear.
+class BoxWatcher : public QObject {
+  public:
+    BoxWatcher() { qApp->installEventFilter(this); }
+    ~BoxWatcher() override { qApp->removeEventFilter(this); }
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched) != nullptr)
+            ++shown;
+        return false;
+    }
+};
+
 }  // namespace
 
 class GuiTest : public QObject {
@@ -846,6 +863,25 @@ class GuiTest : public QObject {
         QVERIFY(Shown<ProgressWindow>() == nullptr);
         QTRY_VERIFY(!form->isVisible());  // the window goes after the command has returned
         QVERIFY(!endedTheProgram);
+    }
+
+    // A stopped run asks nothing more: a question the work still puts gets no box and a no.
+    void aStoppedRunAsksNoQuestion() {
+        std::atomic<bool> answer{true};
+        BoxWatcher boxes;
+        LongWork::SetProgressShownHook([](ProgressWindow* window) {
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ProgressCancel")),
+                              Qt::LeftButton);
+        });
+        const LongWork::Outcome outcome =
+            LongWork::Run(form.get(), *form, QString(), [&](Panes& panes, WorkControl& control) {
+                while (!control.Stopped())
+                    QThread::msleep(1);
+                answer = panes.Ask("Записать все решения?");
+            });
+        QCOMPARE(outcome, LongWork::Outcome::Stopped);
+        QVERIFY(!answer);
+        QCOMPARE(boxes.shown, 0);
     }
 
     // Work that has not ended half a second after the close ends with the program.
