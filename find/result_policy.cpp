@@ -71,32 +71,44 @@ std::string SizeText(uint64_t bytes) {
 }
 
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                                  uint64_t freeBytes) {
+                                  const FileRoom& room) {
     const std::string count = SolutionCountText(solutions, overflows);
-    if (overflows || bytes > freeBytes)
+    if (overflows || bytes > room.freeBytes) {
+        // Were the earlier file gone the new one would fit: say what holds the room.
+        const bool earlierInTheWay =
+            !overflows && room.earlierBytes > 0 && bytes - room.freeBytes <= room.earlierBytes;
         return {ResultSizeVerdict::Kind::Refuse,
                 "Решений: " + count + ", файл занял бы " +
                     (overflows ? std::string("больше миллиарда ГБ") : "около " + SizeText(bytes)) +
-                    ", а на диске свободно " + SizeText(freeBytes) + ". Решения не записаны"};
+                    ", а на диске свободно " + SizeText(room.freeBytes) +
+                    (earlierInTheWay ? "; прежний файл " + room.earlierName + " (" +
+                                           SizeText(room.earlierBytes) +
+                                           ") уступит место, только когда новый будет записан "
+                                           "целиком"
+                                     : std::string()) +
+                    ". Решения не записаны"};
+    }
     if (bytes > kLargeResultBytes)
         return {ResultSizeVerdict::Kind::Ask, "Решений: " + count + ", файл займёт около " +
                                                   SizeText(bytes) + ". Записать все решения?"};
     return {ResultSizeVerdict::Kind::Write, std::string()};
 }
 
-uint64_t RoomForFile(const std::string& fileName) {
+FileRoom RoomForFile(const std::string& fileName) {
     const std::filesystem::path path(fileName);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const uint64_t free = DiskSpace(folder.string());
-    // The file it replaces gives its room back (a link to a device gives none).
+    FileRoom room;
+    room.freeBytes = DiskSpace(folder.string());
+    // A link to a regular file is replaced at its target; a device is written in place.
     std::error_code error;
-    uint64_t replaced = 0;
     if (std::filesystem::is_regular_file(path, error)) {
         const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error)
-            replaced = static_cast<uint64_t>(size);
+        if (!error) {
+            room.earlierBytes = static_cast<uint64_t>(size);
+            room.earlierName = path.filename().string();
+        }
     }
-    return free > UINT64_MAX - replaced ? UINT64_MAX : free + replaced;
+    return room;
 }
 
 void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> source) {

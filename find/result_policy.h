@@ -37,8 +37,16 @@ std::string SizeText(uint64_t bytes);
 /// An all-solutions file beyond this size is asked about before it is written.
 constexpr uint64_t kLargeResultBytes = uint64_t{1} << 30;
 
+/// The room on the disk for a new file of a name, and the earlier file of that name: it stays, and
+/// keeps its room, until the new one is complete (so that a failed write loses nothing).
+struct FileRoom {
+    uint64_t freeBytes = UINT64_MAX;  // the largest value when the disk cannot be asked
+    uint64_t earlierBytes = 0;        // 0 when there is no earlier regular file
+    std::string earlierName;
+};
+
 /// What happens to an all-solutions file of `bytes` bytes (`solutions` blocks, or 2^63 and more
-/// when `overflows`) on a disk with `freeBytes` free for it.
+/// when `overflows`) with that room. A refusal that only the earlier file causes says so.
 struct ResultSizeVerdict {
     enum class Kind { Write, Ask, Refuse };
     Kind kind = Kind::Write;
@@ -46,14 +54,13 @@ struct ResultSizeVerdict {
     std::string text;
 };
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                                  uint64_t freeBytes);
+                                  const FileRoom& room);
 
 /// Memo3's line when the user answers no to the question.
 extern const char* const kDeclinedWriteLine;
 
-/// The room a new file of this name may take: the free space of its folder's disk plus the size
-/// of the file it replaces. The largest value when the disk cannot be asked.
-uint64_t RoomForFile(const std::string& fileName);
+/// The free space of the disk of the file's folder, and the earlier file of that name.
+FileRoom RoomForFile(const std::string& fileName);
 /// Tests give the free space of a folder's disk with this; an empty function asks the system.
 void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> source);
 

@@ -104,49 +104,75 @@ TEST_F(ResultPolicyTest, LargeFilesAreAskedAboutAndFilesTheDiskCannotHoldRefused
         uint64_t bytes;
         bool overflows;
         uint64_t free;
+        uint64_t earlier;  // an earlier result file of that name, "outbinpalldata.txt"
         Kind kind;
         std::string text;
     } const cases[] = {
-        {"small", 300, false, 1000, Kind::Write, ""},
-        {"exactly the free space", 1000, false, 1000, Kind::Write, ""},
-        {"exactly 1 GB", kGiB, false, 4 * kGiB, Kind::Write, ""},
-        {"above 1 GB", kGiB + 1, false, 4 * kGiB, Kind::Ask,
+        {"small", 300, false, 1000, 0, Kind::Write, ""},
+        {"exactly the free space", 1000, false, 1000, 0, Kind::Write, ""},
+        {"exactly 1 GB", kGiB, false, 4 * kGiB, 0, Kind::Write, ""},
+        {"above 1 GB", kGiB + 1, false, 4 * kGiB, 0, Kind::Ask,
          "Решений: " + count + ", файл займёт около 1,0 ГБ. Записать все решения?"},
-        {"one byte too large", 1001, false, 1000, Kind::Refuse,
+        {"one byte too large", 1001, false, 1000, 0, Kind::Refuse,
          "Решений: " + count +
              ", файл занял бы около 1,0 КБ, а на диске свободно 1,0 КБ. Решения не записаны"},
-        {"a small disk", 53 * kMiB, false, 11 * kMiB + kMiB / 5, Kind::Refuse,
+        {"a small disk", 53 * kMiB, false, 11 * kMiB + kMiB / 5, 0, Kind::Refuse,
          "Решений: " + count +
              ", файл занял бы около 53,0 МБ, а на диске свободно 11,2 МБ. Решения не записаны"},
-        {"above 1 GB, too large", 3 * kGiB, false, 2 * kGiB, Kind::Refuse,
+        {"above 1 GB, too large", 3 * kGiB, false, 2 * kGiB, 0, Kind::Refuse,
          "Решений: " + count +
              ", файл занял бы около 3,0 ГБ, а на диске свободно 2,0 ГБ. Решения не записаны"},
-        {"beyond 2^63", 0, true, UINT64_MAX, Kind::Refuse,
+        {"beyond 2^63", 0, true, UINT64_MAX, 0, Kind::Refuse,
          "Решений: более чем 2^63, файл занял бы больше миллиарда ГБ, а на диске свободно 17" +
              kNb + "179" + kNb + "869" + kNb + "184,0 ГБ. Решения не записаны"},
+        {"room only without the earlier file", 53 * kMiB, false, 11 * kMiB + kMiB / 5,
+         53 * kMiB - kMiB / 5, Kind::Refuse,
+         "Решений: " + count +
+             ", файл занял бы около 53,0 МБ, а на диске свободно 11,2 МБ; прежний файл "
+             "outbinpalldata.txt (52,8 МБ) уступит место, только когда новый будет записан "
+             "целиком. Решения не записаны"},
+        {"no room even without the earlier file", 53 * kMiB, false, 11 * kMiB, kMiB, Kind::Refuse,
+         "Решений: " + count +
+             ", файл занял бы около 53,0 МБ, а на диске свободно 11,0 МБ. Решения не записаны"},
+        {"an earlier file, room enough", 900, false, 1000, 5000, Kind::Write, ""},
     };
     for (const auto& c : cases) {
-        const ResultSizeVerdict verdict = JudgeResultSize(4194303, c.overflows, c.bytes, c.free);
+        const FileRoom room{c.free, c.earlier, c.earlier > 0 ? "outbinpalldata.txt" : ""};
+        const ResultSizeVerdict verdict = JudgeResultSize(4194303, c.overflows, c.bytes, room);
         EXPECT_EQ(verdict.kind, c.kind) << c.what;
         EXPECT_EQ(verdict.text, c.text) << c.what;
     }
 }
 
-TEST_F(ResultPolicyTest, TheFileToBeReplacedCountsAsFreeRoom) {
+TEST_F(ResultPolicyTest, TheEarlierFileKeepsItsRoomUntilTheNewOneIsWhole) {
     TempFolder folder;
     DiskFree(1000);
-    EXPECT_EQ(RoomForFile("outbinpalldata.txt"), 1000u);
+    FileRoom room = RoomForFile("outbinpalldata.txt");
+    EXPECT_EQ(room.freeBytes, 1000u);
+    EXPECT_EQ(room.earlierBytes, 0u);
     WriteFile("outbinpalldata.txt", std::string(500, 'x'));
-    EXPECT_EQ(RoomForFile("outbinpalldata.txt"), 1500u);
+    room = RoomForFile("outbinpalldata.txt");
+    EXPECT_EQ(room.freeBytes, 1000u);
+    EXPECT_EQ(room.earlierBytes, 500u);
+    EXPECT_EQ(room.earlierName, "outbinpalldata.txt");
     std::filesystem::create_directory("loads");
     WriteFile("loads/outoldpalldata.txt", std::string(70, 'x'));
-    EXPECT_EQ(RoomForFile("loads/outoldpalldata.txt"), 1070u);
+    room = RoomForFile("loads/outoldpalldata.txt");
+    EXPECT_EQ(room.earlierBytes, 70u);
+    EXPECT_EQ(room.earlierName, "outoldpalldata.txt");
     EXPECT_EQ(askedFolders, (std::vector<std::string>{".", ".", "loads"}));
 
-    // A second run of a file that fills most of a small disk is not refused.
+    // A second run that would fit only in the earlier file's room is told why, before it starts:
+    // the earlier result stays until the new one is complete, so that a failed write loses it not.
     RecordingPanes panes;
-    EXPECT_TRUE(ConfirmResultSize(panes, 2, false, 1400, "outbinpalldata.txt"));
-    EXPECT_FALSE(ConfirmResultSize(panes, 2, false, 1600, "outbinpalldata.txt"));
+    EXPECT_TRUE(ConfirmResultSize(panes, 2, false, 900, "outbinpalldata.txt"));
+    EXPECT_FALSE(ConfirmResultSize(panes, 2, false, 1400, "outbinpalldata.txt"));
+    ASSERT_EQ(panes.memo3.size(), 1u);
+    EXPECT_NE(
+        panes.memo3[0].find("; прежний файл outbinpalldata.txt (0,5 КБ) уступит место, только "
+                            "когда новый будет записан целиком. Решения не записаны"),
+        std::string::npos)
+        << panes.memo3[0];
     EXPECT_TRUE(panes.questions.empty());
 }
 
