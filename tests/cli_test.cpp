@@ -109,6 +109,18 @@ TEST(CommandLine, HelpVersionAndSearchNeedNoDisplayNorPlatformPlugin) {
     EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
 }
 
+TEST(CommandLine, HelpSpeaksTheUsersLanguageWhereQtHasIt) {
+    QProcessEnvironment russian = NoDisplay();
+    russian.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    const Ran run = RunProgram({"--help"}, russian);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Qt's own words come from its translations, the tool's own are Russian anyway.
+    EXPECT_TRUE(Contains(run.out, "Использование:")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Параметры:")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "Options:")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Коды завершения: 0 — результат записан")) << run.out;
+}
+
 /// The same weights file searched by the command line in one folder and by the find/ routines
 /// with recording panes in another: the same result file byte for byte, and the panes' lines
 /// printed (Memo2's, then Memo3's) on standard output.
