@@ -277,17 +277,27 @@ int UsageError(const QString& message) {
 }  // namespace
 
 bool WantsCommandLine(const QStringList& arguments) {
-    // Qt's own window options (-platform, -style, …) stay the window's; every option of ours,
-    // any long option and more than one name mean the command line.
-    static const QStringList shortOptions = {
+    // Qt's own window options (-platform xcb, -style fusion, …) stay the window's; every option
+    // of ours, any long option and more than one name mean the command line.
+    static const QStringList ours = {
         QStringLiteral("-h"), QStringLiteral("-?"), QStringLiteral("-v"), QStringLiteral("-f"),
         QStringLiteral("-c"), QStringLiteral("-y"), QStringLiteral("-s")};
+    static const QStringList qtWithValue = {
+        QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
+        QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
+        QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
+        QStringLiteral("-qwindowtitle"),    QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),      QStringLiteral("-session"),
+        QStringLiteral("-display"),         QStringLiteral("-geometry"),
+        QStringLiteral("-title"),           QStringLiteral("-name")};
     int names = 0;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument.startsWith(QStringLiteral("--")) || shortOptions.contains(argument))
+        if (argument.startsWith(QStringLiteral("--")) || ours.contains(argument))
             return true;
-        if (!argument.startsWith(QLatin1Char('-')))
+        if (qtWithValue.contains(argument))
+            ++i;  // its value is no name
+        else if (!argument.startsWith(QLatin1Char('-')))
             ++names;
     }
     return names > 1;

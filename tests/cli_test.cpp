@@ -23,6 +23,7 @@
 #endif
 
 #include "base/text_forms.h"
+#include "cli/command_line.h"
 #include "find/clock.h"
 #include "find/result_policy.h"
 #include "tests/support/recording_panes.h"
@@ -107,6 +108,34 @@ TEST(CommandLine, HelpVersionAndSearchNeedNoDisplayNorPlatformPlugin) {
         EXPECT_FALSE(Contains(run.err, "platforms")) << run.err;
     }
     EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
+}
+
+TEST(CommandLine, OptionsGoToTheCommandLineAndOneFileToTheWindow) {
+    const struct {
+        QStringList arguments;  // after the program's name
+        bool commandLine;
+    } cases[] = {
+        {{}, false},
+        {{QStringLiteral("data.txt")}, false},
+        {{QStringLiteral("/home/me/loads/day 3.txt")}, false},
+        {{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("data.txt")}, false},
+        {{QStringLiteral("-style"), QStringLiteral("fusion")}, false},
+        {{QStringLiteral("-reverse"), QStringLiteral("data.txt")}, false},
+        {{QStringLiteral("--help")}, true},
+        {{QStringLiteral("-h")}, true},
+        {{QStringLiteral("-v")}, true},
+        {{QStringLiteral("--find"), QStringLiteral("one"), QStringLiteral("data")}, true},
+        {{QStringLiteral("-f"), QStringLiteral("all"), QStringLiteral("data")}, true},
+        {{QStringLiteral("--sample"), QStringLiteral("data")}, true},
+        {{QStringLiteral("--unknown")}, true},  // told as a usage error, not opened as a window
+        {{QStringLiteral("a.txt"), QStringLiteral("b.txt")}, true},
+    };
+    for (const auto& c : cases) {
+        QStringList arguments{QStringLiteral("cargosplit")};
+        arguments += c.arguments;
+        EXPECT_EQ(WantsCommandLine(arguments), c.commandLine)
+            << arguments.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(CommandLine, HelpSpeaksTheUsersLanguageWhereQtHasIt) {
