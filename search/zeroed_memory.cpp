@@ -32,13 +32,13 @@ void* AllocateZeroed(size_t bytes) {
                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             return nullptr;
-        const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-        const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-        if (aligned > start)
-            munmap(mapped, aligned - start);
-        if (aligned + rounded < start + rounded + kHugePage)
-            munmap(reinterpret_cast<void*>(aligned + rounded), start + kHugePage - aligned);
-        void* memory = reinterpret_cast<void*>(aligned);
+        char* const start = static_cast<char*>(mapped);
+        const size_t skip =
+            (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+        if (skip > 0)
+            munmap(start, skip);
+        munmap(start + skip + rounded, kHugePage - skip);
+        void* memory = start + skip;
         madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: its failure changes nothing
         return memory;
     }
