@@ -13,6 +13,8 @@
 
 const char* const kStoppedSearchLine = "Поиск прерван: результат не записан";
 
+// The reader refuses what the engine cannot take, and nothing it can.
+static_assert(MAX_ITEMS == kEngineMaxItems, "the reader's limit is the engine's");
 namespace {
 
 /// Hands every solution to the file and counts it for the window.

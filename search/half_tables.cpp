@@ -220,92 +220,93 @@ Table SubsetTable(const EngineProblem& p, const std::vector<int32_t>& weights,
 // taking the smallest low mask of each high mask's matches gives the counter order.
 
 struct BinaryTables {
-    int a = 0, b = 0;
-    Table low;   // by (sum, mask)
-    Table high;  // by (sum, mask)
+    int lowItems = 0, highItems = 0;  // items 1..lowItems, lowItems+1..n
+    Table low;                        // by (sum, mask)
+    Table high;                       // by (sum, mask)
 };
 
 BinaryTables MakeBinaryTables(const EngineProblem& p) {
-    BinaryTables t;
-    t.a = (p.n + 1) / 2;
-    t.b = p.n - t.a;
+    BinaryTables tables;
+    tables.lowItems = (p.n + 1) / 2;
+    tables.highItems = p.n - tables.lowItems;
     const auto bySumThenMask = [](const Entry& x, const Entry& y) {
         return x.sum != y.sum ? x.sum < y.sum : x.mask < y.mask;
     };
     std::vector<int32_t> weights;
     std::vector<uint32_t> bits;
-    for (int i = 1; i <= t.a; ++i) {
+    for (int i = 1; i <= tables.lowItems; ++i) {
         weights.push_back(p.weights[i]);
         bits.push_back(1u << (i - 1));
     }
     Table scratch;
-    t.low = SubsetTable(p, weights, bits, bySumThenMask, &scratch);
+    tables.low = SubsetTable(p, weights, bits, bySumThenMask, &scratch);
     weights.clear();
     bits.clear();
-    for (int j = 1; j <= t.b; ++j) {
-        weights.push_back(p.weights[t.a + j]);
+    for (int j = 1; j <= tables.highItems; ++j) {
+        weights.push_back(p.weights[tables.lowItems + j]);
         bits.push_back(1u << (j - 1));
     }
-    t.high = SubsetTable(p, weights, bits, bySumThenMask, &scratch);
-    return t;
+    tables.high = SubsetTable(p, weights, bits, bySumThenMask, &scratch);
+    return tables;
 }
 
-int64_t BinaryLeastDeviation(const EngineProblem& p, const BinaryTables& t) {
+int64_t BinaryLeastDeviation(const EngineProblem& p, const BinaryTables& tables) {
     int64_t best = kNone;
-    for (const Entry& e : t.low)
+    for (const Entry& e : tables.low)
         if (e.mask != 0)  // the high half empty: the low half must not be
             best = std::min(best, Magnitude(p.half - e.sum));
-    return std::min(best,
-                    Closest(p, t.high, t.low, p.half, [](const Entry& e) { return e.mask != 0; }));
+    return std::min(best, Closest(p, tables.high, tables.low, p.half,
+                                  [](const Entry& e) { return e.mask != 0; }));
 }
 
-int ItemsOfBinary(uint32_t low, uint32_t high, int a, int* items) {
+int ItemsOfBinary(uint32_t low, uint32_t high, int lowItems, int* items) {
     int count = 0;
     for (int i = 0; low >> i != 0; ++i)
         if (low >> i & 1u)
             items[count++] = i + 1;
     for (int j = 0; high >> j != 0; ++j)
         if (high >> j & 1u)
-            items[count++] = a + j + 1;
+            items[count++] = lowItems + j + 1;
     return count;
 }
 
 FirstFound BinaryFirst(const EngineProblem& p) {
     FirstFound found;
-    const BinaryTables t = MakeBinaryTables(p);
-    found.deviation = BinaryLeastDeviation(p, t);
+    const BinaryTables tables = MakeBinaryTables(p);
+    found.deviation = BinaryLeastDeviation(p, tables);
     int64_t targets[2];
     const int targetCount = Targets(p.half, found.deviation, targets);
     // Every pair of a high run and a low run that meets a target offers its smallest masks:
     // the smallest counter value among them is the first solution.
     uint64_t first = UINT64_MAX;
     const auto offer = [&](uint32_t high, uint32_t low) {
-        first = std::min(first, uint64_t{high} << t.a | low);
+        first = std::min(first, uint64_t{high} << tables.lowItems | low);
     };
     for (int k = 0; k < targetCount; ++k)
         ForMatchingRuns(
-            p, EnginePhase::FirstSolution, t.high, t.low, targets[k],
+            p, EnginePhase::FirstSolution, tables.high, tables.low, targets[k],
             [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
-                if (t.high[h].mask != 0 || t.low[l].mask != 0)
-                    offer(t.high[h].mask, t.low[l].mask);
+                if (tables.high[h].mask != 0 || tables.low[l].mask != 0)
+                    offer(tables.high[h].mask, tables.low[l].mask);
                 else if (l + 1 < lEnd)  // not the empty subset: the next low mask, or the next high
-                    offer(0, t.low[l + 1].mask);
+                    offer(0, tables.low[l + 1].mask);
                 else if (h + 1 < hEnd)
-                    offer(t.high[h + 1].mask, 0);
+                    offer(tables.high[h + 1].mask, 0);
             });
     if (first != UINT64_MAX) {
         int items[64];
-        const uint32_t low = static_cast<uint32_t>(first & ((uint64_t{1} << t.a) - 1));
-        const uint32_t high = static_cast<uint32_t>(first >> t.a);
-        found.selection.assign(items, items + ItemsOfBinary(low, high, t.a, items));
+        const uint32_t low = static_cast<uint32_t>(first & ((uint64_t{1} << tables.lowItems) - 1));
+        const uint32_t high = static_cast<uint32_t>(first >> tables.lowItems);
+        found.selection.assign(items, items + ItemsOfBinary(low, high, tables.lowItems, items));
     }
     return found;
 }
 
 class BinaryAll : public BestDivisions::Method {
   public:
-    BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_t(MakeBinaryTables(p)) {
-        found->deviation = BinaryLeastDeviation(p, m_t);
+    BinaryAll(const EngineProblem& p, AllFound* found)
+        : m_problem(p), m_tables(MakeBinaryTables(p)) {
+        found->deviation = BinaryLeastDeviation(p, m_tables);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The low runs that meet each high mask, then the hits in ascending high mask order.
@@ -313,19 +314,19 @@ class BinaryAll : public BestDivisions::Method {
         // megabytes in one step, where a stop cannot reach.
         size_t hits = 0;
         for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(p, EnginePhase::Counting, m_t.high, m_t.low, targets[k],
+            ForMatchingRuns(p, EnginePhase::Counting, m_tables.high, m_tables.low, targets[k],
                             [&](size_t h, size_t hEnd, size_t, size_t) { hits += hEnd - h; });
         m_hits.reserve(hits);
         uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(p, EnginePhase::Counting, m_t.high, m_t.low, targets[k],
+            ForMatchingRuns(p, EnginePhase::Counting, m_tables.high, m_tables.low, targets[k],
                             [&](size_t h, size_t hEnd, size_t l, size_t lEnd) {
                                 for (; h < hEnd; ++h) {
                                     p.Tick(&steps, EnginePhase::Counting);
-                                    Hit hit{m_t.high[h].mask, m_t.high[h].sum, {}};
+                                    Hit hit{m_tables.high[h].mask, m_tables.high[h].sum, {}};
                                     // the empty subset is never visited
                                     const size_t from =
-                                        hit.high == 0 && m_t.low[l].mask == 0 ? l + 1 : l;
+                                        hit.high == 0 && m_tables.low[l].mask == 0 ? l + 1 : l;
                                     hit.ranges[k] = {from, lEnd};
                                     if (from < lEnd)
                                         m_hits.push_back(hit);
@@ -348,12 +349,13 @@ class BinaryAll : public BestDivisions::Method {
             while (x < xEnd || y < yEnd) {
                 m_problem.Tick(&steps, EnginePhase::Listing);
                 size_t e;
-                if (y == yEnd || (x < xEnd && m_t.low[x].mask < m_t.low[y].mask))
+                if (y == yEnd || (x < xEnd && m_tables.low[x].mask < m_tables.low[y].mask))
                     e = x++;
                 else
                     e = y++;
-                const int count = ItemsOfBinary(m_t.low[e].mask, hit.high, m_t.a, items);
-                sink.Solution(items, count, highSum + m_t.low[e].sum);
+                const int count =
+                    ItemsOfBinary(m_tables.low[e].mask, hit.high, m_tables.lowItems, items);
+                sink.Solution(items, count, highSum + m_tables.low[e].sum);
             }
         }
         return SearchStatus::Done;
@@ -366,7 +368,7 @@ class BinaryAll : public BestDivisions::Method {
         std::array<std::pair<size_t, size_t>, 2> ranges;
     };
     EngineProblem m_problem;
-    BinaryTables m_t;
+    BinaryTables m_tables;
     std::vector<Hit> m_hits;
 };
 
@@ -377,7 +379,7 @@ class BinaryAll : public BestDivisions::Method {
 // masks downwards and taking the largest suffix mask of the right size gives the walk order.
 
 struct CombinationTables {
-    int a = 0, b = 0;
+    int prefixItems = 0, suffixItems = 0;  // items 1..prefixItems, prefixItems+1..n
     Table prefix;
     Table suffix;
     std::vector<Span> prefixBySize;  // size-major tables: the runs of each size
@@ -416,58 +418,61 @@ std::vector<Span> RunsOfEachSize(const Table& table, int largest) {
 /// by (sum, lexicographic) and the suffixes by (sum, size, lexicographic) for all solutions.
 CombinationTables MakeCombinationTables(const EngineProblem& p, Wanted wanted) {
     const bool sizeMajor = wanted == Wanted::First;
-    CombinationTables t;
-    t.a = p.n / 2;
-    t.b = p.n - t.a;
+    CombinationTables tables;
+    tables.prefixItems = p.n / 2;
+    tables.suffixItems = p.n - tables.prefixItems;
     const auto bySumThenLexicographic = [](const Entry& x, const Entry& y) {
         return x.sum != y.sum ? x.sum < y.sum : x.mask > y.mask;
     };
     std::vector<int32_t> weights;
     std::vector<uint32_t> bits;
-    for (int i = 1; i <= t.a; ++i) {
+    for (int i = 1; i <= tables.prefixItems; ++i) {
         weights.push_back(p.weights[i]);
-        bits.push_back(1u << (t.a - i));
+        bits.push_back(1u << (tables.prefixItems - i));
     }
     Table scratch;
-    t.prefix = sizeMajor ? SubsetTable(p, weights, bits, SizeMajorBefore, &scratch)
-                         : SubsetTable(p, weights, bits, bySumThenLexicographic, &scratch);
+    tables.prefix = sizeMajor ? SubsetTable(p, weights, bits, SizeMajorBefore, &scratch)
+                              : SubsetTable(p, weights, bits, bySumThenLexicographic, &scratch);
     weights.clear();
     bits.clear();
-    for (int j = 1; j <= t.b; ++j) {
-        weights.push_back(p.weights[t.a + j]);
-        bits.push_back(1u << (t.b - j));
+    for (int j = 1; j <= tables.suffixItems; ++j) {
+        weights.push_back(p.weights[tables.prefixItems + j]);
+        bits.push_back(1u << (tables.suffixItems - j));
     }
-    t.suffix = SubsetTable(p, weights, bits, sizeMajor ? SizeMajorBefore : SuffixBefore, &scratch);
+    tables.suffix =
+        SubsetTable(p, weights, bits, sizeMajor ? SizeMajorBefore : SuffixBefore, &scratch);
     if (sizeMajor) {
-        t.prefixBySize = RunsOfEachSize(t.prefix, t.a);
-        t.suffixBySize = RunsOfEachSize(t.suffix, t.b);
+        tables.prefixBySize = RunsOfEachSize(tables.prefix, tables.prefixItems);
+        tables.suffixBySize = RunsOfEachSize(tables.suffix, tables.suffixItems);
     }
-    return t;
+    return tables;
 }
 
 /// The least deviation of each size 0..largest (size-major tables).
-std::vector<int64_t> SizeDeviations(const EngineProblem& pr, const CombinationTables& t,
+std::vector<int64_t> SizeDeviations(const EngineProblem& p, const CombinationTables& tables,
                                     int largest) {
-    const int64_t half = pr.half;
+    const int64_t half = p.half;
     std::vector<int64_t> bySize(static_cast<size_t>(largest) + 1, kNone);
     // Pairs of sizes whose sums cannot come within the best deviation so far are skipped: they
     // cannot decide which size reaches the least one. The largest sizes go first, as they
     // usually come nearest to the half.
     int64_t best = kNone;
-    for (int p = std::min(t.a, largest); p >= 0; --p)
-        for (int q = std::min(t.b, largest - p); q >= 0; --q) {
-            const Span ps = t.prefixBySize[static_cast<size_t>(p)];
-            const Span ss = t.suffixBySize[static_cast<size_t>(q)];
-            if (p + q == 0 || ps.empty() || ss.empty())
+    for (int prefixSize = std::min(tables.prefixItems, largest); prefixSize >= 0; --prefixSize)
+        for (int suffixSize = std::min(tables.suffixItems, largest - prefixSize); suffixSize >= 0;
+             --suffixSize) {
+            const Span ps = tables.prefixBySize[static_cast<size_t>(prefixSize)];
+            const Span ss = tables.suffixBySize[static_cast<size_t>(suffixSize)];
+            if (prefixSize + suffixSize == 0 || ps.empty() || ss.empty())
                 continue;
             const int64_t lowest = int64_t{ps[0].sum} + ss[0].sum;
             const int64_t highest = int64_t{ps[ps.size() - 1].sum} + ss[ss.size() - 1].sum;
             if (best != kNone && (lowest - half > best || half - highest > best))
                 continue;
-            const int64_t d = Closest(pr, ps, ss, half);
-            int64_t& bySizeD = bySize[static_cast<size_t>(p) + static_cast<size_t>(q)];
-            bySizeD = std::min(bySizeD, d);
-            best = std::min(best, d);
+            const int64_t deviation = Closest(p, ps, ss, half);
+            int64_t& ofSize =
+                bySize[static_cast<size_t>(prefixSize) + static_cast<size_t>(suffixSize)];
+            ofSize = std::min(ofSize, deviation);
+            best = std::min(best, deviation);
         }
     return bySize;
 }
@@ -475,16 +480,17 @@ std::vector<int64_t> SizeDeviations(const EngineProblem& pr, const CombinationTa
 /// The least deviation over the sizes 1..largest (tables by sum): the prefixes that are
 /// neither empty nor full with any suffix, and the empty and the full prefix with suffixes of
 /// a size that keeps the whole within 1..largest.
-int64_t LeastDeviationOfAllSizes(const EngineProblem& p, const CombinationTables& t, int largest) {
+int64_t LeastDeviationOfAllSizes(const EngineProblem& p, const CombinationTables& tables,
+                                 int largest) {
     const int64_t half = p.half;
-    const uint32_t full = (1u << t.a) - 1;
-    int64_t best = Closest(p, t.prefix, t.suffix, half,
+    const uint32_t full = (1u << tables.prefixItems) - 1;
+    int64_t best = Closest(p, tables.prefix, tables.suffix, half,
                            [&](const Entry& e) { return e.mask != 0 && e.mask != full; });
     uint64_t steps = 0;
-    for (const Entry& pre : t.prefix) {
+    for (const Entry& pre : tables.prefix) {
         if (pre.mask != 0 && pre.mask != full)
             continue;
-        for (const Entry& suf : t.suffix) {
+        for (const Entry& suf : tables.suffix) {
             p.Tick(&steps, EnginePhase::Deviation);
             const int size = static_cast<int>(pre.size + suf.size);
             if (size >= 1 && size <= largest)
@@ -495,9 +501,9 @@ int64_t LeastDeviationOfAllSizes(const EngineProblem& p, const CombinationTables
 }
 
 /// The part of a run of equal sums in the suffix table whose entries have the given size.
-std::pair<size_t, size_t> OfSize(const CombinationTables& t, std::pair<size_t, size_t> block,
+std::pair<size_t, size_t> OfSize(const CombinationTables& tables, std::pair<size_t, size_t> block,
                                  int size) {
-    const auto begin = t.suffix.begin();
+    const auto begin = tables.suffix.begin();
     const auto below = [](const Entry& e, int s) { return e.size < s; };
     const auto above = [](int s, const Entry& e) { return s < e.size; };
     const auto first = std::lower_bound(begin + static_cast<ptrdiff_t>(block.first),
@@ -507,21 +513,22 @@ std::pair<size_t, size_t> OfSize(const CombinationTables& t, std::pair<size_t, s
     return {static_cast<size_t>(first - begin), static_cast<size_t>(last - begin)};
 }
 
-int ItemsOfCombination(uint32_t prefix, uint32_t suffix, int a, int b, int* items) {
+int ItemsOfCombination(uint32_t prefix, uint32_t suffix, int prefixItems, int suffixItems,
+                       int* items) {
     int count = 0;
-    for (int i = 1; i <= a; ++i)
-        if (prefix >> (a - i) & 1u)
+    for (int i = 1; i <= prefixItems; ++i)
+        if (prefix >> (prefixItems - i) & 1u)
             items[count++] = i;
-    for (int j = 1; j <= b; ++j)
-        if (suffix >> (b - j) & 1u)
-            items[count++] = a + j;
+    for (int j = 1; j <= suffixItems; ++j)
+        if (suffix >> (suffixItems - j) & 1u)
+            items[count++] = prefixItems + j;
     return count;
 }
 
 FirstFound CombinationFirst(const EngineProblem& p) {
     FirstFound found;
-    const CombinationTables t = MakeCombinationTables(p, Wanted::First);
-    const std::vector<int64_t> bySize = SizeDeviations(p, t, p.LargestSize(Wanted::First));
+    const CombinationTables tables = MakeCombinationTables(p, Wanted::First);
+    const std::vector<int64_t> bySize = SizeDeviations(p, tables, p.LargestSize(Wanted::First));
     found.deviation = *std::min_element(bySize.begin(), bySize.end());
     const int size =
         static_cast<int>(std::find(bySize.begin(), bySize.end(), found.deviation) - bySize.begin());
@@ -531,12 +538,12 @@ FirstFound CombinationFirst(const EngineProblem& p) {
     // entries); the largest prefix mask, then the largest suffix mask, comes first.
     bool any = false;
     uint32_t bestPrefix = 0, bestSuffix = 0;
-    for (int q = 0; q <= t.b; ++q) {
+    for (int q = 0; q <= tables.suffixItems; ++q) {
         const int pSize = size - q;
-        if (pSize < 0 || pSize > t.a)
+        if (pSize < 0 || pSize > tables.prefixItems)
             continue;
-        const Span prefixes = t.prefixBySize[static_cast<size_t>(pSize)];
-        const Span suffixes = t.suffixBySize[static_cast<size_t>(q)];
+        const Span prefixes = tables.prefixBySize[static_cast<size_t>(pSize)];
+        const Span suffixes = tables.suffixBySize[static_cast<size_t>(q)];
         for (int k = 0; k < targetCount; ++k)
             ForMatchingRuns(
                 p, EnginePhase::FirstSolution, prefixes, suffixes, targets[k],
@@ -551,8 +558,9 @@ FirstFound CombinationFirst(const EngineProblem& p) {
     }
     if (any) {
         int items[64];
-        found.selection.assign(items,
-                               items + ItemsOfCombination(bestPrefix, bestSuffix, t.a, t.b, items));
+        found.selection.assign(
+            items, items + ItemsOfCombination(bestPrefix, bestSuffix, tables.prefixItems,
+                                              tables.suffixItems, items));
     }
     return found;
 }
@@ -561,27 +569,27 @@ class CombinationAll : public BestDivisions::Method {
   public:
     CombinationAll(const EngineProblem& p, AllFound* found)
         : m_problem(p),
-          m_t(MakeCombinationTables(p, Wanted::All)),
+          m_tables(MakeCombinationTables(p, Wanted::All)),
           m_largest(p.LargestSize(Wanted::All)) {
-        found->deviation = LeastDeviationOfAllSizes(p, m_t, m_largest);
+        found->deviation = LeastDeviationOfAllSizes(p, m_tables, m_largest);
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The run of suffixes (all sizes) that meets each prefix mask, then the hits in the
         // prefix masks' lexicographic order.
         size_t hits = 0;  // room for every hit first, as in the binary order
         for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(p, EnginePhase::Counting, m_t.prefix, m_t.suffix, targets[k],
+            ForMatchingRuns(p, EnginePhase::Counting, m_tables.prefix, m_tables.suffix, targets[k],
                             [&](size_t x, size_t xEnd, size_t, size_t) { hits += xEnd - x; });
         m_hits.reserve(hits);
         uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(p, EnginePhase::Counting, m_t.prefix, m_t.suffix, targets[k],
+            ForMatchingRuns(p, EnginePhase::Counting, m_tables.prefix, m_tables.suffix, targets[k],
                             [&](size_t x, size_t xEnd, size_t y, size_t yEnd) {
                                 for (; x < xEnd; ++x) {
                                     p.Tick(&steps, EnginePhase::Counting);
-                                    Hit hit{m_t.prefix[x].mask,
-                                            m_t.prefix[x].sum,
-                                            static_cast<int>(m_t.prefix[x].size),
+                                    Hit hit{m_tables.prefix[x].mask,
+                                            m_tables.prefix[x].sum,
+                                            static_cast<int>(m_tables.prefix[x].size),
                                             {}};
                                     hit.ranges[k] = {y, yEnd};
                                     m_hits.push_back(hit);
@@ -597,8 +605,8 @@ class CombinationAll : public BestDivisions::Method {
                 const int toSize = m_largest - hit.size;
                 if (toSize < fromSize || block.first == block.second)
                     continue;
-                const size_t from = OfSize(m_t, block, fromSize).first;
-                const size_t to = OfSize(m_t, block, toSize).second;
+                const size_t from = OfSize(m_tables, block, fromSize).first;
+                const size_t to = OfSize(m_tables, block, toSize).second;
                 if (from < to)
                     found->count += to - from;
             }
@@ -611,23 +619,25 @@ class CombinationAll : public BestDivisions::Method {
             for (const Hit& hit : m_hits) {
                 m_problem.Tick(&steps, EnginePhase::Listing);
                 const int q = size - hit.size;
-                if (q < 0 || q > m_t.b)
+                if (q < 0 || q > m_tables.suffixItems)
                     continue;
-                const auto first = OfSize(m_t, hit.ranges[0], q);
-                const auto second = OfSize(m_t, hit.ranges[1], q);
+                const auto first = OfSize(m_tables, hit.ranges[0], q);
+                const auto second = OfSize(m_tables, hit.ranges[1], q);
                 size_t x = first.first, xEnd = first.second;
                 size_t y = second.first, yEnd = second.second;
                 const int32_t prefixSum = hit.prefixSum;
                 while (x < xEnd || y < yEnd) {
                     m_problem.Tick(&steps, EnginePhase::Listing);
                     size_t e;
-                    if (y == yEnd || (x < xEnd && m_t.suffix[x].mask > m_t.suffix[y].mask))
+                    if (y == yEnd ||
+                        (x < xEnd && m_tables.suffix[x].mask > m_tables.suffix[y].mask))
                         e = x++;
                     else
                         e = y++;
                     const int count =
-                        ItemsOfCombination(hit.prefix, m_t.suffix[e].mask, m_t.a, m_t.b, items);
-                    sink.Solution(items, count, prefixSum + m_t.suffix[e].sum);
+                        ItemsOfCombination(hit.prefix, m_tables.suffix[e].mask,
+                                           m_tables.prefixItems, m_tables.suffixItems, items);
+                    sink.Solution(items, count, prefixSum + m_tables.suffix[e].sum);
                 }
             }
         }
@@ -642,7 +652,7 @@ class CombinationAll : public BestDivisions::Method {
         std::array<std::pair<size_t, size_t>, 2> ranges;
     };
     EngineProblem m_problem;
-    CombinationTables m_t;
+    CombinationTables m_tables;
     int m_largest;
     std::vector<Hit> m_hits;
 };
