@@ -5,7 +5,13 @@
 
 #include "search/engine_methods.h"
 
-// Two exact methods, chosen by the number of items:
+// Three exact methods, chosen by the number of items:
+// - Lower bound (one solution, from 32 items on; bound_first.cpp): no deviation can be smaller
+//   than the distance from the half to the nearest multiple of the masses' common factor. On
+//   dense files some subset reaches it, and the first such subset in walk order is built item
+//   by item with exact reachability tests that stop at the first witness: milliseconds and a
+//   few megabytes for 100 items. When no subset reaches the bound, or the tests do not settle
+//   within their budget, one of the next two answers.
 // - Half tables (up to kHalfTableItems items): the items split into two halves; each half's
 //   subset sums form a table sorted so that equal sums keep walk order. The least deviation
 //   comes from a two-pointer pass over the sorted sums (per size pair for the combination
@@ -13,11 +19,13 @@
 //   significant half in walk order and looking the other half up by binary search. On 31 items
 //   the tables hold 2^16 entries: milliseconds instead of the 2^31 passes of a literal walk.
 // - Sum tables (more items): the sets of reachable subset sums (weights divided by their
-//   common factor, 10 for three-decimal masses) as bitsets, one per prefix of the items for
-//   the binary order and one per suffix and size for the combination order. The first
-//   solution is rebuilt item by item from the most significant one; all solutions are a
-//   depth-first walk pruned by the same sets, counted beforehand by a dynamic programme.
-//   Where the bitsets would exceed the memory limit the search says so instead.
+//   common factor, 10 for three-decimal masses) as bitsets. The first solution is rebuilt item
+//   by item from the most significant one from checkpointed prefix sets (binary order) or sets
+//   per suffix and size (combination order). All solutions: the deviation from the lower bound
+//   or one set of all sums, the count from one row of counts per sum (both walks list every
+//   best subset but the empty one, the combination walk the full set neither), and the listing
+//   a depth-first walk pruned by sets per item (and size), built when the listing begins.
+//   Where sets or counts would exceed the memory limit the search says so instead.
 
 namespace {
 
