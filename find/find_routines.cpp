@@ -42,6 +42,14 @@ EngineOptions SearchOptions(WorkControl* control) {
     return options;
 }
 
+/// Whether the other order's tables for the same work fit within the memory limit, so that
+/// a refusal can send the user there.
+bool OtherOrderFits(WalkOrder order, TablesFor what, const CargoSet& cargo) {
+    const WalkOrder other = order == WalkOrder::Binary ? WalkOrder::Combination : WalkOrder::Binary;
+    return TablesMemory(other, what, cargo.weights.data(), cargo.n, cargo.half) <=
+           kEngineMemoryLimit;
+}
+
 void BeginLoading(WorkControl* control) {
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Loading);
@@ -58,7 +66,8 @@ FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
     OneSolution found = FindFirstBest(order, cargo.weights.data(), cargo.n, cargo.half, options);
     const double elapsed = ClockReading() - start;
     if (found.status == SearchStatus::TooLarge) {
-        panes.SetStatus(TooLargeStatus(order, found.memoryNeeded));
+        panes.SetStatus(TooLargeStatus(order, found.memoryNeeded,
+                                       OtherOrderFits(order, TablesFor::FirstSolution, cargo)));
         return FindOutcome::TooLarge;
     }
     // A stop that comes after the answer but before the write leaves the file alone too.
@@ -80,7 +89,8 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     const double start = ClockReading();
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
     if (divisions.Status() == SearchStatus::TooLarge) {
-        panes.SetStatus(TooLargeStatus(order, divisions.MemoryNeeded()));
+        // The deviation and the count take the same memory in either order.
+        panes.SetStatus(TooLargeStatus(order, divisions.MemoryNeeded(), false));
         return FindOutcome::TooLarge;
     }
     // A stop that came after the count asks nothing more.
@@ -90,7 +100,8 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     }
     // The count is known; listing the solutions in order may still need more memory.
     if (!divisions.CanList()) {
-        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded()));
+        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(),
+                                       OtherOrderFits(order, TablesFor::Listing, cargo)));
         return FindOutcome::TooLarge;
     }
     SolutionFile file(cargo, resultName);
@@ -156,15 +167,16 @@ bool EndsWithStopLine(const std::string& resultName) {
                         kStoppedWritingStart) == 0;
 }
 
-std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded) {
-    const std::string limit = SizeText(kEngineMemoryLimit);
-    if (order == WalkOrder::Combination)
-        return "Перебор сочетаний для этого файла требует около " + SizeText(bytesNeeded) +
-               " памяти, больше предела в " + limit +
-               ". Ничего не записано: включите быстрый алгоритм поиска";
-    return "Быстрый поиск для этого файла требует около " + SizeText(bytesNeeded) +
-           " памяти, больше предела в " + limit +
-           ". Ничего не записано: выключите быстрый алгоритм поиска";
+std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded, bool otherOrderFits) {
+    const bool combination = order == WalkOrder::Combination;
+    const std::string text = (combination ? "Перебор сочетаний" : "Быстрый поиск") +
+                             std::string(" для этого файла требует около ") +
+                             SizeText(bytesNeeded) + " памяти, больше предела в " +
+                             SizeText(kEngineMemoryLimit) + ". Ничего не записано";
+    if (!otherOrderFits)
+        return text;
+    return text + (combination ? ": включите быстрый алгоритм поиска"
+                               : ": выключите быстрый алгоритм поиска");
 }
 
 void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName,

@@ -40,5 +40,6 @@ bool EndsWithStopLine(const std::string& resultName);
 /// Memo3's line when a search is stopped before anything was written.
 extern const char* const kStoppedSearchLine;
 
-/// Label2's text when a search would need more memory than the engine may take.
-std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded);
+/// Label2's text when a search would need more memory than the engine may take; it names the
+/// other search only when that one's tables would fit.
+std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded, bool otherOrderFits);

@@ -82,6 +82,13 @@ int64_t StartingDeviation(const int32_t* weights, int n, int32_t half) {
     return farthest + 1;
 }
 
+uint64_t TablesMemory(WalkOrder order, TablesFor what, const int32_t* weights, int n,
+                      int32_t half) {
+    if (n <= kHalfTableItems)
+        return 0;
+    return SumTablesMemory(MakeProblem(order, weights, n, half, EngineOptions{}), what);
+}
+
 OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_t half,
                           const EngineOptions& options) {
     const EngineProblem problem = MakeProblem(order, weights, n, half, options);

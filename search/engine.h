@@ -65,6 +65,15 @@ enum class SearchStatus { Done, Stopped, TooLarge };
 /// Masses that are all zero keep the start at 0: no subset improves on it.
 int64_t StartingDeviation(const int32_t* weights, int n, int32_t half);
 
+/// The tables a search may need beyond the counts: those of a first solution, or those that
+/// list all solutions in order.
+enum class TablesFor { FirstSolution, Listing };
+
+/// The most memory the tables of a search of this order would take: 0 up to kHalfTableItems
+/// items, whose tables always fit. A search whose figure is within the memory limit is never
+/// refused for memory; one above it may still be answered without tables.
+uint64_t TablesMemory(WalkOrder order, TablesFor what, const int32_t* weights, int n, int32_t half);
+
 /// What a one-solution search finds: the best deviation and the first pile, ascending.
 struct WalkResult {
     int32_t bestDeviation = 0;

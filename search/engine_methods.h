@@ -104,5 +104,7 @@ inline uint64_t AddCounts(uint64_t a, uint64_t b) {
 std::optional<FirstFound> BoundFirst(const EngineProblem& problem);
 FirstFound HalfTablesFirst(const EngineProblem& problem);
 AllFound HalfTablesAll(const EngineProblem& problem);
+/// The bytes the sum tables of a first solution or of a listing take for this problem.
+uint64_t SumTablesMemory(const EngineProblem& problem, TablesFor what);
 FirstFound SumTablesFirst(const EngineProblem& problem);
 AllFound SumTablesAll(const EngineProblem& problem);

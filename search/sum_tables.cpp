@@ -677,3 +677,20 @@ AllFound SumTablesAll(const EngineProblem& p) {
         found.method = std::make_unique<CombinationAll>(p, &found);
     return found;
 }
+
+uint64_t SumTablesMemory(const EngineProblem& p, TablesFor what) {
+    const Scale s(p);
+    const uint64_t n = static_cast<uint64_t>(p.n);
+    uint64_t layers = 0;
+    if (what == TablesFor::FirstSolution && p.order == WalkOrder::Binary) {
+        const uint64_t stride = static_cast<uint64_t>(std::ceil(std::sqrt(double(p.n))));
+        layers = n / stride + 1 + stride;  // as BinaryFirst takes them
+    } else if (what == TablesFor::FirstSolution) {
+        layers = (n + 1) * (static_cast<uint64_t>(p.LargestSize(Wanted::First)) + 1);
+    } else if (p.order == WalkOrder::Binary) {
+        layers = n + 1;
+    } else {
+        layers = (n + 1) * (static_cast<uint64_t>(p.LargestSize(Wanted::All)) + 1);
+    }
+    return layers * s.LayerBytes();
+}

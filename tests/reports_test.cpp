@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,32 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     }
     FindOneBinary(panes, "data.txt", "outdata.txt", nullptr);  // the other search answers
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
+}
+
+// A refusal sends the user to the other search only when that one's tables would fit: the
+// count of all divisions takes the same memory in both orders.
+TEST_F(ReportsTest, ARefusalNamesTheOtherSearchOnlyWhereItWouldFit) {
+    std::mt19937 random(4100);
+    std::string weights = "100\n";  // four decimals, some 100 000 kg in all
+    for (int i = 0; i < 100; ++i)
+        weights += PlainFixed(static_cast<double>(1 + random() % 20000000) / 10000.0, 4) + "\n";
+    WriteFile("data.txt", weights);
+    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt", nullptr);
+        EXPECT_NE(panes.status.find("памяти, больше предела в 2,0 ГБ. Ничего не записано"),
+                  std::string::npos)
+            << panes.status;
+        EXPECT_EQ(panes.status.find("алгоритм"), std::string::npos) << panes.status;
+        EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
+    }
+    for (Routine routine : {FindOneBinary, FindOneCombination}) {  // a first division answers
+        panes = RecordingPanes();
+        routine(panes, "data.txt", "outdata.txt", nullptr);
+        EXPECT_EQ(panes.status, "");
+        EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
+        std::filesystem::remove("outdata.txt");
+    }
 }
 
 /// The user's side of a long search: asked about a large file, answers yes and, given a
