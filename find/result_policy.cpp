@@ -59,7 +59,8 @@ std::string SizeText(uint64_t bytes) {
     constexpr uint64_t kMega = kKilo * 1024;
     constexpr uint64_t kGiga = kMega * 1024;
     const uint64_t unit = bytes >= kGiga ? kGiga : bytes >= kMega ? kMega : kKilo;
-    const char* const name = bytes >= kGiga ? " ГБ" : bytes >= kMega ? " МБ" : " КБ";
+    // A no-break space keeps the unit on the figure's line when a pane wraps.
+    const char* const name = bytes >= kGiga ? "\u00A0ГБ" : bytes >= kMega ? "\u00A0МБ" : "\u00A0КБ";
     // Tenths rounded half up, in integers: a size near 2^64 bytes has no exact double.
     uint64_t whole = bytes / unit;
     uint64_t tenths = (bytes % unit * 10 + unit / 2) / unit;

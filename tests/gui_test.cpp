@@ -1013,7 +1013,7 @@ class GuiTest : public QObject {
         QTest::mouseClick(Button("Button2"), Qt::LeftButton);
         QVERIFY2(question.startsWith(
                      QStringLiteral("Решений: 4\u00A0194\u00A0303, файл займёт около ")) &&
-                     question.endsWith(QStringLiteral(" ГБ. Записать все решения?")),
+                     question.endsWith(QStringLiteral("\u00A0ГБ. Записать все решения?")),
                  qPrintable(question));
         QVERIFY(!QFile::exists(QStringLiteral("outbinpalldata.txt")));
         QCOMPARE(Memo("Memo3")->toPlainText(),

@@ -253,7 +253,7 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
         routine(panes, "data.txt", "outdata.txt", nullptr);
         EXPECT_NE(panes.status.find("Перебор сочетаний для этого файла требует около "),
                   std::string::npos);
-        EXPECT_NE(panes.status.find("больше предела в 2,0 ГБ. Ничего не записано: включите "
+        EXPECT_NE(panes.status.find("больше предела в 2,0\u00A0ГБ. Ничего не записано: включите "
                                     "быстрый алгоритм поиска"),
                   std::string::npos)
             << panes.status;
@@ -277,7 +277,7 @@ TEST_F(ReportsTest, ARefusalNamesTheOtherSearchOnlyWhereItWouldFit) {
     for (Routine routine : {FindAllBinary, FindAllCombination}) {
         panes = RecordingPanes();
         routine(panes, "data.txt", "outdata.txt", nullptr);
-        EXPECT_NE(panes.status.find("памяти, больше предела в 2,0 ГБ. Ничего не записано"),
+        EXPECT_NE(panes.status.find("памяти, больше предела в 2,0\u00A0ГБ. Ничего не записано"),
                   std::string::npos)
             << panes.status;
         EXPECT_EQ(panes.status.find("алгоритм"), std::string::npos) << panes.status;
@@ -470,8 +470,9 @@ TEST_F(ReportsTest, AnAllSolutionsFileTheDiskCannotHoldIsNotStarted) {
         ASSERT_EQ(panes.memo3.size(), 1u);
         EXPECT_EQ(panes.memo3[0].rfind("Решений: 2, файл занял бы около 0,", 0), 0u)
             << panes.memo3[0];
-        EXPECT_NE(panes.memo3[0].find(" КБ, а на диске свободно 0,0 КБ. Решения не записаны"),
-                  std::string::npos)
+        EXPECT_NE(
+            panes.memo3[0].find("\u00A0КБ, а на диске свободно 0,0\u00A0КБ. Решения не записаны"),
+            std::string::npos)
             << panes.memo3[0];
         EXPECT_EQ(ReadFile("outdata.txt"), "x\n");
         EXPECT_FALSE(panes.allSolutionsVisible);

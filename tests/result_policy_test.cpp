@@ -77,23 +77,23 @@ TEST_F(ResultPolicyTest, CountsAndSizesReadWithNoBreakGroupSpaces) {
         uint64_t bytes;
         std::string text;
     } const sizes[] = {
-        {0, "0,0 КБ"},
-        {1023, "1,0 КБ"},
-        {1024 * 812 + 400, "812,4 КБ"},
-        {kMiB - 1, "1" + kNb + "024,0 КБ"},
-        {kMiB, "1,0 МБ"},
-        {52 * kMiB + 8 * kMiB / 10 + 1, "52,8 МБ"},  // not «0,1 ГБ»
-        {kGiB - 1, "1" + kNb + "024,0 МБ"},
-        {kGiB, "1,0 ГБ"},
-        {2 * kGiB, "2,0 ГБ"},
-        {kGiB * 132792136 + kGiB / 2, "132" + kNb + "792" + kNb + "136,5 ГБ"},
-        {UINT64_MAX, "17" + kNb + "179" + kNb + "869" + kNb + "184,0 ГБ"},
+        {0, "0,0\u00A0КБ"},
+        {1023, "1,0\u00A0КБ"},
+        {1024 * 812 + 400, "812,4\u00A0КБ"},
+        {kMiB - 1, "1" + kNb + "024,0\u00A0КБ"},
+        {kMiB, "1,0\u00A0МБ"},
+        {52 * kMiB + 8 * kMiB / 10 + 1, "52,8\u00A0МБ"},  // not «0,1\u00A0ГБ»
+        {kGiB - 1, "1" + kNb + "024,0\u00A0МБ"},
+        {kGiB, "1,0\u00A0ГБ"},
+        {2 * kGiB, "2,0\u00A0ГБ"},
+        {kGiB * 132792136 + kGiB / 2, "132" + kNb + "792" + kNb + "136,5\u00A0ГБ"},
+        {UINT64_MAX, "17" + kNb + "179" + kNb + "869" + kNb + "184,0\u00A0ГБ"},
     };
     for (const auto& c : sizes)
         EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
 
     SetTextSettings(TextSettings());  // the regional decimal separator, nothing else
-    EXPECT_EQ(SizeText(52 * kMiB + 8 * kMiB / 10 + 1), "52.8 МБ");
+    EXPECT_EQ(SizeText(52 * kMiB + 8 * kMiB / 10 + 1), "52.8\u00A0МБ");
 }
 
 TEST_F(ResultPolicyTest, LargeFilesAreAskedAboutAndFilesTheDiskCannotHoldRefused) {
@@ -112,28 +112,32 @@ TEST_F(ResultPolicyTest, LargeFilesAreAskedAboutAndFilesTheDiskCannotHoldRefused
         {"exactly the free space", 1000, false, 1000, 0, Kind::Write, ""},
         {"exactly 1 GB", kGiB, false, 4 * kGiB, 0, Kind::Write, ""},
         {"above 1 GB", kGiB + 1, false, 4 * kGiB, 0, Kind::Ask,
-         "Решений: " + count + ", файл займёт около 1,0 ГБ. Записать все решения?"},
+         "Решений: " + count + ", файл займёт около 1,0\u00A0ГБ. Записать все решения?"},
         {"one byte too large", 1001, false, 1000, 0, Kind::Refuse,
          "Решений: " + count +
-             ", файл занял бы около 1,0 КБ, а на диске свободно 1,0 КБ. Решения не записаны"},
+             ", файл занял бы около 1,0\u00A0КБ, а на диске свободно 1,0\u00A0КБ. Решения не "
+             "записаны"},
         {"a small disk", 53 * kMiB, false, 11 * kMiB + kMiB / 5, 0, Kind::Refuse,
          "Решений: " + count +
-             ", файл занял бы около 53,0 МБ, а на диске свободно 11,2 МБ. Решения не записаны"},
+             ", файл занял бы около 53,0\u00A0МБ, а на диске свободно 11,2\u00A0МБ. Решения не "
+             "записаны"},
         {"above 1 GB, too large", 3 * kGiB, false, 2 * kGiB, 0, Kind::Refuse,
          "Решений: " + count +
-             ", файл занял бы около 3,0 ГБ, а на диске свободно 2,0 ГБ. Решения не записаны"},
+             ", файл занял бы около 3,0\u00A0ГБ, а на диске свободно 2,0\u00A0ГБ. Решения не "
+             "записаны"},
         {"beyond 2^63", 0, true, UINT64_MAX, 0, Kind::Refuse,
          "Решений: более чем 2^63, файл занял бы больше миллиарда ГБ, а на диске свободно 17" +
-             kNb + "179" + kNb + "869" + kNb + "184,0 ГБ. Решения не записаны"},
+             kNb + "179" + kNb + "869" + kNb + "184,0\u00A0ГБ. Решения не записаны"},
         {"room only without the earlier file", 53 * kMiB, false, 11 * kMiB + kMiB / 5,
          53 * kMiB - kMiB / 5, Kind::Refuse,
          "Решений: " + count +
-             ", файл занял бы около 53,0 МБ, а на диске свободно 11,2 МБ; прежний файл "
-             "outbinpalldata.txt (52,8 МБ) уступит место, только когда новый будет записан "
+             ", файл занял бы около 53,0\u00A0МБ, а на диске свободно 11,2\u00A0МБ; прежний файл "
+             "outbinpalldata.txt (52,8\u00A0МБ) уступит место, только когда новый будет записан "
              "целиком. Решения не записаны"},
         {"no room even without the earlier file", 53 * kMiB, false, 11 * kMiB, kMiB, Kind::Refuse,
          "Решений: " + count +
-             ", файл занял бы около 53,0 МБ, а на диске свободно 11,0 МБ. Решения не записаны"},
+             ", файл занял бы около 53,0\u00A0МБ, а на диске свободно 11,0\u00A0МБ. Решения не "
+             "записаны"},
         {"an earlier file, room enough", 900, false, 1000, 5000, Kind::Write, ""},
     };
     for (const auto& c : cases) {
@@ -169,7 +173,7 @@ TEST_F(ResultPolicyTest, TheEarlierFileKeepsItsRoomUntilTheNewOneIsWhole) {
     EXPECT_FALSE(ConfirmResultSize(panes, 2, false, 1400, "outbinpalldata.txt"));
     ASSERT_EQ(panes.memo3.size(), 1u);
     EXPECT_NE(
-        panes.memo3[0].find("; прежний файл outbinpalldata.txt (0,5 КБ) уступит место, только "
+        panes.memo3[0].find("; прежний файл outbinpalldata.txt (0,5\u00A0КБ) уступит место, только "
                             "когда новый будет записан целиком. Решения не записаны"),
         std::string::npos)
         << panes.memo3[0];
@@ -195,7 +199,7 @@ TEST_F(ResultPolicyTest, TheDecisionReachesThePanesWithoutAWindow) {
          true,
          false,
          0,
-         {"Решений: 7, файл занял бы около 9,0 ГБ, а на диске свободно 8,0 ГБ. "
+         {"Решений: 7, файл занял бы около 9,0\u00A0ГБ, а на диске свободно 8,0\u00A0ГБ. "
           "Решения не записаны"}},
     };
     for (const auto& c : cases) {
@@ -206,7 +210,7 @@ TEST_F(ResultPolicyTest, TheDecisionReachesThePanesWithoutAWindow) {
         ASSERT_EQ(panes.questions.size(), c.questions) << c.what;
         if (c.questions == 1) {
             EXPECT_EQ(panes.questions[0],
-                      "Решений: 7, файл займёт около 2,0 ГБ. Записать все решения?");
+                      "Решений: 7, файл займёт около 2,0\u00A0ГБ. Записать все решения?");
         }
         EXPECT_EQ(panes.memo3, c.memo3) << c.what;
     }
