@@ -2,12 +2,32 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/icon.h"
 #include "app/text_settings.h"
 #include "app/translations.h"
 #include "app/utarovin.h"
 #include "cli/command_line.h"
+
+namespace {
+
+/// Whether the window can have a display: on Linux an X or Wayland one named in the
+/// environment, unless a Qt platform is named outright (offscreen, for one).
+bool DisplayAvailable() {
+#if defined(__linux__)
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // Read once, before the window exists; later changes of the regional settings wait for
@@ -23,6 +43,15 @@ int main(int argc, char* argv[]) {
         QCoreApplication application(argc, argv);
         InstallQtTranslations(QLocale::system());
         return RunCommandLine(application.arguments());
+    }
+    if (!DisplayAvailable()) {
+        // Qt would abort with its own words about platform plugins; say what can be done.
+        std::fputs(
+            "cargosplit: окну нужен дисплей, а его нет (DISPLAY и WAYLAND_DISPLAY не "
+            "заданы). Поиск без окна: cargosplit --find one|all ИМЯ; подробнее: "
+            "cargosplit --help\n",
+            stderr);
+        return 1;
     }
     QApplication application(argc, argv);
     InstallQtTranslations(QLocale::system());

@@ -111,9 +111,10 @@ extern "C" void OnStopSignal(int signal) {
         g_stopFlag->store(true);
 }
 
-/// Catches SIGINT and SIGTERM while it lives. A second signal only raises the flag again, as a
-/// second click on «Прервать» would: killing the program halfway through its stop would leave
-/// the half-written file beside the result that the stop is about to close properly.
+/// Catches SIGINT and SIGTERM (and SIGHUP, a closed terminal) while it lives. A second signal only
+/// raises the flag again, as a second click on «Прервать» would: killing the program halfway
+/// through its stop would leave the half-written file beside the result that the stop is about to
+/// close properly.
 class StopSignals {
   public:
     explicit StopSignals(std::atomic<bool>& stop) {
@@ -129,6 +130,7 @@ class StopSignals {
         action.sa_flags = 0;
         sigaction(SIGINT, &action, &m_previousInt);
         sigaction(SIGTERM, &action, &m_previousTerm);
+        sigaction(SIGHUP, &action, &m_previousHup);
 #endif
     }
     ~StopSignals() {
@@ -138,6 +140,7 @@ class StopSignals {
 #else
         sigaction(SIGINT, &m_previousInt, nullptr);
         sigaction(SIGTERM, &m_previousTerm, nullptr);
+        sigaction(SIGHUP, &m_previousHup, nullptr);
 #endif
         g_stopFlag = nullptr;
     }
@@ -152,6 +155,7 @@ class StopSignals {
 #ifndef _WIN32
     struct sigaction m_previousInt {};
     struct sigaction m_previousTerm {};
+    struct sigaction m_previousHup {};
 #endif
 };
 
@@ -315,7 +319,8 @@ int RunCommandLine(const QStringList& arguments) {
         "параметры; 3 — файл грузов отсутствует, неполон, с ошибкой или не обычный файл;\n"
         "4 — поиску нужно больше памяти, чем разрешено; 5 — файл не начат (диск его не\n"
         "вместит, больше 1 ГБ без --yes, или --sample заменил бы файл без --yes); 6 — файл\n"
-        "результата не записан; 130 и 143 — поиск прерван сигналом SIGINT (Ctrl+C) или SIGTERM."));
+        "результата не записан; 130, 143 и 129 — поиск прерван сигналом SIGINT (Ctrl+C),\n"
+        "SIGTERM или SIGHUP (закрытый терминал)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption find(

@@ -110,6 +110,18 @@ TEST(CommandLine, HelpVersionAndSearchNeedNoDisplayNorPlatformPlugin) {
     EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
 }
 
+// The window without a display says what can be done instead of Qt's abort about plugins.
+TEST(CommandLine, TheWindowWithoutADisplaySaysHowToSearchWithoutOne) {
+    TempFolder folder;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"data.txt"}}) {
+        const Ran run = RunProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, "cargosplit --find one|all")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "platform plugin")) << run.err;
+    }
+}
+
 TEST(CommandLine, OptionsGoToTheCommandLineAndOneFileToTheWindow) {
     const struct {
         QStringList arguments;  // after the program's name
@@ -383,7 +395,7 @@ TEST(CommandLine, ASignalStopsTheWriteAsTheStopButtonDoes) {
     const struct {
         int signal;
         int exitCode;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         TempFolder folder;
