@@ -85,8 +85,17 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
                     const std::string& resultName, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
+    // Listing the solutions in order may need more memory than counting them: a file that
+    // could not be listed is refused before the count, which may take seconds and gigabytes.
+    const uint64_t listing =
+        TablesMemory(order, TablesFor::Listing, cargo.weights.data(), cargo.n, cargo.half);
+    if (listing > kEngineMemoryLimit) {
+        panes.SetStatus(
+            TooLargeStatus(order, listing, OtherOrderFits(order, TablesFor::Listing, cargo)));
+        return FindOutcome::TooLarge;
+    }
     const EngineOptions options = SearchOptions(control);
-    const double start = ClockReading();
+    double start = ClockReading();
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
     if (divisions.Status() == SearchStatus::TooLarge) {
         // The deviation and the count take the same memory in either order.
@@ -98,16 +107,12 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
-    // The count is known; listing the solutions in order may still need more memory.
-    if (!divisions.CanList()) {
-        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(),
-                                       OtherOrderFits(order, TablesFor::Listing, cargo)));
-        return FindOutcome::TooLarge;
-    }
     SolutionFile file(cargo, resultName);
+    double questionSpan = 0;  // the time a question stood open is not the search's
     if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
-                           file.EstimatedBytes(divisions.Count()), resultName))
+                           file.EstimatedBytes(divisions.Count()), resultName, &questionSpan))
         return FindOutcome::NotWritten;
+    start += questionSpan;
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
     CountedSink sink(file, control);
@@ -124,6 +129,10 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         // The file under its final name is still the earlier one: say that this one is not.
         panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
         throw;
+    }
+    if (emitted == SearchStatus::TooLarge) {  // the system had not the memory it may take
+        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(), false));
+        return FindOutcome::TooLarge;
     }
     if (emitted == SearchStatus::Stopped) {
         panes.AddLine(Panes::Pane::Memo3, stopLine);

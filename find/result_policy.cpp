@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/text_forms.h"
+#include "find/clock.h"
 #include "find/find_routines.h"
 
 const char* const kDeclinedWriteLine = "Решения не записаны: запись отменена";
@@ -117,15 +118,20 @@ void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> sourc
 }
 
 bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
-                       const std::string& fileName) {
+                       const std::string& fileName, double* questionSpan) {
     const ResultSizeVerdict verdict =
         JudgeResultSize(solutions, overflows, bytes, RoomForFile(fileName));
     switch (verdict.kind) {
         case ResultSizeVerdict::Kind::Write:
             return true;
-        case ResultSizeVerdict::Kind::Ask:
-            if (panes.Ask(verdict.text))
+        case ResultSizeVerdict::Kind::Ask: {
+            const double asked = questionSpan != nullptr ? ClockReading() : 0;
+            const bool yes = panes.Ask(verdict.text);
+            if (questionSpan != nullptr)
+                *questionSpan = ClockReading() - asked;
+            if (yes)
                 return true;
+        }
             panes.AddLine(Panes::Pane::Memo3, kDeclinedWriteLine);
             return false;
         case ResultSizeVerdict::Kind::Refuse:

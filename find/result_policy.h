@@ -65,9 +65,10 @@ FileRoom RoomForFile(const std::string& fileName);
 void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> source);
 
 /// Judges the file, asks through the panes when it is large, and puts a refusal or a declined
-/// answer into Memo3. True when the file is to be written.
+/// answer into Memo3. True when the file is to be written. *questionSpan, when given and a
+/// question was asked, receives how long it stood open, in clock readings (days).
 bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
-                       const std::string& fileName);
+                       const std::string& fileName, double* questionSpan = nullptr);
 
 /// The time work has taken so far, for a progress display: "Прошло: 0:01:05".
 std::string ElapsedText(int64_t seconds);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text_forms.h"
+#include "find/clock.h"
 #include "find/result_policy.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
@@ -240,6 +241,27 @@ TEST_F(ResultPolicyTest, ProgressTextsFollowThePhaseAndTheStop) {
     EXPECT_EQ(ElapsedText(0), "Прошло: 0:00:00");
     EXPECT_EQ(ElapsedText(65), "Прошло: 0:01:05");
     EXPECT_EQ(ElapsedText(36000 + 59 * 60 + 9), "Прошло: 10:59:09");
+}
+
+// The time a question stands open is not the search's: the routine learns how long it was,
+// and a file that asks nothing reads no clock for it.
+TEST_F(ResultPolicyTest, TheTimeAQuestionStandsOpenIsTold) {
+    DiskFree(uint64_t{8} << 30);
+    int readings = 0;
+    SetClockSource([&] { return 1.0 + 7.0 * readings++ / 86400.0; });  // 7 s between readings
+    RecordingPanes panes;
+    panes.answer = true;
+    double asking = -1;
+    EXPECT_TRUE(
+        ConfirmResultSize(panes, 7, false, uint64_t{2} << 30, "outbinpalldata.txt", &asking));
+    EXPECT_EQ(panes.questions.size(), 1u);
+    EXPECT_NEAR(asking * 86400.0, 7.0, 1e-6);
+    asking = -1;
+    readings = 0;
+    EXPECT_TRUE(ConfirmResultSize(panes, 7, false, 900, "outbinpalldata.txt", &asking));
+    EXPECT_EQ(readings, 0);
+    EXPECT_EQ(asking, -1);
+    SetClockSource(nullptr);
 }
 
 }  // namespace
