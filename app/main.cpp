@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/icon.h"
+#include "app/termination_signals.h"
 #include "app/text_settings.h"
 #include "app/translations.h"
 #include "app/utarovin.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     // What is left after Qt took its own options: at most the weights file to open.
     if (application.arguments().size() > 1)
         form.OpenWeightsFile(application.arguments().at(1));
+    CloseOnTerminationSignals(&form);
     form.show();
     return application.exec();
 }

@@ -16,11 +16,13 @@
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 
 #include "app/dialogs.h"
 #include "app/icon.h"
 #include "app/long_work.h"
 #include "app/progress_window.h"
+#include "app/termination_signals.h"
 #include "app/text_settings.h"
 #include "app/translations.h"
 #include "app/utarovin.h"
@@ -822,6 +824,21 @@ class GuiTest : public QObject {
     // Closing the main window while work runs stops the work as «Прервать» would, and the
     // window goes once the work has ended: never hidden with work going on, never waiting on it
     // for good.
+    // A request from outside to end the program (SIGTERM at logout) closes the window as its
+    // close button does, so the closing rule stops any work; the signal itself does nothing more.
+    void aTerminationSignalClosesTheWindow() {
+#ifndef _WIN32
+        QWidget window;
+        CloseOnTerminationSignals(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(::raise(SIGTERM) == 0);
+        QTRY_VERIFY(!window.isVisible());
+#else
+        QSKIP("no such signals on Windows");
+#endif
+    }
+
     void closingDuringWorkStopsItThenCloses_data() {
         QTest::addColumn<QString>("moment");
         QTest::newRow("before the progress window") << "at once";
