@@ -178,10 +178,10 @@ bool EndsWithStopLine(const std::string& resultName) {
 
 std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded, bool otherOrderFits) {
     const bool combination = order == WalkOrder::Combination;
-    const std::string text = (combination ? "Перебор сочетаний" : "Быстрый поиск") +
-                             std::string(" для этого файла требует около ") +
-                             SizeText(bytesNeeded) + " памяти, больше предела в " +
-                             SizeText(kEngineMemoryLimit) + ". Ничего не записано";
+    std::string text = (combination ? "Перебор сочетаний" : "Быстрый поиск") +
+                       std::string(" для этого файла требует около ") + SizeText(bytesNeeded) +
+                       " памяти, больше предела в " + SizeText(kEngineMemoryLimit) +
+                       ". Ничего не записано";
     if (!otherOrderFits)
         return text;
     return text + (combination ? ": включите быстрый алгоритм поиска"
