@@ -310,13 +310,10 @@ class BinaryAll : public BestDivisions::Method {
         int64_t targets[2];
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The low runs that meet each high mask, then the hits in ascending high mask order.
-        // Room for every hit first: a vector that doubles copies and touches hundreds of
-        // megabytes in one step, where a stop cannot reach.
-        size_t hits = 0;
-        for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(p, EnginePhase::Counting, m_tables.high, m_tables.low, targets[k],
-                            [&](size_t h, size_t hEnd, size_t, size_t) { hits += hEnd - h; });
-        m_hits.reserve(hits);
+        // Room for every hit first (one per high entry and target at most; pages are touched
+        // only as hits arrive): a vector that doubles copies and touches hundreds of megabytes
+        // in one step, where a stop cannot reach.
+        m_hits.reserve(m_tables.high.size() * static_cast<size_t>(targetCount));
         uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
             ForMatchingRuns(p, EnginePhase::Counting, m_tables.high, m_tables.low, targets[k],
@@ -576,11 +573,8 @@ class CombinationAll : public BestDivisions::Method {
         const int targetCount = Targets(p.half, found->deviation, targets);
         // The run of suffixes (all sizes) that meets each prefix mask, then the hits in the
         // prefix masks' lexicographic order.
-        size_t hits = 0;  // room for every hit first, as in the binary order
-        for (int k = 0; k < targetCount; ++k)
-            ForMatchingRuns(p, EnginePhase::Counting, m_tables.prefix, m_tables.suffix, targets[k],
-                            [&](size_t x, size_t xEnd, size_t, size_t) { hits += xEnd - x; });
-        m_hits.reserve(hits);
+        // Room for every hit first, as in the binary order.
+        m_hits.reserve(m_tables.prefix.size() * static_cast<size_t>(targetCount));
         uint64_t steps = 0;
         for (int k = 0; k < targetCount; ++k)
             ForMatchingRuns(p, EnginePhase::Counting, m_tables.prefix, m_tables.suffix, targets[k],
