@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's two methods, behind the dispatch in engine.cpp.
+// The engine's three methods, behind the dispatch in engine.cpp.
 
 #include <cstdint>
 #include <limits>
