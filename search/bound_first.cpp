@@ -15,14 +15,17 @@
 // Invariant: Reach(i, rest) holds before item i is decided, so taking i when leaving it out
 // fails always succeeds. Reach(k, x), can some of items 1..k sum to x units:
 //   - no when x < 0 or x > P(k), the sum of items 1..k (masses are not negative);
-//   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most B: exact, from
-//     the band: for each sum v <= B the first k whose items 1..k reach it;
+//   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most S, twice the
+//     largest mass, or with k at most 24: exact, by Split;
 //   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
-//     soon brings v into the band.
-// B is twice the largest mass; where that would pass kBandLimit units (masses of more than
-// some 3 300 kg with four decimals), Reach searches the masses of items 1..k sorted descending
-// instead, always for the smaller of x and P(k) - x. With two targets (the half exactly between two
-// multiples of g) both are built and the smaller counter value wins.
+//     soon brings v under S.
+// Split(k, v) meets in the middle: the masses of items 1..k that can take part (at most v),
+// sorted and dealt in turn to two halves; each half's distinct sums up to v, ascending, built
+// by one merge per mass; then two ends closing in on a pair that makes v. A small v keeps both
+// lists short (sums of a few masses), a small k too (at most 2^12 sums a half). Answers are
+// remembered: the n decisions ask again much of what the first descent asked. With two
+// targets (the half exactly between two multiples of g) both are built and the smaller counter
+// value wins.
 //
 // Combination order (sizes 1..n/2, the smallest size, then the lexicographically first): sizes
 // from 1 up; a size is passed when the search proves that none of its subsets reaches a target,
@@ -31,19 +34,20 @@
 // to x, is a question about their masses alone: searched over them sorted descending, pruned
 // by the least and greatest sums of the k still to choose, pairs settled by two ends closing in.
 //
-// Cost. The band: B bytes of first indices and two rolling bitsets of B bits (2.3 MB for
-// task-scale masses, 50 MB for four decimals up to 2000 kg), filled item by item only as far
-// as the decisions reach, n passes over B / 64 words at most. The decisions: n tests for the binary
-// order, n per size tried for the combination order, each a descent of at most n steps when a
-// witness comes at once; at most a budget of steps in all (some 10 ms up to 44 items, where the
-// half tables are cheap, some 100 ms above). No other memory.
+// Cost. The binary order: n decisions, each a descent of a few steps to Split when a witness
+// comes at once, and a Split test per new question: O(k) per sum listed, some thousands of sums
+// for four-decimal or gram masses, a few kilobytes. The combination order: n tests per size
+// tried. At most a budget of steps in all (some 10 ms up to 44 items, where the half tables are
+// cheap, some 100 ms above); a step is a descent or a sum listed. No other memory.
 //
-// Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), B = 12.
-//   P = 3, 8, 12, 18, 20; first k reaching v: 0:0 2:5 3:1 4:3 5:2 6:4 7:3 8:2 9:3 10:4 ...
-//   Reach(5, 10): v = 10, first k 4 <= 5: a division at L exists.
-//   i = 5: Reach(4, 10): v = min(10, 8) = 8, first k 2 <= 4: leave 5 out.
-//   i = 4: Reach(3, 10): v = min(10, 2) = 2, first k 5 > 3: take 4, rest 4.
-//   i = 3: Reach(2, 4): v = min(4, 4) = 4, first k 3 > 2: take 3, rest 0: done.
+// Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), S = 12.
+//   P = 3, 8, 12, 18, 20.
+//   Reach(5, 10): v = 10; Split: 2, 4, 6 make 0 2 4 6 8 10, and 3, 5 make 0 3 5 8;
+//     10 + 0 = 10: a division at L exists.
+//   i = 5: Reach(4, 10): v = min(10, 8) = 8; Split: 3, 5 make 8: leave 5 out.
+//   i = 4: Reach(3, 10): v = min(10, 2) = 2; no mass of items 1..3 is at most 2: take 4, rest 4.
+//   i = 3: Reach(2, 4): v = min(4, 4) = 4; of 3 and 5 only 3 is at most 4, and 3 < 4: take
+//     3, rest 0: done.
 //   First division: items 3 and 4 (counter 01100, value 12), the literal walk's first hit.
 //   Combination order: no single mass is 10; two masses: item 1 with one of items 2..5
 //   making 7? no; item 2 with one making 5? no; item 3 with one making 6: item 4. Items 3, 4.
@@ -52,16 +56,14 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 #include "search/engine_methods.h"
-#include "search/zeroed_memory.h"
 
 namespace {
 
-using Word = uint64_t;
-
-/// The band covers sums of at most this many units (64 MB of first indices).
-constexpr int64_t kBandLimit = int64_t{1} << 26;
+/// Split answers any question about this many items at most: a half lists at most 2^12 sums.
+constexpr int kSplitItems = 24;
 
 /// Steps the tests may take before the method gives up: some 10 ms where the half tables
 /// answer within tens of milliseconds, some 100 ms beyond them.
@@ -135,10 +137,17 @@ class BoundSearch {
         return true;
     }
 
-    void Step() {
-        if (++m_steps > m_budget)
+    void Step() { Steps(1); }
+
+    /// Counts work done in steps: a test of a witness, or a sum listed.
+    void Steps(uint64_t count) {
+        m_steps += count;
+        if (m_steps > m_budget)
             throw GiveUp{};
-        m_p.Tick(&m_ticks, EnginePhase::FirstSolution);
+        const uint64_t before = m_ticks;
+        m_ticks += count;
+        if (before == 0 || before / kStopStride != m_ticks / kStopStride)
+            m_p.CheckStop(EnginePhase::FirstSolution);
     }
 
     std::optional<FirstFound> Found(const std::optional<std::vector<int>>& selection) const {
@@ -154,54 +163,7 @@ class BoundSearch {
 
     void PrepareReach() {
         const int64_t largest = *std::max_element(m_units.begin() + 1, m_units.end());
-        const int64_t band = std::min(2 * largest, m_prefix.back());
-        const uint64_t bandBytes =
-            static_cast<uint64_t>(band) + 1 + static_cast<uint64_t>(band) / 4;
-        if (band <= kBandLimit && bandBytes <= m_p.memoryLimit) {
-            m_band = band;
-            const uint64_t words = static_cast<uint64_t>(band) / 64 + 1;
-            if (!m_firstReach.Allocate(static_cast<size_t>(band) + 1) ||
-                !m_reached.Allocate(2 * words))
-                throw GiveUp{};
-            m_reached[0] = 1;  // the empty subset
-            m_firstReach[0] = 1;
-        } else {
-            m_sortedPrefix.assign(Index(m_n) + 1, {});
-            for (int k = 1; k <= m_n; ++k) {
-                m_sortedPrefix[Index(k)] = m_sortedPrefix[Index(k - 1)];
-                m_sortedPrefix[Index(k)].Add(m_units[Index(k)]);
-            }
-        }
-    }
-
-    /// Is v (at most the band) the sum of some of items 1..k? The band grows item by item up
-    /// to k: each pass ORs the reachable sums shifted by the next mass and notes the new ones.
-    bool InBand(int k, int64_t v) {
-        const uint64_t words = static_cast<uint64_t>(m_band) / 64 + 1;
-        while (m_bandItems < k) {
-            m_p.CheckStop(EnginePhase::Tables);
-            const int item = ++m_bandItems;
-            const Word* from = m_reached.data() + (item % 2 == 1 ? 0 : words);
-            Word* to = m_reached.data() + (item % 2 == 1 ? words : 0);
-            const uint64_t u = static_cast<uint64_t>(m_units[Index(item)]);
-            const uint64_t ws = u / 64, bs = u % 64;
-            for (uint64_t w = 0; w < words; ++w) {
-                Word shifted = 0;
-                if (w >= ws) {
-                    shifted = from[w - ws] << bs;
-                    if (bs != 0 && w > ws)
-                        shifted |= from[w - ws - 1] >> (64 - bs);
-                }
-                if (w == words - 1 && (m_band + 1) % 64 != 0)
-                    shifted &= (Word{1} << ((m_band + 1) % 64)) - 1;  // sums beyond the band
-                for (Word fresh = shifted & ~from[w]; fresh != 0; fresh &= fresh - 1)
-                    m_firstReach[w * 64 + static_cast<uint64_t>(__builtin_ctzll(fresh))] =
-                        static_cast<uint8_t>(item + 1);
-                to[w] = from[w] | shifted;
-            }
-        }
-        const uint8_t first = m_firstReach[static_cast<size_t>(v)];
-        return first != 0 && first - 1 <= k;
+        m_small = std::min(2 * largest, m_prefix.back());
     }
 
     /// Can some of items 1..k (none too) sum to x?
@@ -209,39 +171,77 @@ class BoundSearch {
         if (x < 0 || x > m_prefix[Index(k)])
             return false;
         const int64_t smaller = std::min(x, m_prefix[Index(k)] - x);
-        if (m_band < 0)
-            return FreeFrom(m_sortedPrefix[Index(k)], 0, smaller);
-        if (smaller <= m_band)
-            return InBand(k, smaller);
-        Step();
-        return Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
+        // The decisions ask again what an earlier descent already answered.
+        const uint64_t key = static_cast<uint64_t>(smaller) << 7 | static_cast<uint64_t>(k);
+        const auto known = m_answers.find(key);
+        if (known != m_answers.end())
+            return known->second;
+        bool reached = false;
+        if (smaller <= m_small || k <= kSplitItems) {
+            reached = Split(k, smaller);
+        } else {
+            Step();
+            reached = Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
+        }
+        m_answers.emplace(key, reached);
+        return reached;
     }
 
-    /// Can some of sorted.masses[j..] sum to x?
-    bool FreeFrom(const SortedMasses& sorted, size_t j, int64_t x) {
-        const int64_t rest = sorted.From(j);
-        if (x < 0 || x > rest)
-            return false;
-        x = std::min(x, rest - x);  // or the masses it leaves out
-        if (x == 0)
+    /// Is v the sum of some of items 1..k? The masses that can take part (at most v), sorted
+    /// and dealt in turn to two halves; each half's distinct sums up to v in ascending order;
+    /// then two ends closing in on a pair that makes v.
+    bool Split(int k, int64_t v) {
+        if (v == 0)
             return true;
-        // Masses above x cannot take part.
-        const auto& masses = sorted.masses;
-        j = static_cast<size_t>(std::lower_bound(masses.begin() + static_cast<ptrdiff_t>(j),
-                                                 masses.end(), x, std::greater<int64_t>()) -
-                                masses.begin());
-        if (j == masses.size() || x > sorted.From(j))
-            return false;
-        if (masses[j] == x || x == sorted.From(j))
-            return true;
-        Step();
-        if (FreeFrom(sorted, j + 1, x - masses[j]))
-            return true;
-        // Leaving masses[j] out: an equal mass after it would only repeat the same choices.
-        size_t next = j + 1;
-        while (next < masses.size() && masses[next] == masses[j])
-            ++next;
-        return FreeFrom(sorted, next, x);
+        m_splitMasses.clear();
+        int64_t total = 0;
+        for (int i = 1; i <= k; ++i)
+            if (m_units[Index(i)] <= v) {
+                m_splitMasses.push_back(m_units[Index(i)]);
+                total += m_units[Index(i)];
+            }
+        if (total <= v)
+            return total == v;
+        std::sort(m_splitMasses.begin(), m_splitMasses.end());
+        SumsUpTo(0, v, &m_lowSums);
+        SumsUpTo(1, v, &m_highSums);
+        auto low = m_lowSums.begin();
+        auto high = m_highSums.end();
+        while (low != m_lowSums.end() && high != m_highSums.begin()) {
+            const int64_t pair = *low + *(high - 1);
+            if (pair == v)
+                return true;
+            if (pair < v)
+                ++low;
+            else
+                --high;
+        }
+        return false;
+    }
+
+    /// The distinct sums up to v of every other split mass from the first one on, ascending:
+    /// one merge of the sums so far with themselves plus the next mass per mass.
+    void SumsUpTo(size_t first, int64_t v, std::vector<int64_t>* sums) {
+        sums->assign(1, 0);
+        for (size_t j = first; j < m_splitMasses.size(); j += 2) {
+            const int64_t mass = m_splitMasses[j];
+            m_merged.clear();
+            size_t without = 0, with = 0;
+            const size_t size = sums->size();
+            while (with < size && (*sums)[with] + mass <= v) {
+                const int64_t plus = (*sums)[with] + mass;
+                while (without < size && (*sums)[without] < plus)
+                    m_merged.push_back((*sums)[without++]);
+                if (without < size && (*sums)[without] == plus)
+                    ++without;
+                m_merged.push_back(plus);
+                ++with;
+            }
+            m_merged.insert(m_merged.end(), sums->begin() + static_cast<ptrdiff_t>(without),
+                            sums->end());
+            sums->swap(m_merged);
+            Steps(sums->size());
+        }
     }
 
     /// The first subset in counter order that sums to target, or nothing.
@@ -364,12 +364,10 @@ class BoundSearch {
     int64_t m_deviation = 0;
     uint64_t m_steps = 0;
     uint64_t m_ticks = 0;
-    // Binary order: the band, or the masses of each prefix sorted where there is none.
-    int64_t m_band = -1;                // sums 0..m_band
-    ZeroedArray<uint8_t> m_firstReach;  // [v]: 1 + the first k whose items 1..k reach v; 0: none
-    ZeroedArray<Word> m_reached;        // two bitsets: the sums reached so far, in turn
-    int m_bandItems = 0;                // the band holds items 1..m_bandItems
-    std::vector<SortedMasses> m_sortedPrefix;
+    // Binary order.
+    int64_t m_small = 0;                           // Reach asks Split for sums up to this
+    std::unordered_map<uint64_t, bool> m_answers;  // Reach's answers, by (smaller, k)
+    std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<SortedMasses> m_sortedSuffix;
 };

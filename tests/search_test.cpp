@@ -581,7 +581,7 @@ TEST(Search, BeyondThirtyOneItemsTheLowerBoundAgreesWithTheTables) {
     std::mt19937 random(3232);
     struct Case {
         int n;
-        int kind;  // 0 task scale, 1 odd total, 2 four decimals
+        int kind;  // 0 task scale, 1 odd total, 2 four decimals, 3 the same up to 200 kg
         EngineMethod tables;
         bool combinationToo;  // the sum tables of the combination order outgrow memory
     };
@@ -589,13 +589,15 @@ TEST(Search, BeyondThirtyOneItemsTheLowerBoundAgreesWithTheTables) {
         {32, 0, EngineMethod::HalfTables, true}, {37, 1, EngineMethod::HalfTables, true},
         {41, 2, EngineMethod::HalfTables, true}, {44, 0, EngineMethod::HalfTables, true},
         {50, 1, EngineMethod::SumTables, false}, {60, 0, EngineMethod::SumTables, false},
+        {70, 3, EngineMethod::SumTables, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "n " << c.n << " kind " << c.kind);
         std::vector<int32_t> w;
         for (int i = 0; i < c.n; ++i) {
-            if (c.kind == 2)
-                w.push_back(static_cast<int32_t>(1 + random() % 20000000));
+            if (c.kind >= 2)
+                w.push_back(
+                    static_cast<int32_t>(1 + random() % (c.kind == 2 ? 20000000 : 2000000)));
             else
                 w.push_back(static_cast<int32_t>(10 * (1 + random() % 900000)));
         }
@@ -609,7 +611,7 @@ TEST(Search, BeyondThirtyOneItemsTheLowerBoundAgreesWithTheTables) {
             const OneSolution bound = BoundOne(order, p, &settled);
             const OneSolution tables = EngineOne(order, p, c.tables);
             ASSERT_EQ(tables.status, SearchStatus::Done);
-            EXPECT_TRUE(settled || c.kind == 2);
+            EXPECT_TRUE(settled || (c.kind == 2 && order == WalkOrder::Combination));
             EXPECT_EQ(bound.result.bestDeviation, tables.result.bestDeviation);
             EXPECT_EQ(bound.result.selection, tables.result.selection);
         }
