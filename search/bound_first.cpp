@@ -290,17 +290,39 @@ class BoundSearch {
         const int64_t least = sorted.sums[m] - sorted.sums[m - left];
         if (x > greatest || x < least)
             return false;
-        if (x == greatest || x == least)
+        if (x == greatest || x == least) {
+            const size_t from = x == greatest ? j : m - left;
+            m_picked.insert(m_picked.end(), masses.begin() + static_cast<ptrdiff_t>(from),
+                            masses.begin() + static_cast<ptrdiff_t>(from + left));
             return true;
-        if (left == 1)
-            return std::binary_search(masses.begin() + static_cast<ptrdiff_t>(j), masses.end(), x,
-                                      std::greater<int64_t>());
+        }
+        if (left == 1) {
+            if (!std::binary_search(masses.begin() + static_cast<ptrdiff_t>(j), masses.end(), x,
+                                    std::greater<int64_t>()))
+                return false;
+            m_picked.push_back(x);
+            return true;
+        }
         Step();
-        if (left == 2) {  // two ends that close in
-            for (size_t low = j, high = m - 1; low < high;) {
+        if (left == 2) {  // two ends that close in, from the masses that can pair at all
+            const auto begin = masses.begin() + static_cast<ptrdiff_t>(j);
+            const auto first =
+                std::lower_bound(begin, masses.end(), x - masses[m - 1], std::greater<int64_t>());
+            if (first == masses.end())
+                return false;
+            const auto last =
+                std::upper_bound(first, masses.end(), x - *first, std::greater<int64_t>());
+            if (last == first)
+                return false;
+            for (size_t low = static_cast<size_t>(first - masses.begin()),
+                        high = static_cast<size_t>(last - masses.begin()) - 1;
+                 low < high;) {
                 const int64_t pair = masses[low] + masses[high];
-                if (pair == x)
+                if (pair == x) {
+                    m_picked.push_back(masses[low]);
+                    m_picked.push_back(masses[high]);
                     return true;
+                }
                 if (pair > x)
                     ++low;
                 else
@@ -308,17 +330,33 @@ class BoundSearch {
             }
             return false;
         }
+        m_picked.push_back(masses[j]);
         if (SizedFrom(sorted, j + 1, k - 1, x - masses[j]))
             return true;
+        m_picked.pop_back();
         size_t next = j + 1;
         while (next < m && masses[next] == masses[j])
             ++next;
         return SizedFrom(sorted, next, k, x);
     }
 
-    /// Can k of items i..n sum to x?
+    /// Can k of items i..n sum to x? If so, m_witness marks k such items.
     bool ReachSized(int i, int k, int64_t x) {
-        return SizedFrom(m_sortedSuffix[Index(i)], 0, k, x);
+        m_picked.clear();
+        if (!SizedFrom(m_sortedSuffix[Index(i)], 0, k, x))
+            return false;
+        // The masses found, each given to the first item after i - 1 that has it.
+        std::sort(m_picked.begin(), m_picked.end());
+        m_witness.assign(Index(m_n) + 1, false);
+        for (int item = i; item <= m_n && !m_picked.empty(); ++item) {
+            const auto same =
+                std::lower_bound(m_picked.begin(), m_picked.end(), m_units[Index(item)]);
+            if (same != m_picked.end() && *same == m_units[Index(item)]) {
+                m_witness[Index(item)] = true;
+                m_picked.erase(same);
+            }
+        }
+        return true;
     }
 
     /// The lexicographically first `size` items that sum to target, or nothing.
@@ -327,8 +365,10 @@ class BoundSearch {
             return std::nullopt;
         std::vector<int> chosen;
         int64_t rest = target;
+        // Item i is taken when the witness of the last yes has it (that witness completes the
+        // choice), or else when a new search finds a completion among the items after it.
         for (int i = 1, left = size; i <= m_n && left > 0; ++i)
-            if (ReachSized(i + 1, left - 1, rest - m_units[Index(i)])) {
+            if (m_witness[Index(i)] || ReachSized(i + 1, left - 1, rest - m_units[Index(i)])) {
                 chosen.push_back(i);
                 rest -= m_units[Index(i)];
                 --left;
@@ -370,6 +410,8 @@ class BoundSearch {
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<SortedMasses> m_sortedSuffix;
+    std::vector<int64_t> m_picked;  // the masses a yes of SizedFrom took
+    std::vector<bool> m_witness;    // [item]: in the completion the last yes found
 };
 
 }  // namespace
