@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -291,72 +293,261 @@ FirstFound BinaryFirst(const EngineProblem& p) {
 // counts per sum gives the number. Only the listing walks the tables per item, built when the
 // listing begins.
 
-/// to[j] += from[j] for j from count - 1 down to 0, saturating at kCountLimit, where from lies
-/// `distance` elements below to in the same row: each to[j] reads from[j] before it is changed.
-/// Counts are at most kCountLimit = 2^63, so a sum has bit 63 set exactly when it saturates or
-/// when one of its terms had (two terms of 2^63 wrap to 0, which the terms' bits still show):
-/// no comparisons, and the compiler can keep two counts to a register.
-void AddShiftedCounts(uint64_t* to, const uint64_t* from, uint64_t count, int64_t distance) {
-    const auto add = [](uint64_t a, uint64_t b) {
-        const uint64_t sum = a + b;
-        const uint64_t saturated = (a | b | sum) >> 63;
-        return (sum & (saturated - 1)) | (saturated << 63);
-    };
-    if (distance >= 2) {
-        for (uint64_t j = count; j >= 2; j -= 2) {  // pairs: from[j - 2..j - 1] are not written yet
-            const uint64_t high = add(to[j - 1], from[j - 1]);
-            const uint64_t low = add(to[j - 2], from[j - 2]);
-            to[j - 1] = high;
-            to[j - 2] = low;
-        }
-        if (count % 2 == 1)
-            to[0] = add(to[0], from[0]);
-    } else {
-        for (uint64_t j = count; j-- > 0;)
-            to[j] = add(to[j], from[j]);
+/// Counts of the subsets of the items so far, by sum, for the sums from which a target can
+/// still be reached: a window [low, high] that opens upward as the items' sum grows and closes
+/// from below as the mass still to come shrinks. The items come in descending order of mass,
+/// so the window is widest early, while the counts are small; every count takes the fewest
+/// bytes (1, 2, 4 or 8) the largest of them needs, widened in place as they grow. The memory is
+/// the widest window times its count width then: on four-decimal masses near 100 000 kg some
+/// 0.9 GB where eight bytes for every sum up to the half take 4 GB.
+class WindowCounts {
+  public:
+    WindowCounts(const EngineProblem& p, uint64_t otherBytes) : m_p(p), m_other(otherBytes) {}
+
+    /// Room for `bytes` at most; false when there is none.
+    bool Reserve(uint64_t bytes, uint64_t* needed) {
+        m_capacity = std::min(bytes, m_p.memoryLimit > m_other ? m_p.memoryLimit - m_other : 0);
+        *needed = m_other + bytes;
+        if (m_capacity < 8 || !m_store.Allocate(static_cast<size_t>(m_capacity)))
+            return false;
+        *needed = m_other;
+        m_store[0] = 1;  // the empty subset
+        return true;
     }
-}
+
+    /// Adds an item of u > 0 units; the window becomes [low, high]. False when the counts would
+    /// pass the memory limit (*needed: at least what they would take).
+    bool Add(int64_t u, int64_t low, int64_t high, uint64_t* needed) {
+        const int64_t shift = low - m_low;  // 0..u
+        const int64_t width = high - low + 1, top = shift + width - 1;
+        // A count of 2^(8 width - 1) or more: the next sums may not fit; wider counts first.
+        const bool widen = m_width < 8 && (m_bits >> (8 * m_width - 1)) != 0;
+        const uint64_t bytes = static_cast<uint64_t>(std::max(top + 1, m_size)) *
+                               static_cast<uint64_t>(widen ? 2 * m_width : m_width);
+        m_peak = std::max(m_peak, bytes);
+        if (bytes > m_capacity) {
+            *needed = m_peak + m_other;
+            return false;
+        }
+        if (widen)
+            Widen();
+        if (top >= m_size)  // sums new to the window: no subset had them
+            std::fill(m_store.data() + m_size * m_width, m_store.data() + (top + 1) * m_width,
+                      uint8_t{0});
+        switch (m_width) {
+            case 1:
+                Step<uint8_t>(u, shift, width);
+                break;
+            case 2:
+                Step<uint16_t>(u, shift, width);
+                break;
+            case 4:
+                Step<uint32_t>(u, shift, width);
+                break;
+            default:
+                Step<uint64_t>(u, shift, width);
+        }
+        m_low = low;
+        m_size = width;
+        *needed = m_peak + m_other;
+        return true;
+    }
+
+    /// The count of a sum in the window.
+    uint64_t At(int64_t sum) const {
+        const size_t index = static_cast<size_t>(sum - m_low);
+        switch (m_width) {
+            case 1:
+                return Read<uint8_t>(index);
+            case 2:
+                return Read<uint16_t>(index);
+            case 4:
+                return Read<uint32_t>(index);
+            default:
+                return Read<uint64_t>(index);
+        }
+    }
+
+  private:
+    template <typename C>
+    C* As() {
+        return reinterpret_cast<C*>(m_store.data());
+    }
+    template <typename C>
+    uint64_t Read(size_t index) const {
+        C value;
+        std::memcpy(&value, m_store.data() + index * sizeof(C), sizeof(C));
+        return value;
+    }
+
+    /// Each count to twice its bytes, from the last down (each lands where no unread count is).
+    void Widen() {
+        const size_t from = static_cast<size_t>(m_width), to = 2 * from;
+        for (int64_t i = m_size; i-- > 0;) {
+            if (i % static_cast<int64_t>(kChunk) == 0)
+                m_p.CheckStop(EnginePhase::Counting);
+            uint64_t value = 0;  // little- or big-endian alike: through the integer type
+            switch (from) {
+                case 1:
+                    value = Read<uint8_t>(static_cast<size_t>(i));
+                    break;
+                case 2:
+                    value = Read<uint16_t>(static_cast<size_t>(i));
+                    break;
+                default:
+                    value = Read<uint32_t>(static_cast<size_t>(i));
+            }
+            uint8_t* at = m_store.data() + static_cast<size_t>(i) * to;
+            if (to == 2) {
+                const auto v = static_cast<uint16_t>(value);
+                std::memcpy(at, &v, 2);
+            } else if (to == 4) {
+                const auto v = static_cast<uint32_t>(value);
+                std::memcpy(at, &v, 4);
+            } else {
+                std::memcpy(at, &value, 8);
+            }
+        }
+        m_width = static_cast<int>(to);
+    }
+
+    /// Looks at the stop flag once per kChunk counts done.
+    void Tick(int64_t counts) {
+        m_sinceLook += static_cast<uint64_t>(counts);
+        if (m_sinceLook >= kChunk) {
+            m_sinceLook = 0;
+            m_p.CheckStop(EnginePhase::Counting);
+        }
+    }
+
+    /// to[j] += from[j] for j < count, where the two do not overlap; `bits` OR all results
+    /// (below 2^63 for 64-bit counts, which do not widen).
+    template <typename C>
+    static C AddBlock(C* __restrict to, const C* __restrict from, int64_t count, C bits) {
+        for (int64_t j = 0; j < count; ++j) {
+            C v;
+            if constexpr (sizeof(C) == 8) {
+                // Saturating at kCountLimit = 2^63 without comparisons: a sum has bit 63 set
+                // exactly when it saturates or one of its terms had (two terms of 2^63 wrap to
+                // 0, which the terms' bits still show).
+                const uint64_t sum = to[j] + from[j];
+                const uint64_t saturated = (to[j] | from[j] | sum) >> 63;
+                v = (sum & (saturated - 1)) | (saturated << 63);
+                to[j] = v;
+            } else {
+                v = static_cast<C>(to[j] + from[j]);  // Widen keeps the sum within C
+                to[j] = v;
+                bits |= v;
+            }
+        }
+        return bits;
+    }
+
+    /// c(s) += c(s - u) over the new window, which starts `shift` counts into the old one, and
+    /// the bits of its counts. Blocks of at most u counts never read what they write.
+    template <typename C>
+    void Step(int64_t u, int64_t shift, int64_t width) {
+        C* c = As<C>();
+        const int64_t block = std::min(u, static_cast<int64_t>(kChunk));
+        m_p.CheckStop(EnginePhase::Counting);
+        C bits = 0;
+        if (shift == u) {
+            // The window moved up by the item itself: the new count at i is the old ones at
+            // i and i + u, the second above every block that reads it.
+            for (int64_t start = 0; start < width; start += block) {
+                Tick(block);
+                const int64_t end = std::min(width, start + block);
+                bits = AddBlock(c + start, c + start + u, end - start, bits);
+            }
+        } else {
+            // In the old window's indices, blocks from the top down (each reads below itself),
+            // then moved down to the new window.
+            const int64_t top = shift + width - 1;
+            for (int64_t end = top + 1; end > u;) {
+                Tick(block);
+                const int64_t start = std::max(u, end - block);
+                AddBlock(c + start, c + start - u, end - start, C{0});
+                end = start;
+            }
+            if (shift > 0)
+                std::memmove(c, c + shift, static_cast<size_t>(width) * sizeof(C));
+            if (sizeof(C) < 8)
+                for (int64_t i = 0; i < width; ++i)
+                    bits |= c[i];
+        }
+        m_bits = bits;
+    }
+
+    const EngineProblem& m_p;
+    const uint64_t m_other;
+    uint64_t m_capacity = 0;
+    uint64_t m_peak = 1;
+    ZeroedArray<uint8_t> m_store;
+    int m_width = 1;           // bytes per count
+    int64_t m_low = 0;         // the sum of the first count
+    int64_t m_size = 1;        // counts in the window
+    uint64_t m_bits = 1;       // their bits ORed: the top bit tells when they must widen
+    uint64_t m_sinceLook = 0;  // counts done since the stop flag was looked at
+};
 
 /// The number of subsets (the empty one included) whose sum is each target, saturating at
-/// kCountLimit; false when the counts would pass the memory limit. With masses that are not
-/// negative the items go in ascending order of mass and only the sums from which a target can
-/// still be reached are updated: a window that closes from below as the mass still to come
-/// shrinks (some 40 % of the plain programme's work on task-scale masses).
+/// kCountLimit; false when the counts would pass the memory limit.
 bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets,
                     uint64_t otherBytes, std::vector<uint64_t>* countsOfTargets, uint64_t* needed) {
     countsOfTargets->assign(targets.size(), 0);
     if (targets.empty())
         return true;
-    const uint64_t size = CountBits(s, targets.data(), static_cast<int>(targets.size()));
-    ZeroedArray<uint64_t> counts;
-    if (!Allocate(&counts, size, otherBytes, p, needed))
-        return false;
-    counts[static_cast<size_t>(-s.low)] = 1;  // the empty subset
-    if (s.low < 0) {
+    if (s.low < 0) {  // negative masses: every sum, every item
+        const uint64_t size = CountBits(s, targets.data(), static_cast<int>(targets.size()));
+        ZeroedArray<uint64_t> counts;
+        if (!Allocate(&counts, size, otherBytes, p, needed))
+            return false;
+        counts[static_cast<size_t>(-s.low)] = 1;  // the empty subset
         for (int i = 1; i <= p.n; ++i)
             AddItemToCounts(p, counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
-    } else {
-        std::vector<int64_t> masses(s.units.begin() + 1, s.units.end());
-        std::sort(masses.begin(), masses.end());
-        int64_t toCome = std::accumulate(masses.begin(), masses.end(), int64_t{0});
-        int64_t reached = 0;
-        const int64_t least = (*std::min_element(targets.begin(), targets.end())) / s.unit;
-        const int64_t top = static_cast<int64_t>(size) - 1;
-        uint64_t* c = counts.data();
-        for (int64_t u : masses) {
-            toCome -= u;
-            reached += u;
-            const int64_t from = std::max(u, least - toCome);
-            for (int64_t high = std::min(reached, top); high >= from;) {
-                p.CheckStop(EnginePhase::Counting);
-                const int64_t low = std::max(from, high - static_cast<int64_t>(kChunk) + 1);
-                AddShiftedCounts(c + low, c + low - u, static_cast<uint64_t>(high - low + 1), u);
-                high = low - 1;
-            }
-        }
+        for (size_t k = 0; k < targets.size(); ++k)
+            (*countsOfTargets)[k] = counts[static_cast<size_t>(s.IndexOf(targets[k]))];
+        return true;
     }
-    for (size_t k = 0; k < targets.size(); ++k)
-        (*countsOfTargets)[k] = counts[static_cast<size_t>(s.IndexOf(targets[k]))];
+    std::vector<int64_t> masses;
+    int zeros = 0;  // each massless item doubles every count
+    for (int i = 1; i <= p.n; ++i) {
+        if (s.units[static_cast<size_t>(i)] == 0)
+            ++zeros;
+        else
+            masses.push_back(s.units[static_cast<size_t>(i)]);
+    }
+    std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+    int64_t least = INT64_MAX, greatest = 0;
+    for (int64_t target : targets) {
+        least = std::min(least, s.IndexOf(target));
+        greatest = std::max(greatest, s.IndexOf(target));
+    }
+    // The widest window, and the room a move within it takes, bound the memory from above.
+    const int64_t total = std::accumulate(masses.begin(), masses.end(), int64_t{0});
+    int64_t reached = 0, low = 0, widest = 1;
+    for (int64_t u : masses) {
+        reached += u;
+        const int64_t next = std::max<int64_t>(0, least - (total - reached));
+        widest = std::max(widest, std::min(greatest, reached) - low + 1);
+        low = next;
+    }
+    WindowCounts counts(p, otherBytes);
+    if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
+        return false;
+    reached = 0;
+    for (int64_t u : masses) {
+        reached += u;
+        if (!counts.Add(u, std::max<int64_t>(0, least - (total - reached)),
+                        std::min(greatest, reached), needed))
+            return false;
+    }
+    for (size_t k = 0; k < targets.size(); ++k) {
+        uint64_t count = counts.At(s.IndexOf(targets[k]));
+        for (int z = 0; z < zeros && count < kCountLimit; ++z)
+            count = AddCounts(count, count);
+        (*countsOfTargets)[k] = count;
+    }
     return true;
 }
 

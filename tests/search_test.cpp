@@ -777,6 +777,110 @@ TEST(Search, AStopFromAnotherThreadEndsASearchInItsTablePhase) {
     }
 }
 
+/// The number of non-empty subsets at the least deviation, by a plain programme over every sum
+/// in the items' order, its counts saturating at 2^63 (exact below it), and whether it got
+/// there. Masses must not be negative.
+std::pair<uint64_t, bool> PlainCount(const Problem& p) {
+    static constexpr uint64_t kLimit = uint64_t{1} << 63;
+    const auto add = [](uint64_t a, uint64_t b) {
+        return a >= kLimit - std::min(b, kLimit) ? kLimit : a + b;
+    };
+    std::vector<uint64_t> ways(static_cast<size_t>(p.total) + 1, 0);
+    ways[0] = 1;
+    for (int i = 1; i <= p.n; ++i) {
+        const size_t w = static_cast<size_t>(p.weights[static_cast<size_t>(i)]);
+        for (size_t s = ways.size(); s-- > w;)
+            ways[s] = add(ways[s], ways[s - w]);
+    }
+    if (ways[0] < kLimit)
+        ways[0] -= 1;  // the empty subset is never listed
+    int64_t best = INT64_MAX;
+    for (size_t s = 0; s < ways.size(); ++s)
+        if (ways[s] != 0)
+            best = std::min(best, Magnitude(p.half - static_cast<int64_t>(s)));
+    uint64_t count = 0;
+    for (size_t s = 0; s < ways.size(); ++s)
+        if (ways[s] != 0 && Magnitude(p.half - static_cast<int64_t>(s)) == best)
+            count = add(count, ways[s]);
+    return {count, count >= kLimit};
+}
+
+// Counts kept in the fewest bytes they need, widened as they grow: each case passes a width
+// (1, 2, 4, 8 bytes) or saturates, with a window that closes from below, two targets (odd
+// totals), massless items and equal masses; the count is the plain programme's.
+TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
+    std::mt19937 random(6363);
+    struct Case {
+        int n;
+        int largest;  // masses 1..largest, some of them 0 when `zeros`
+        bool zeros;
+    };
+    const Case cases[] = {{45, 9, false},   {46, 3, true},   {50, 40, false},
+                          {60, 200, false}, {100, 9, false}, {80, 1000, true}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> w;
+        for (int i = 0; i < c.n; ++i)
+            w.push_back(c.zeros && i % 7 == 3 ? 0 : static_cast<int32_t>(1 + random() % c.largest));
+        for (int32_t oddTotal : {0, 1}) {
+            w[0] += oddTotal;
+            const Problem p = MakeProblem(w);
+            SCOPED_TRACE(testing::Message()
+                         << "n " << c.n << ", largest " << c.largest << ", total " << p.total);
+            const auto [count, overflows] = PlainCount(p);
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const BestDivisions all(order, p.weights.data(), p.n, p.half);
+                ASSERT_EQ(all.Status(), SearchStatus::Done);
+                EXPECT_EQ(all.Count(), count);
+                EXPECT_EQ(all.CountOverflows(), overflows);
+            }
+        }
+    }
+}
+
+// The count of a file whose counts stay small most of the way takes a byte or two per sum:
+// within a memory limit a fifth of eight bytes for every sum up to the half.
+TEST(Search, ACountFitsWhereEightBytesPerSumWouldNot) {
+    std::mt19937 random(4848);
+    std::vector<int32_t> w;
+    for (int i = 0; i < 48; ++i)
+        w.push_back(static_cast<int32_t>(1 + random() % 200000));  // four decimals, to 20 kg
+    const Problem p = MakeProblem(w);
+    EngineOptions options;
+    options.memoryLimit = static_cast<uint64_t>(p.half) * 8 / 5;
+    const BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
+    ASSERT_EQ(all.Status(), SearchStatus::Done);
+    EXPECT_EQ(all.Count(), PlainCount(p).first);
+}
+
+// Under every memory limit, met at some step or where the counts widen, a count is the plain
+// programme's or a refusal that names more memory than the limit.
+TEST(Search, ACountUnderAnyMemoryLimitIsRightOrRefused) {
+    std::mt19937 random(4040);
+    std::vector<int32_t> w;
+    for (int i = 0; i < 40; ++i)
+        w.push_back(static_cast<int32_t>(1 + random() % 300));
+    const Problem p = MakeProblem(w);
+    const uint64_t count = PlainCount(p).first;
+    int answered = 0, refused = 0;
+    for (uint64_t limit = 8 * static_cast<uint64_t>(p.half); limit > 64; limit = limit * 15 / 16) {
+        SCOPED_TRACE(limit);
+        EngineOptions options;
+        options.memoryLimit = limit;
+        options.method = EngineMethod::SumTables;
+        const BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
+        if (all.Status() == SearchStatus::Done) {
+            EXPECT_EQ(all.Count(), count);
+            ++answered;
+        } else {
+            EXPECT_EQ(all.Status(), SearchStatus::TooLarge);
+            EXPECT_GT(all.MemoryNeeded(), limit);
+            ++refused;
+        }
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(Search, CountsBeyondSixtyFourBitsAreFlagged) {
     const Problem zeros = MakeProblem(std::vector<int32_t>(70, 0));
     BestDivisions all(WalkOrder::Binary, zeros.weights.data(), zeros.n, zeros.half);
