@@ -353,6 +353,29 @@ class WindowCounts {
         return true;
     }
 
+    /// Whether the counts must widen before the next item.
+    bool WidenDue() const { return m_width < 8 && (m_bits >> (8 * m_width - 1)) != 0; }
+
+    /// Whether the subsets of the masses still to come (`rest`) are sure to bring the counts
+    /// of the targets (sums, as the window's) to more than 2^63 + 1 together. A lower bound: the
+    /// masses to come are cut to multiples of q units (q about the window's width over 2^12),
+    /// the subsets counted by their cut sum y in a small programme of their own; the true sum of
+    /// a subset of cut sum y lies in [q y, q y + m (q - 1)], so it meets each target with at
+    /// least the least count over the window's sums from t - q y - m (q - 1) to t - q y, which
+    /// the least counts over runs of q sums bound from below.
+    bool ProvesOverflow(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets) {
+        switch (m_width) {
+            case 1:
+                return Proves<uint8_t>(rest, targets);
+            case 2:
+                return Proves<uint16_t>(rest, targets);
+            case 4:
+                return Proves<uint32_t>(rest, targets);
+            default:
+                return Proves<uint64_t>(rest, targets);
+        }
+    }
+
     /// The count of a sum in the window.
     uint64_t At(int64_t sum) const {
         const size_t index = static_cast<size_t>(sum - m_low);
@@ -378,6 +401,64 @@ class WindowCounts {
         C value;
         std::memcpy(&value, m_store.data() + index * sizeof(C), sizeof(C));
         return value;
+    }
+
+    static uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+        return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+    }
+    static uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+    }
+
+    template <typename C>
+    bool Proves(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets) {
+        const C* c = As<C>();
+        const int64_t restSum = std::accumulate(rest.begin(), rest.end(), int64_t{0});
+        const int64_t q = std::max(m_size, restSum) / (int64_t{1} << 12) + 1;
+        const int64_t m = static_cast<int64_t>(rest.size());
+        // ways[y]: the subsets of the masses to come whose masses cut to q units sum to y.
+        int64_t cutSum = 0;
+        std::vector<uint64_t> ways(1, 1);
+        for (int64_t u : rest) {
+            const int64_t cut = u / q;
+            cutSum += cut;
+            ways.resize(static_cast<size_t>(cutSum) + 1, 0);
+            for (int64_t y = cutSum; y >= cut && cut > 0; --y)
+                ways[static_cast<size_t>(y)] =
+                    SaturatingAdd(ways[static_cast<size_t>(y)], ways[static_cast<size_t>(y - cut)]);
+            if (cut == 0)
+                for (uint64_t& w : ways)
+                    w = SaturatingAdd(w, w);
+        }
+        const int64_t runs = cutSum + m + 1;
+        std::vector<uint64_t> least(static_cast<size_t>(runs));
+        uint64_t bound = 0;
+        for (int64_t target : targets) {
+            // least[j]: the least count of the window's indices end - q j - (q - 1) .. end - q j,
+            // 0 where the run leaves the window (no subset so far has those sums).
+            const int64_t end = target - m_low;
+            for (int64_t j = 0; j < runs; ++j) {
+                const int64_t high = end - q * j, low = high - (q - 1);
+                C smallest = 0;
+                if (low >= 0 && high < m_size) {
+                    Tick(q);
+                    smallest = c[low];
+                    for (int64_t i = low + 1; i <= high; ++i)
+                        smallest = std::min(smallest, c[i]);
+                }
+                least[static_cast<size_t>(j)] = smallest;
+            }
+            for (int64_t y = 0; y <= cutSum; ++y) {
+                if (ways[static_cast<size_t>(y)] == 0)
+                    continue;
+                uint64_t atLeast = UINT64_MAX;  // over the runs y .. y + m, which hold the sums
+                for (int64_t j = y; j <= y + m; ++j)
+                    atLeast = std::min(atLeast, least[static_cast<size_t>(j)]);
+                bound = SaturatingAdd(bound,
+                                      SaturatingProduct(ways[static_cast<size_t>(y)], atLeast));
+            }
+        }
+        return bound >= kCountLimit + 2;  // the empty subset and the full set may not count
     }
 
     /// Each count to twice its bytes, from the last down (each lands where no unread count is).
@@ -535,8 +616,21 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     WindowCounts counts(p, otherBytes);
     if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
         return false;
+    std::vector<int64_t> indices;
+    for (int64_t target : targets)
+        indices.push_back(s.IndexOf(target));
     reached = 0;
-    for (int64_t u : masses) {
+    for (size_t k = 0; k < masses.size(); ++k) {
+        const int64_t u = masses[k];
+        // Before the counts widen: where the masses to come are sure to make more than 2^63
+        // divisions, the rest of the programme is not needed.
+        if (counts.WidenDue() &&
+            counts.ProvesOverflow(std::vector<int64_t>(masses.begin() + static_cast<ptrdiff_t>(k),
+                                                       masses.end()),
+                                  indices)) {
+            countsOfTargets->assign(targets.size(), kCountLimit);
+            return true;
+        }
         reached += u;
         if (!counts.Add(u, std::max<int64_t>(0, least - (total - reached)),
                         std::min(greatest, reached), needed))

@@ -806,8 +806,9 @@ std::pair<uint64_t, bool> PlainCount(const Problem& p) {
 }
 
 // Counts kept in the fewest bytes they need, widened as they grow: each case passes a width
-// (1, 2, 4, 8 bytes) or saturates, with a window that closes from below, two targets (odd
-// totals), massless items and equal masses; the count is the plain programme's.
+// (1, 2, 4, 8 bytes) or saturates (proven early where it can be), with a window that closes
+// from below, two targets (odd totals), massless items and equal masses, and 66 masses of 1
+// (33 of them in C(66, 33) ways, just under 2^63); the count is the plain programme's.
 TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
     std::mt19937 random(6363);
     struct Case {
@@ -815,8 +816,8 @@ TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
         int largest;  // masses 1..largest, some of them 0 when `zeros`
         bool zeros;
     };
-    const Case cases[] = {{45, 9, false},   {46, 3, true},   {50, 40, false},
-                          {60, 200, false}, {100, 9, false}, {80, 1000, true}};
+    const Case cases[] = {{45, 9, false},  {46, 3, true},    {50, 40, false}, {60, 200, false},
+                          {100, 9, false}, {80, 1000, true}, {66, 1, false}};
     for (const Case& c : cases) {
         std::vector<int32_t> w;
         for (int i = 0; i < c.n; ++i)
