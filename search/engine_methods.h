@@ -60,7 +60,9 @@ inline int Targets(int64_t half, int64_t deviation, int64_t* targets) {
 }
 
 /// The least deviation over the subsets the walk visits and the first subset in walk order
-/// that has it.
+/// that has it, as a method finds them: 64 bits, kNone when it finds no subset. The public
+/// OneSolution is what the walk reports after its start rule (only a deviation below the
+/// starting one replaces it), in 32 bits; FindFirstBest turns one into the other.
 struct FirstFound {
     SearchStatus status = SearchStatus::Done;
     int64_t deviation = 0;
