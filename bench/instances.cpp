@@ -104,6 +104,18 @@ Instance Make(InstanceKind kind, int n) {
                 u = 1 + static_cast<int64_t>(random() % 20000000);
             break;
         }
+        case InstanceKind::FourDecimalsAtLimit: {
+            std::mt19937 random(20261220 + static_cast<unsigned>(n));
+            int64_t total = 0;
+            do {
+                total = 0;
+                for (int64_t& u : units) {
+                    u = 1 + static_cast<int64_t>(random() % 41000000);
+                    total += u;
+                }
+            } while (total > INT32_MAX);
+            break;
+        }
     }
     return Finish(kind, units);
 }
@@ -133,6 +145,9 @@ std::string InstanceName(InstanceKind kind, int n) {
         case InstanceKind::FourDecimals:
             prefix = "four-decimals-";
             break;
+        case InstanceKind::FourDecimalsAtLimit:
+            prefix = "four-decimals-at-limit-";
+            break;
     }
     return prefix + std::to_string(n);
 }
@@ -143,6 +158,6 @@ std::vector<InstanceSpec> PeerInstances() {
         {InstanceKind::TaskScale, 40},     {InstanceKind::TaskScale, 60},
         {InstanceKind::TaskScale, 100},    {InstanceKind::OddTotal, 31},
         {InstanceKind::OddTotal, 40},      {InstanceKind::WholeKilograms, 100},
-        {InstanceKind::FourDecimals, 100},
+        {InstanceKind::FourDecimals, 100}, {InstanceKind::FourDecimalsAtLimit, 100},
     };
 }

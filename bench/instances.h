@@ -21,6 +21,9 @@ enum class InstanceKind {
     WholeKilograms,
     /// 0.0001 to 2000 kg with four decimals: a total near 100 000 kg for 100 items.
     FourDecimals,
+    /// 0.0001 to 4100 kg with four decimals, drawn until the total stays within the loader's
+    /// range (214 748.3647 kg): near the largest totals a file can have.
+    FourDecimalsAtLimit,
 };
 
 struct Instance {
