@@ -125,6 +125,7 @@ void RegisterStopRows() {
         {InstanceKind::TaskScale, 100, WalkOrder::Combination, true, "AllCombination"},
         {InstanceKind::FourDecimals, 100, WalkOrder::Binary, false, "OneBinary"},
         {InstanceKind::FourDecimals, 100, WalkOrder::Binary, true, "AllBinary"},
+        {InstanceKind::FourDecimalsAtLimit, 100, WalkOrder::Binary, true, "AllBinary"},
     };
     for (const Row& row : rows)
         benchmark::RegisterBenchmark(

@@ -331,9 +331,13 @@ class WindowCounts {
         }
         if (widen)
             Widen();
-        if (top >= m_size)  // sums new to the window: no subset had them
-            std::fill(m_store.data() + m_size * m_width, m_store.data() + (top + 1) * m_width,
-                      uint8_t{0});
+        // Sums new to the window: no subset had them.
+        for (int64_t from = m_size * m_width, end = (top + 1) * m_width; from < end;) {
+            const int64_t to = std::min(end, from + static_cast<int64_t>(kChunk));
+            Tick(to - from);
+            std::fill(m_store.data() + from, m_store.data() + to, uint8_t{0});
+            from = to;
+        }
         switch (m_width) {
             case 1:
                 Step<uint8_t>(u, shift, width);
@@ -454,8 +458,8 @@ class WindowCounts {
                 uint64_t atLeast = UINT64_MAX;  // over the runs y .. y + m, which hold the sums
                 for (int64_t j = y; j <= y + m; ++j)
                     atLeast = std::min(atLeast, least[static_cast<size_t>(j)]);
-                bound = SaturatingAdd(bound,
-                                      SaturatingProduct(ways[static_cast<size_t>(y)], atLeast));
+                bound =
+                    SaturatingAdd(bound, SaturatingProduct(ways[static_cast<size_t>(y)], atLeast));
             }
         }
         return bound >= kCountLimit + 2;  // the empty subset and the full set may not count
@@ -542,19 +546,23 @@ class WindowCounts {
             }
         } else {
             // In the old window's indices, blocks from the top down (each reads below itself),
-            // then moved down to the new window.
+            // then moved down to the new window. The counts below u keep their values, whose
+            // bits the earlier ones hold (those moved out too: a widening may come a step
+            // early, never late).
             const int64_t top = shift + width - 1;
+            bits = static_cast<C>(m_bits);
             for (int64_t end = top + 1; end > u;) {
                 Tick(block);
                 const int64_t start = std::max(u, end - block);
-                AddBlock(c + start, c + start - u, end - start, C{0});
+                bits = AddBlock(c + start, c + start - u, end - start, bits);
                 end = start;
             }
-            if (shift > 0)
-                std::memmove(c, c + shift, static_cast<size_t>(width) * sizeof(C));
-            if (sizeof(C) < 8)
-                for (int64_t i = 0; i < width; ++i)
-                    bits |= c[i];
+            for (int64_t at = 0; shift > 0 && at < width;) {  // down, so chunk by chunk upward
+                const int64_t next = std::min(width, at + static_cast<int64_t>(kChunk));
+                Tick(next - at);
+                std::memmove(c + at, c + at + shift, static_cast<size_t>(next - at) * sizeof(C));
+                at = next;
+            }
         }
         m_bits = bits;
     }
@@ -625,9 +633,9 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
         // Before the counts widen: where the masses to come are sure to make more than 2^63
         // divisions, the rest of the programme is not needed.
         if (counts.WidenDue() &&
-            counts.ProvesOverflow(std::vector<int64_t>(masses.begin() + static_cast<ptrdiff_t>(k),
-                                                       masses.end()),
-                                  indices)) {
+            counts.ProvesOverflow(
+                std::vector<int64_t>(masses.begin() + static_cast<ptrdiff_t>(k), masses.end()),
+                indices)) {
             countsOfTargets->assign(targets.size(), kCountLimit);
             return true;
         }
