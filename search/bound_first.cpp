@@ -32,7 +32,10 @@
 // and within the first size that does, item i (from 1 up) is taken whenever the rest can still
 // be made by the right number of items after it. ReachSized(i, k, x), can k of items i..n sum
 // to x, is a question about their masses alone: searched over them sorted descending, pruned
-// by the least and greatest sums of the k still to choose, pairs settled by two ends closing in.
+// by the least and greatest sums of the k still to choose, pairs settled by two ends closing in
+// over the masses that can pair at all. Each yes comes with a completion; while the items it
+// holds come up they are taken without a new search (that completion still finishes the
+// choice), so only the items it leaves out are asked about.
 //
 // Cost. The binary order: n decisions, each a descent of a few steps to Split when a witness
 // comes at once, and a Split test per new question: O(k) per sum listed, some thousands of sums
