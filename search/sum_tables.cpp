@@ -624,9 +624,9 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     WindowCounts counts(p, otherBytes);
     if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
         return false;
-    std::vector<int64_t> indices;
-    for (int64_t target : targets)
-        indices.push_back(s.IndexOf(target));
+    std::vector<int64_t> indices(targets.size());
+    std::transform(targets.begin(), targets.end(), indices.begin(),
+                   [&s](int64_t target) { return s.IndexOf(target); });
     reached = 0;
     for (size_t k = 0; k < masses.size(); ++k) {
         const int64_t u = masses[k];
