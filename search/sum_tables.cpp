@@ -838,20 +838,60 @@ class SuffixLayers {
     bool m_filled = false;
 };
 
+/// The stride between the checkpoints of a first solution's tables: about the square root of
+/// the items, so that the checkpoints and one segment between two of them take the fewest.
+int CheckpointStride(int n) {
+    return std::max(1, static_cast<int>(std::ceil(std::sqrt(double(n)))));
+}
+
+/// S_i, the sums of k of items i..n for every size k up to `sizes`, one bit set per size: S_i
+/// is S_(i+1) and, for each k, S_(i+1) of size k - 1 shifted by item i's mass.
+void AddItemBySize(const EngineProblem& p, const Scale& s, Word* set, int sizes, int i) {
+    const int64_t u = s.units[static_cast<size_t>(i)];
+    for (int k = sizes; k >= 1; --k)  // from the top: size k - 1 still holds S_(i+1)
+        OrShifted(p, set + static_cast<uint64_t>(k) * s.words,
+                  set + static_cast<uint64_t>(k - 1) * s.words, s.words, u);
+}
+
+/// One pick being built from item 1 up: the sum still to make and the items still to take.
+struct CombinationPath {
+    int64_t rest = 0;  // in units
+    int left = 0;
+    std::vector<int> pick;
+};
+
 FirstFound CombinationFirst(const EngineProblem& p) {
     FirstFound found;
     const Scale s(p);
+    const int n = p.n;
     const int largest = p.LargestSize(Wanted::First);
-    SuffixLayers layers(s, largest);
-    if (!layers.Allocate(p, &found.memoryNeeded)) {
+    const uint64_t setWords = (static_cast<uint64_t>(largest) + 1) * s.words;
+    // Checkpoints S_(n+1), S_(n+1-stride), ...; stride - 1 sets of a segment; the working set.
+    const int stride = CheckpointStride(n);
+    const int checkpoints = n / stride + 1;
+    Words store;
+    if (!Allocate(&store, (static_cast<uint64_t>(checkpoints) + stride) * setWords, 0, p,
+                  &found.memoryNeeded)) {
         found.status = SearchStatus::TooLarge;
         return found;
     }
-    layers.Fill(p);
+    const auto checkpoint = [&](int c) {
+        return store.data() + static_cast<uint64_t>(c) * setWords;
+    };
+    Word* segment = checkpoint(checkpoints);
+    Word* work = segment + static_cast<uint64_t>(stride - 1) * setWords;
+    SetBit(work, -s.low);  // S_(n+1): the empty subset
+    CopyLayer(p, checkpoint(0), work, setWords);
+    for (int i = n; i >= 1; --i) {
+        AddItemBySize(p, s, work, largest, i);
+        if ((n + 1 - i) % stride == 0)
+            CopyLayer(p, checkpoint((n + 1 - i) / stride), work, setWords);
+    }
+    // work is S_1: the least deviation over the sizes, the smallest size that has it.
     found.deviation = kNone;
     int size = 0;
     for (int k = 1; k <= largest; ++k) {
-        const int64_t d = Nearest(p, layers.At(1, k), s, p.half);
+        const int64_t d = Nearest(p, work + static_cast<uint64_t>(k) * s.words, s, p.half);
         if (d < found.deviation) {
             found.deviation = d;
             size = k;
@@ -859,25 +899,42 @@ FirstFound CombinationFirst(const EngineProblem& p) {
     }
     int64_t targets[2];
     const int targetCount = Targets(p.half, found.deviation, targets);
-    std::vector<std::vector<int>> picks;
-    for (int k = 0; k < targetCount; ++k) {
-        if (!Test(layers.At(1, size), s.IndexOf(targets[k])))
-            continue;
-        std::vector<int> pick;
-        int64_t rest = targets[k] / s.unit;
-        int left = size;
-        for (int i = 1; i <= p.n && left > 0; ++i) {
-            const int64_t without = rest - s.units[static_cast<size_t>(i)];
-            if (Test(layers.At(i + 1, left - 1), s.UnitIndex(without))) {
-                pick.push_back(i);
-                rest = without;
-                --left;
-            }
+    std::vector<CombinationPath> paths;
+    for (int k = 0; k < targetCount; ++k)
+        if (size > 0 && Test(work + static_cast<uint64_t>(size) * s.words, s.IndexOf(targets[k])))
+            paths.push_back({targets[k] / s.unit, size, {}});
+    // Item i is taken when left - 1 of items i + 1..n can make the rest without it; S_(i+1) comes
+    // from the segment above the checkpoint below it, rebuilt once per segment.
+    for (int c = checkpoints - 1; c >= 0 && !paths.empty(); --c) {
+        const int base = n + 1 - c * stride;             // the checkpoint: S_base
+        const int low = std::max(1, base - stride + 1);  // the segment: S_low .. S_(base-1)
+        const auto set = [&](int i) -> const Word* {
+            return i == base ? checkpoint(c)
+                             : segment + static_cast<uint64_t>(base - 1 - i) * setWords;
+        };
+        for (int i = base - 1; i >= low; --i) {
+            Word* next = segment + static_cast<uint64_t>(base - 1 - i) * setWords;
+            CopyLayer(p, next, set(i + 1), setWords);
+            AddItemBySize(p, s, next, largest, i);
         }
-        picks.push_back(std::move(pick));
+        // Items whose following set lies in this segment or is its checkpoint: i + 1 in
+        // [low, base], i from low - 1 (at least 1) to base - 1.
+        for (int i = std::max(1, low - 1); i <= base - 1 && i <= n; ++i)
+            for (CombinationPath& path : paths) {
+                if (path.left == 0)
+                    continue;
+                const int64_t without = path.rest - s.units[static_cast<size_t>(i)];
+                if (Test(set(i + 1) + static_cast<uint64_t>(path.left - 1) * s.words,
+                         s.UnitIndex(without))) {
+                    path.pick.push_back(i);
+                    path.rest = without;
+                    --path.left;
+                }
+            }
     }
-    if (!picks.empty())
-        found.selection = picks.size() == 2 ? std::min(picks[0], picks[1]) : picks[0];
+    if (!paths.empty())
+        found.selection =
+            paths.size() == 2 ? std::min(paths[0].pick, paths[1].pick) : paths[0].pick;
     return found;
 }
 
@@ -979,7 +1036,9 @@ uint64_t SumTablesMemory(const EngineProblem& p, TablesFor what) {
         const uint64_t stride = static_cast<uint64_t>(std::ceil(std::sqrt(double(p.n))));
         layers = n / stride + 1 + stride;  // as BinaryFirst takes them
     } else if (what == TablesFor::FirstSolution) {
-        layers = (n + 1) * (static_cast<uint64_t>(p.LargestSize(Wanted::First)) + 1);
+        const uint64_t stride = static_cast<uint64_t>(CheckpointStride(p.n));
+        layers = (n / stride + 1 + stride) *
+                 (static_cast<uint64_t>(p.LargestSize(Wanted::First)) + 1);  // as CombinationFirst
     } else if (p.order == WalkOrder::Binary) {
         layers = n + 1;
     } else {

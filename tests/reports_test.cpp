@@ -243,25 +243,33 @@ TEST_F(ReportsTest, FortyItemsAreSearchedLikeAnyOther) {
     }
 }
 
+// Masses so regular that no division reaches the lower bound (60 items of 113,101 kg,
+// 126,102 kg, ...): the combination order's first division comes from tables kept at
+// checkpoints, within the limit; listing all of them in order would take tables per item and
+// size, some 7 GB, and is refused with the advice to use the binary counter.
 TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther) {
     std::string weights = "60\n";
     for (int i = 1; i <= 60; ++i)
         weights += std::to_string(100 + 13 * i) + "." + std::to_string(100 + i) + "\n";
     WriteFile("data.txt", weights);
-    for (Routine routine : {FindOneCombination, FindAllCombination}) {
-        panes = RecordingPanes();
-        routine(panes, "data.txt", "outdata.txt", nullptr);
-        EXPECT_NE(panes.status.find("Перебор сочетаний для этого файла требует около "),
-                  std::string::npos);
-        EXPECT_NE(panes.status.find("больше предела в 2,0\u00A0ГБ. Ничего не записано: включите "
-                                    "быстрый алгоритм поиска"),
-                  std::string::npos)
-            << panes.status;
-        EXPECT_EQ(panes.memo1.size(), 61u);
-        EXPECT_TRUE(panes.memo2.empty());
-        EXPECT_TRUE(panes.memo3.empty());
-        EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
-    }
+    FindOneCombination(panes, "data.txt", "outdata.txt", nullptr);
+    EXPECT_EQ(panes.status, "");
+    EXPECT_FALSE(panes.memo2.empty());
+    EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
+    std::filesystem::remove("outdata.txt");
+
+    panes = RecordingPanes();
+    FindAllCombination(panes, "data.txt", "outdata.txt", nullptr);
+    EXPECT_NE(panes.status.find("Перебор сочетаний для этого файла требует около "),
+              std::string::npos);
+    EXPECT_NE(panes.status.find("больше предела в 2,0\u00A0ГБ. Ничего не записано: включите "
+                                "быстрый алгоритм поиска"),
+              std::string::npos)
+        << panes.status;
+    EXPECT_EQ(panes.memo1.size(), 61u);
+    EXPECT_TRUE(panes.memo2.empty());
+    EXPECT_TRUE(panes.memo3.empty());
+    EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
     FindOneBinary(panes, "data.txt", "outdata.txt", nullptr);  // the other search answers
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
 }

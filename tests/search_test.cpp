@@ -618,6 +618,26 @@ TEST(Search, BeyondThirtyOneItemsTheLowerBoundAgreesWithTheTables) {
     }
 }
 
+// Masses in arithmetic progression, where few sums occur and the lower bound may not be
+// reached: beyond 44 items the tables of the combination order, kept at checkpoints and
+// rebuilt a segment at a time, give the reference's first division and deviation.
+TEST(Search, RegularMassesGetTheFirstCombinationFromCheckpointedTables) {
+    for (int n : {45, 48}) {
+        SCOPED_TRACE(n);
+        std::vector<int32_t> w;
+        for (int i = 1; i <= n; ++i)
+            w.push_back(500 + 7 * i + (n == 45 && i == 1 ? 1 : 0));  // 45: an odd total
+        const Problem p = MakeProblem(w);
+        const Reference r = ReferenceOf(p);
+        for (EngineMethod method : {EngineMethod::SumTables, EngineMethod::Automatic}) {
+            const OneSolution found = EngineOne(WalkOrder::Combination, p, method);
+            ASSERT_EQ(found.status, SearchStatus::Done);
+            EXPECT_EQ(found.result.bestDeviation, r.combinationDeviation);
+            EXPECT_EQ(found.result.selection, r.combinationFirst);
+        }
+    }
+}
+
 TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
     std::mt19937 random(7);
     const Problem p = MakeProblem(RandomWeights(random, 60, 0));
