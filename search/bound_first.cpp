@@ -41,7 +41,7 @@
 // comes at once, and a Split test per new question: O(k) per sum listed, some thousands of sums
 // for four-decimal or gram masses, a few kilobytes. The combination order: n tests per size
 // tried. At most a budget of steps in all (some 10 ms up to 44 items, where the half tables are
-// cheap, some 100 ms above); a step is a descent or a sum listed. No other memory.
+// cheap, some 100 ms above); a step is a descent or eight sums listed. No other memory.
 //
 // Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), S = 12.
 //   P = 3, 8, 12, 18, 20.
@@ -69,9 +69,14 @@ namespace {
 constexpr int kSplitItems = 24;
 
 /// Steps the tests may take before the method gives up: some 10 ms where the half tables
-/// answer within tens of milliseconds, some 100 ms beyond them.
-uint64_t StepBudget(int n) {
-    return n <= kHalfTableItems ? uint64_t{1} << 20 : uint64_t{1} << 23;
+/// answer within tens of milliseconds, some 100 ms where the sum tables would fit in memory,
+/// and some seconds where they would not (the search is then the only answer short of a
+/// refusal; the user can stop it at any time).
+uint64_t StepBudget(const EngineProblem& p) {
+    if (p.n <= kHalfTableItems)
+        return uint64_t{1} << 20;
+    return SumTablesMemory(p, TablesFor::FirstSolution) <= p.memoryLimit ? uint64_t{1} << 23
+                                                                         : uint64_t{1} << 28;
 }
 
 struct GiveUp {};
@@ -95,7 +100,7 @@ struct SortedMasses {
 
 class BoundSearch {
   public:
-    explicit BoundSearch(const EngineProblem& p) : m_p(p), m_n(p.n), m_budget(StepBudget(p.n)) {}
+    explicit BoundSearch(const EngineProblem& p) : m_p(p), m_n(p.n), m_budget(StepBudget(p)) {}
 
     std::optional<FirstFound> Run() {
         if (!Prepare())
@@ -142,7 +147,7 @@ class BoundSearch {
 
     void Step() { Steps(1); }
 
-    /// Counts work done in steps: a test of a witness, or a sum listed.
+    /// Counts work done in steps: a test of a witness, or eight sums listed.
     void Steps(uint64_t count) {
         m_steps += count;
         if (m_steps > m_budget)
@@ -166,7 +171,7 @@ class BoundSearch {
 
     void PrepareReach() {
         const int64_t largest = *std::max_element(m_units.begin() + 1, m_units.end());
-        m_small = std::min(2 * largest, m_prefix.back());
+        m_small = std::min(7 * largest / 4, m_prefix.back());
     }
 
     /// Can some of items 1..k (none too) sum to x?
@@ -243,7 +248,7 @@ class BoundSearch {
             m_merged.insert(m_merged.end(), sums->begin() + static_cast<ptrdiff_t>(without),
                             sums->end());
             sums->swap(m_merged);
-            Steps(sums->size());
+            Steps(sums->size() / 8 + 1);  // a sum moves in nanoseconds, a descent step in tens
         }
     }
 
