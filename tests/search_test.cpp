@@ -638,6 +638,34 @@ TEST(Search, RegularMassesGetTheFirstCombinationFromCheckpointedTables) {
     }
 }
 
+// Random four-decimal files near the largest totals the loader takes, where tables of sums
+// would need gigabytes: the lower-bound search answers both orders with a division at the
+// least deviation any sum could have.
+TEST(Search, RandomFilesNearTheLargestTotalsAreAnsweredInBothOrders) {
+    struct Case {
+        int n;
+        unsigned seed;
+    };
+    for (const Case c : {Case{100, 3}, Case{60, 4}}) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << ", seed " << c.seed);
+        std::mt19937 random(c.seed);
+        std::vector<int32_t> w;
+        int64_t total = 0;
+        for (int i = 0; i < c.n; ++i) {
+            w.push_back(static_cast<int32_t>(1 + random() % (4200000000u / unsigned(c.n))));
+            total += w.back();
+        }
+        ASSERT_LE(total, INT32_MAX);
+        const Problem p = MakeProblem(w);
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            const OneSolution found = FindFirstBest(order, p.weights.data(), p.n, p.half);
+            ASSERT_EQ(found.status, SearchStatus::Done);
+            EXPECT_LE(found.result.bestDeviation, 1);  // odd totals leave half a unit or one
+            ExpectValidFirst(p, found, found.result.bestDeviation);
+        }
+    }
+}
+
 TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
     std::mt19937 random(7);
     const Problem p = MakeProblem(RandomWeights(random, 60, 0));
