@@ -320,8 +320,7 @@ class WindowCounts {
     bool Add(int64_t u, int64_t low, int64_t high, uint64_t* needed) {
         const int64_t shift = low - m_low;  // 0..u
         const int64_t width = high - low + 1, top = shift + width - 1;
-        // A count of 2^(8 width - 1) or more: the next sums may not fit; wider counts first.
-        const bool widen = m_width < 8 && (m_bits >> (8 * m_width - 1)) != 0;
+        const bool widen = WidenDue();
         const uint64_t bytes = static_cast<uint64_t>(std::max(top + 1, m_size)) *
                                static_cast<uint64_t>(widen ? 2 * m_width : m_width);
         m_peak = std::max(m_peak, bytes);
@@ -357,7 +356,8 @@ class WindowCounts {
         return true;
     }
 
-    /// Whether the counts must widen before the next item.
+    /// Whether the counts must widen before the next item: one of 2^(8 width - 1) or more may
+    /// double past the width.
     bool WidenDue() const { return m_width < 8 && (m_bits >> (8 * m_width - 1)) != 0; }
 
     /// Whether the subsets of the masses still to come (`rest`) are sure to bring the counts
