@@ -15,8 +15,8 @@
 // Invariant: Reach(i, rest) holds before item i is decided, so taking i when leaving it out
 // fails always succeeds. Reach(k, x), can some of items 1..k sum to x units:
 //   - no when x < 0 or x > P(k), the sum of items 1..k (masses are not negative);
-//   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most S, twice the
-//     largest mass, or with k at most 24: exact, by Split;
+//   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most S, 7/4 of the
+//     largest mass (larger ones make long lists), or with k at most 24: exact, by Split;
 //   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
 //     soon brings v under S.
 // Split(k, v) meets in the middle: the masses of items 1..k that can take part (at most v),
@@ -43,7 +43,7 @@
 // tried. At most a budget of steps in all (some 10 ms up to 44 items, where the half tables are
 // cheap, some 100 ms above); a step is a descent or eight sums listed. No other memory.
 //
-// Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), S = 12.
+// Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), S = 10.
 //   P = 3, 8, 12, 18, 20.
 //   Reach(5, 10): v = 10; Split: 2, 4, 6 make 0 2 4 6 8 10, and 3, 5 make 0 3 5 8;
 //     10 + 0 = 10: a division at L exists.
