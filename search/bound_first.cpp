@@ -100,7 +100,8 @@ struct SortedMasses {
 
 class BoundSearch {
   public:
-    explicit BoundSearch(const EngineProblem& p) : m_p(p), m_n(p.n), m_budget(StepBudget(p)) {}
+    BoundSearch(const EngineProblem& p, std::optional<int64_t> deviation)
+        : m_p(p), m_n(p.n), m_budget(StepBudget(p)), m_known(deviation) {}
 
     std::optional<FirstFound> Run() {
         if (!Prepare())
@@ -131,14 +132,26 @@ class BoundSearch {
             m_units[Index(i)] = m_p.weights[i] / g;
             m_prefix[Index(i)] = m_prefix[Index(i - 1)] + m_units[Index(i)];
         }
-        // The multiples of g nearest the half: one target, or two at the same distance.
-        const int64_t below = m_p.half >= 0 ? m_p.half / g : -((-m_p.half + g - 1) / g);
-        const int64_t under = m_p.half - below * g, over = g - under;
-        m_deviation = std::min(under, over);
-        if (under <= over)
-            m_targets.push_back(below);
-        if (over <= under && over != 0)
-            m_targets.push_back(below + 1);
+        if (m_known) {
+            // The sums at the known deviation that some subset can have: multiples of g.
+            m_deviation = *m_known;
+            int64_t sums[2];
+            const int count = Targets(m_p.half, m_deviation, sums);
+            for (int k = 0; k < count; ++k)
+                if (sums[k] % g == 0 && sums[k] / g <= m_prefix[Index(m_n)])
+                    m_targets.push_back(sums[k] / g);
+            if (m_targets.empty())
+                return false;
+        } else {
+            // The multiples of g nearest the half: one target, or two at the same distance.
+            const int64_t below = m_p.half >= 0 ? m_p.half / g : -((-m_p.half + g - 1) / g);
+            const int64_t under = m_p.half - below * g, over = g - under;
+            m_deviation = std::min(under, over);
+            if (under <= over)
+                m_targets.push_back(below);
+            if (over <= under && over != 0)
+                m_targets.push_back(below + 1);
+        }
         for (int64_t target : m_targets)
             if (target <= 0)
                 return false;  // only the empty subset or none: the tables answer
@@ -178,6 +191,8 @@ class BoundSearch {
     bool Reach(int k, int64_t x) {
         if (x < 0 || x > m_prefix[Index(k)])
             return false;
+        if (x == 0 || x == m_prefix[Index(k)])
+            return true;
         const int64_t smaller = std::min(x, m_prefix[Index(k)] - x);
         // The decisions ask again what an earlier descent already answered.
         const uint64_t key = static_cast<uint64_t>(smaller) << 7 | static_cast<uint64_t>(k);
@@ -185,7 +200,10 @@ class BoundSearch {
         if (known != m_answers.end())
             return known->second;
         bool reached = false;
-        if (smaller <= m_small || k <= kSplitItems) {
+        if (const Plainly plainly = ByFittingMasses(m_units, k, m_prefix[Index(k)], x);
+            plainly != Plainly::Open) {
+            reached = plainly == Plainly::Yes;
+        } else if (smaller <= m_small || k <= kSplitItems) {
             reached = Split(k, smaller);
         } else {
             Step();
@@ -408,6 +426,7 @@ class BoundSearch {
     const uint64_t m_budget;
     std::vector<int64_t> m_units;   // units[1..n]: the masses in units of their common factor
     std::vector<int64_t> m_prefix;  // prefix[k]: the sum of items 1..k
+    const std::optional<int64_t> m_known;  // the least deviation, when already proven
     std::vector<int64_t> m_targets;
     int64_t m_deviation = 0;
     uint64_t m_steps = 0;
@@ -425,5 +444,9 @@ class BoundSearch {
 }  // namespace
 
 std::optional<FirstFound> BoundFirst(const EngineProblem& problem) {
-    return BoundSearch(problem).Run();
+    return BoundSearch(problem, std::nullopt).Run();
+}
+
+std::optional<FirstFound> FirstAtDeviation(const EngineProblem& problem, int64_t deviation) {
+    return BoundSearch(problem, deviation).Run();
 }

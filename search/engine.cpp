@@ -59,6 +59,36 @@ bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
     return method == EngineMethod::HalfTables;
 }
 
+/// The first division at the least deviation, learned first; nothing where it is not learned
+/// cheaply or the division is not found quickly (the table methods answer then).
+std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
+    uint64_t bytes = 0;
+    const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
+    if (!least)
+        return BoundFirst(problem);
+    std::optional<FirstFound> found = FirstAtDeviation(problem, *least);
+    if (found || problem.order == WalkOrder::Binary)
+        return found;
+    // With an odd total the two sides of a best division lie 1 apart from the half; when the
+    // nearer one is never small enough for the combination walk, the farther one is.
+    int64_t total = 0;
+    for (int i = 1; i <= problem.n; ++i)
+        total += problem.weights[i];
+    if (total % 2 != 0)
+        found = FirstAtDeviation(problem, *least + 1);
+    return found;
+}
+
+/// Every division at the least deviation, learned first, where they are few enough to be
+/// counted one by one; nothing otherwise (the table methods answer then).
+std::optional<AllFound> SparseAtLeast(const EngineProblem& problem) {
+    uint64_t bytes = 0;
+    const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
+    if (!least)
+        return std::nullopt;
+    return SparseAll(problem, *least);
+}
+
 }  // namespace
 
 int64_t StartingDeviation(const int32_t* weights, int n, int32_t half) {
@@ -102,7 +132,7 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
         problem.CheckStop(EnginePhase::Tables);
         std::optional<FirstFound> atBound;
         if (UseBound(problem, options.method))
-            atBound = BoundFirst(problem);
+            atBound = FirstAtLeast(problem);
         if (atBound)
             found = std::move(*atBound);
         else
@@ -131,8 +161,14 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
     AllFound found;
     try {
         problem.CheckStop(EnginePhase::Tables);
-        found =
-            UseHalfTables(problem, options.method) ? HalfTablesAll(problem) : SumTablesAll(problem);
+        std::optional<AllFound> sparse;
+        if (UseBound(problem, options.method))
+            sparse = SparseAtLeast(problem);
+        if (sparse)
+            found = std::move(*sparse);
+        else
+            found = UseHalfTables(problem, options.method) ? HalfTablesAll(problem)
+                                                           : SumTablesAll(problem);
     } catch (const SearchStopped&) {
         m_status = SearchStatus::Stopped;
         return;

@@ -51,6 +51,27 @@ struct EngineProblem {
     }
 };
 
+/// What can be told at once of whether some of the masses units[1..k] (summing to `total`)
+/// make x: only masses up to x can be in such a subset, and only masses up to total - x can be
+/// left out of it. When either kind is too few the answer is no; when either is just enough, yes.
+enum class Plainly { No, Yes, Open };
+inline Plainly ByFittingMasses(const std::vector<int64_t>& units, int k, int64_t total, int64_t x) {
+    if (x < 0 || x > total)
+        return Plainly::No;
+    const int64_t out = total - x;
+    int64_t in = 0, left = 0;
+    for (int i = 1; i <= k; ++i) {
+        const int64_t u = units[static_cast<size_t>(i)];
+        in += u <= x ? u : 0;
+        left += u <= out ? u : 0;
+    }
+    if (in < x || left < out)
+        return Plainly::No;
+    if (in == x || left == out)
+        return Plainly::Yes;
+    return Plainly::Open;
+}
+
 /// The sums a best subset can have: half - deviation and half + deviation (one when the
 /// deviation is 0). Returns how many.
 inline int Targets(int64_t half, int64_t deviation, int64_t* targets) {
@@ -100,10 +121,24 @@ inline uint64_t AddCounts(uint64_t a, uint64_t b) {
     return a >= kCountLimit - (b < kCountLimit ? b : kCountLimit) ? kCountLimit : a + b;
 }
 
+/// The least difference between the two piles over every division, with proof (dominance, a
+/// differencing search, or reachable sums as bits): nothing for negative masses, fewer than two
+/// items, or where the bits would pass the memory limit (*bytesNeeded says how much).
+std::optional<int64_t> LeastDifference(const EngineProblem& problem, uint64_t* bytesNeeded);
+/// The binary walk's least deviation, from the least difference and the half's rounding.
+std::optional<int64_t> LeastDeviation(const EngineProblem& problem, uint64_t* bytesNeeded);
+
 /// The first division at the least deviation any subset sum could have, when some subset
 /// reaches it and the search settles quickly; nothing otherwise (the tables then answer).
 /// Masses must not be negative.
 std::optional<FirstFound> BoundFirst(const EngineProblem& problem);
+/// The first division in walk order at a deviation already proven least for the binary walk;
+/// nothing when no subset the walk visits has it, or the search does not settle quickly.
+std::optional<FirstFound> FirstAtDeviation(const EngineProblem& problem, int64_t deviation);
+/// Every division at a deviation already proven least for the binary walk, counted and listed
+/// by a search whose cost follows the solutions; nothing when they are too many for it (the
+/// tables answer then) or none is visited.
+std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation);
 FirstFound HalfTablesFirst(const EngineProblem& problem);
 AllFound HalfTablesAll(const EngineProblem& problem);
 /// The bytes the sum tables of a first solution or of a listing take for this problem.

@@ -307,14 +307,15 @@ TEST(Search, EngineMatchesTheLiteralWalksOnLargerSets) {
 }
 
 /// Runs a one-solution search with the lower-bound method; *settled says whether it answered
-/// itself (it never looks for the least deviation over the sums, which the tables do).
+/// itself: the table methods it falls back on build tables (the search looks at the stop flag
+/// once in that phase before it starts, whatever the method).
 OneSolution BoundOne(WalkOrder order, const Problem& p, bool* settled) {
-    bool deviationPhase = false;
+    int tablePhases = 0;
     EngineOptions options;
     options.method = EngineMethod::Bound;
-    options.watch = [&](EnginePhase phase) { deviationPhase |= phase == EnginePhase::Deviation; };
+    options.watch = [&](EnginePhase phase) { tablePhases += phase == EnginePhase::Tables; };
     OneSolution found = FindFirstBest(order, p.weights.data(), p.n, p.half, options);
-    *settled = !deviationPhase;
+    *settled = tablePhases <= 1;
     return found;
 }
 

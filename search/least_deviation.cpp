@@ -1,0 +1,175 @@
+// The least deviation, learned before any division is sought.
+//
+// Idea. A subset and the items it leaves out divide the load; if the division's two masses
+// differ by d, its two sides lie (d - |e|)/2 and (d + |e|)/2 from the half, where e = 2*half -
+// total is -1, 0 or 1 (the half is rounded). So the binary walk's least deviation is
+// (D - |e|)/2 for the least difference D over all divisions, and only D has to be found. Three
+// ways, cheapest first, each a proof:
+//   1. Dominance: when the heaviest item is at least all the others together, the best
+//      division is that item against the rest, D = heaviest - rest.
+//   2. Differencing (complete Karmarkar-Karp): the two largest numbers are replaced by their
+//      difference (they go to different piles) or by their sum (the same pile), the difference
+//      first; a node whose largest number is at least the sum of the others ends with their
+//      difference. The first leaf is the differencing heuristic's division, which is perfect
+//      (D = the total's parity) on most dense files; a perfect division or a finished search is a
+//      proof. The search gives up after a budget of nodes.
+//   3. Reachable sums: one bit per sum up to half the total, in units of the masses' common
+//      factor, one shift-or per item; D = total - 2 * (the greatest set bit).
+// Masses must not be negative and there must be two items at least (the engine's table methods
+// answer the rest).
+//
+// Invariant. Every D returned is the difference of some division, and no division differs by
+// less: dominance and a perfect division by the bound D >= total mod 2 (in units), the
+// differencing search by exhausting its tree, the bits by listing every sum.
+//
+// Cost. Dominance O(n). Differencing at most kDifferencingNodes nodes of O(n) each: well under
+// 50 ms. Bits total / 16 bytes in units (at most 128 MB at the loader's largest total) and
+// n * total / 128 word operations, a fraction of a second at worst.
+//
+// Example: masses 8, 7, 6, 5, 4 (total 30, half 15, e = 0, the floor 0).
+//   Dominance: 8 < 22.  Differencing, differences first:
+//   {8 7 6 5 4} -> {6 5 4 1} -> {4 1 1} -> {3 1}: 3 >= 1, a division differing by 2.
+//   {4 1 1} -> {5 1}: 4.  {6 5 4 1} -> {11 4 1}: 6.  {8 7 6 5 4} -> {15 6 5 4}: 15 >= 15,
+//   differs by 0, perfect: D = 0 and the least deviation is 0 (8 + 7 against 6 + 5 + 4).
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include "search/engine_methods.h"
+#include "search/zeroed_memory.h"
+
+namespace {
+
+/// Nodes the differencing search may visit before the bits answer instead: some tens of ms.
+constexpr uint64_t kDifferencingNodes = uint64_t{1} << 16;
+
+struct OutOfNodes {};
+
+class Differencing {
+  public:
+    Differencing(const EngineProblem& p, int64_t floor) : m_p(p), m_floor(floor) {}
+
+    /// The least difference, or nothing when the budget ran out first.
+    std::optional<int64_t> Run(std::vector<int64_t> numbers) {
+        std::sort(numbers.begin(), numbers.end(), std::greater<int64_t>());
+        const int64_t sum = std::accumulate(numbers.begin(), numbers.end(), int64_t{0});
+        try {
+            Search(numbers, sum);
+        } catch (const OutOfNodes&) {
+            if (m_best > m_floor)
+                return std::nullopt;
+        }
+        return m_best;
+    }
+
+  private:
+    /// numbers: descending; sum: theirs.
+    void Search(std::vector<int64_t>& numbers, int64_t sum) {
+        m_p.Tick(&m_ticks, EnginePhase::Deviation);
+        if (++m_nodes > kDifferencingNodes)
+            throw OutOfNodes{};
+        const int64_t largest = numbers.front();
+        const int64_t others = sum - largest;
+        if (largest >= others) {  // every other number goes against the largest
+            m_best = std::min(m_best, largest - others);
+            return;
+        }
+        const int64_t a = numbers[0], b = numbers[1];
+        for (int branch = 0; branch < 2 && m_best > m_floor; ++branch) {
+            std::vector<int64_t> next(numbers.begin() + 2, numbers.end());
+            const int64_t merged = branch == 0 ? a - b : a + b;
+            next.insert(std::upper_bound(next.begin(), next.end(), merged, std::greater<int64_t>()),
+                        merged);
+            Search(next, branch == 0 ? sum - 2 * b : sum);
+        }
+    }
+
+    const EngineProblem& m_p;
+    const int64_t m_floor;  // no division can differ by less: a perfect one
+    int64_t m_best = kNone;
+    uint64_t m_nodes = 0;
+    uint64_t m_ticks = 0;
+};
+
+/// The greatest subset sum up to `limit`, from bits over 0..limit.
+int64_t GreatestSumUpTo(const EngineProblem& p, const std::vector<int64_t>& units, int64_t limit,
+                        uint64_t* bytesNeeded) {
+    using Word = uint64_t;
+    const uint64_t words = static_cast<uint64_t>(limit) / 64 + 1;
+    *bytesNeeded = words * sizeof(Word);
+    ZeroedArray<Word> bits;
+    if (*bytesNeeded > p.memoryLimit || !bits.Allocate(words))
+        return -1;
+    Word* set = bits.data();
+    set[0] = 1;
+    int64_t reached = 0;  // the sums so far are at most this
+    for (const int64_t u : units) {
+        p.CheckStop(EnginePhase::Deviation);
+        if (u == 0 || u > limit)
+            continue;
+        reached = std::min(limit, reached + u);
+        const uint64_t ws = static_cast<uint64_t>(u) / 64, bs = static_cast<uint64_t>(u) % 64;
+        const uint64_t top = static_cast<uint64_t>(reached) / 64;
+        for (uint64_t i = top + 1; i-- > ws;) {
+            if ((i & ((uint64_t{1} << 20) - 1)) == 0)
+                p.CheckStop(EnginePhase::Deviation);
+            Word v = set[i - ws] << bs;
+            if (bs != 0 && i > ws)
+                v |= set[i - ws - 1] >> (64 - bs);
+            set[i] |= v;
+        }
+    }
+    // Bits above the limit in the last word are not sums up to it.
+    const uint64_t lastBit = static_cast<uint64_t>(limit) % 64;
+    if (lastBit != 63)
+        set[words - 1] &= (Word{1} << (lastBit + 1)) - 1;
+    for (uint64_t w = words; w-- > 0;)
+        if (set[w] != 0)
+            return static_cast<int64_t>(w * 64 + 63 -
+                                        static_cast<uint64_t>(__builtin_clzll(set[w])));
+    return 0;
+}
+
+}  // namespace
+
+std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNeeded) {
+    *bytesNeeded = 0;
+    if (p.n < 2)
+        return std::nullopt;
+    int64_t g = 0;
+    for (int i = 1; i <= p.n; ++i) {
+        if (p.weights[i] < 0)
+            return std::nullopt;
+        g = std::gcd(g, int64_t{p.weights[i]});
+    }
+    if (g == 0)
+        return 0;
+    std::vector<int64_t> units;
+    int64_t total = 0, heaviest = 0;
+    for (int i = 1; i <= p.n; ++i) {
+        units.push_back(p.weights[i] / g);
+        total += units.back();
+        heaviest = std::max(heaviest, units.back());
+    }
+    if (2 * heaviest >= total)
+        return (2 * heaviest - total) * g;
+    std::optional<int64_t> least = Differencing(p, total % 2).Run(units);
+    if (least)
+        return *least * g;
+    const int64_t below = GreatestSumUpTo(p, units, total / 2, bytesNeeded);
+    if (below < 0)
+        return std::nullopt;
+    return (total - 2 * below) * g;
+}
+
+std::optional<int64_t> LeastDeviation(const EngineProblem& p, uint64_t* bytesNeeded) {
+    const std::optional<int64_t> difference = LeastDifference(p, bytesNeeded);
+    if (!difference)
+        return std::nullopt;
+    int64_t total = 0;
+    for (int i = 1; i <= p.n; ++i)
+        total += p.weights[i];
+    const int64_t e = Magnitude(2 * p.half - total);
+    return (*difference - e) / 2;
+}
