@@ -85,15 +85,6 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
                     const std::string& resultName, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    // Listing the solutions in order may need more memory than counting them: a file that
-    // could not be listed is refused before the count, which may take seconds and gigabytes.
-    const uint64_t listing =
-        TablesMemory(order, TablesFor::Listing, cargo.weights.data(), cargo.n, cargo.half);
-    if (listing > kEngineMemoryLimit) {
-        panes.SetStatus(
-            TooLargeStatus(order, listing, OtherOrderFits(order, TablesFor::Listing, cargo)));
-        return FindOutcome::TooLarge;
-    }
     const EngineOptions options = SearchOptions(control);
     double start = ClockReading();
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
@@ -106,6 +97,11 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     if (divisions.Status() == SearchStatus::Stopped || StopRequested(control)) {
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
+    }
+    // The count is the same in both orders; listing them in order may need more memory.
+    if (!divisions.CanList()) {
+        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(), false));
+        return FindOutcome::TooLarge;
     }
     SolutionFile file(cargo, resultName);
     double questionSpan = 0;  // the time a question stood open is not the search's

@@ -1,0 +1,286 @@
+// All best divisions at a known least deviation, for what their solutions cost.
+//
+// Idea. Once the least deviation is known, the best subsets are those whose sum is one of at
+// most two targets. C(i, x), the number of subsets of items 1..i (the empty one too) that sum
+// to x, follows C(i, x) = C(i-1, x) + C(i-1, x - u(i)), and most of its branches end at once:
+// x < 0 or x above the items' sum, or fewer masses than x that fit (only masses up to x can be
+// in the subset, only masses up to P(i) - x can be left out). The count is that recursion with
+// every (i, x) it meets remembered. The listing walks the same recursion again in walk order,
+// entering only branches whose count is not 0, so it never leaves a path that leads nowhere.
+//   - binary order: items from n down, each left out before it is taken: ascending counter
+//     values; both targets walk together so their solutions interleave as the counter has them;
+//   - combination order: the solutions (sizes 1..n-1) are gathered as bit masks, sorted by
+//     size and then lexicographically, and handed over.
+// When the remembered states pass a cap (the solutions are many, or the sums dense), the
+// method gives up and the tables answer: there the count is large, and so is the file.
+//
+// Invariant. Every remembered C(i, x) is exact (saturating at 2^63); the listing enters (i, x)
+// only when C(i, x) > 0, so each leaf it reaches is a solution, and it reaches each once.
+//
+// Cost. Time and memory grow with the states met, about n per solution plus the branches cut
+// at once: a file with two best divisions takes microseconds at 100 items whatever its sums.
+// At most kStateCap states (some 100 MB); the combination order holds 16 bytes per solution.
+//
+// Example: masses 6, 1, 2, 3 (total 12, half 6, deviation 0, target 6).
+//   C(4, 6) = C(3, 6) + C(3, 3).
+//   C(3, 6) = C(2, 6) + C(2, 4); C(2, 6) = C(1, 6) + C(1, 5) = 1 + 0 ({1}); C(2, 4): the
+//   masses up to 4 among 6, 1 make 1 < 4, so 0.  C(3, 3) = C(2, 3) + C(2, 1); C(2, 3): 1 < 3,
+//   0; C(2, 1) = C(1, 1) + C(1, 0) = 0 + 1 ({2}, with 3 and 4).  Count 2: {1} and {2, 3, 4}.
+//   Binary order: {1} (counter 0001) before {2, 3, 4} (1110). Combination order: {1} (size 1),
+//   then {2, 3, 4}.
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+
+#include "search/engine_methods.h"
+
+namespace {
+
+/// The most (item, sum) states remembered before the tables answer instead.
+constexpr size_t kStateCap = size_t{1} << 21;
+
+/// The most solutions the combination order gathers to sort.
+constexpr uint64_t kGatherCap = uint64_t{1} << 22;
+
+struct TooManyStates {};
+
+using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
+
+class SparseDivisions : public BestDivisions::Method {
+  public:
+    SparseDivisions(const EngineProblem& p, int64_t g, std::vector<int64_t> targets)
+        : m_p(p),
+          m_g(g),
+          m_targets(std::move(targets)),
+          m_units(size_t(p.n) + 1, 0),
+          m_prefix(size_t(p.n) + 1, 0) {
+        for (int i = 1; i <= p.n; ++i) {
+            m_units[size_t(i)] = p.weights[i] / g;
+            m_prefix[size_t(i)] = m_prefix[size_t(i - 1)] + m_units[size_t(i)];
+        }
+    }
+
+    /// The number of solutions the walk visits, or nothing when the states pass the cap.
+    std::optional<uint64_t> Count() {
+        uint64_t count = 0;
+        try {
+            for (const int64_t t : m_targets) {
+                uint64_t ways = Ways(m_p.n, t);
+                if (Skipped(t) && ways < kCountLimit)
+                    --ways;
+                count = AddCounts(count, ways);
+            }
+        } catch (const TooManyStates&) {
+            return std::nullopt;
+        }
+        return count;
+    }
+
+    /// The bytes the listing takes beyond the remembered states.
+    uint64_t ListingBytes(uint64_t count) const {
+        return m_p.order == WalkOrder::Binary ? 0 : count * sizeof(Mask);
+    }
+
+    static bool Gatherable(uint64_t count) { return count <= kGatherCap; }
+
+    SearchStatus Emit(SolutionSink& sink) override {
+        m_chosen.clear();
+        if (m_p.order == WalkOrder::Binary) {
+            std::array<int64_t, 2> rest{};
+            std::array<bool, 2> alive{};
+            for (size_t k = 0; k < m_targets.size(); ++k) {
+                rest[k] = m_targets[k];
+                alive[k] = Ways(m_p.n, rest[k]) > 0;
+            }
+            Walk(m_p.n, rest, alive, &sink);
+            return SearchStatus::Done;
+        }
+        m_gathered.clear();
+        for (const int64_t t : m_targets)
+            Gather(m_p.n, t, Mask{}, t);
+        std::sort(m_gathered.begin(), m_gathered.end(), CombinationBefore);
+        std::vector<int> items;
+        for (const auto& [mask, target] : m_gathered) {
+            m_p.Tick(&m_ticks, EnginePhase::Listing);
+            items.clear();
+            for (int i = 1; i <= m_p.n; ++i)
+                if (Has(mask, i))
+                    items.push_back(i);
+            sink.Solution(items.data(), static_cast<int>(items.size()),
+                          static_cast<int32_t>(target * m_g));
+        }
+        return SearchStatus::Done;
+    }
+
+  private:
+    /// The one subset at a target the walk does not visit: the empty one (both walks), the full
+    /// set (the combination walk).
+    bool Skipped(int64_t t) const {
+        return t == 0 || (m_p.order == WalkOrder::Combination && t == m_prefix[size_t(m_p.n)]);
+    }
+
+    /// C(i, x), remembered.
+    uint64_t Ways(int i, int64_t x) {
+        if (x < 0 || x > m_prefix[size_t(i)])
+            return 0;
+        if (i == 0)
+            return 1;  // x == 0
+        const uint64_t key = static_cast<uint64_t>(x) << 7 | static_cast<uint64_t>(i);
+        const auto known = m_ways.find(key);
+        if (known != m_ways.end())
+            return known->second;
+        m_p.Tick(&m_ticks, EnginePhase::Counting);
+        if (m_ways.size() >= kStateCap)
+            throw TooManyStates{};
+        uint64_t ways = 0;
+        if (ByFittingMasses(m_units, i, m_prefix[size_t(i)], x) != Plainly::No) {
+            const int64_t u = m_units[size_t(i)];
+            ways = AddCounts(Ways(i - 1, x), Ways(i - 1, x - u));
+        }
+        m_ways.emplace(key, ways);
+        return ways;
+    }
+
+    static bool Has(const Mask& mask, int i) {
+        return (mask[size_t(i - 1) / 64] >> (size_t(i - 1) % 64) & 1u) != 0;
+    }
+
+    /// Items i, i-1, .., 1, each left out before it is taken, for both targets together.
+    void Walk(int i, const std::array<int64_t, 2>& rest, const std::array<bool, 2>& alive,
+              SolutionSink* sink) {
+        m_p.Tick(&m_ticks, EnginePhase::Listing);
+        if (i == 0) {
+            const size_t k = alive[0] ? 0 : 1;
+            if (m_chosen.empty())
+                return;  // the empty subset is never visited
+            m_items.assign(m_chosen.rbegin(), m_chosen.rend());
+            sink->Solution(m_items.data(), static_cast<int>(m_items.size()),
+                           static_cast<int32_t>(m_targets[k] * m_g));
+            return;
+        }
+        const int64_t u = m_units[size_t(i)];
+        std::array<bool, 2> without{}, with{};
+        std::array<int64_t, 2> restWith{};
+        for (size_t k = 0; k < m_targets.size(); ++k) {
+            restWith[k] = rest[k] - u;
+            without[k] = alive[k] && Ways(i - 1, rest[k]) > 0;
+            with[k] = alive[k] && Ways(i - 1, restWith[k]) > 0;
+        }
+        if (without[0] || without[1])
+            Walk(i - 1, rest, without, sink);
+        if (with[0] || with[1]) {
+            m_chosen.push_back(i);
+            Walk(i - 1, restWith, with, sink);
+            m_chosen.pop_back();
+        }
+    }
+
+    /// Every subset of items 1..i making x, added to `mask`, gathered with its target.
+    void Gather(int i, int64_t x, Mask mask, int64_t target) {
+        m_p.Tick(&m_ticks, EnginePhase::Listing);
+        if (i == 0) {
+            if ((mask[0] != 0 || mask[1] != 0) && !Full(mask))
+                m_gathered.emplace_back(mask, target);
+            return;
+        }
+        if (Ways(i - 1, x) > 0)
+            Gather(i - 1, x, mask, target);
+        const int64_t u = m_units[size_t(i)];
+        if (Ways(i - 1, x - u) > 0) {
+            mask[size_t(i - 1) / 64] |= uint64_t{1} << (size_t(i - 1) % 64);
+            Gather(i - 1, x - u, mask, target);
+        }
+    }
+
+    bool Full(const Mask& mask) const {
+        for (int i = 1; i <= m_p.n; ++i)
+            if (!Has(mask, i))
+                return false;
+        return true;
+    }
+
+    /// Sizes ascending, then the item sequences in lexicographic order.
+    static bool CombinationBefore(const std::pair<Mask, int64_t>& a,
+                                  const std::pair<Mask, int64_t>& b) {
+        const int sa = __builtin_popcountll(a.first[0]) + __builtin_popcountll(a.first[1]);
+        const int sb = __builtin_popcountll(b.first[0]) + __builtin_popcountll(b.first[1]);
+        if (sa != sb)
+            return sa < sb;
+        // The first item where they differ: the one that has it comes first.
+        for (size_t w = 0; w < 2; ++w)
+            if (a.first[w] != b.first[w]) {
+                const uint64_t differ = a.first[w] ^ b.first[w];
+                const uint64_t lowest = differ & (~differ + 1);
+                return (a.first[w] & lowest) != 0;
+            }
+        return false;
+    }
+
+    const EngineProblem m_p;
+    const int64_t m_g;
+    const std::vector<int64_t> m_targets;  // in units of g
+    std::vector<int64_t> m_units, m_prefix;
+    std::unordered_map<uint64_t, uint64_t> m_ways;  // C(i, x) by x << 7 | i
+    std::vector<int> m_chosen, m_items;
+    std::vector<std::pair<Mask, int64_t>> m_gathered;
+    uint64_t m_ticks = 0;
+};
+
+/// The sum tables' listing, built only when the listing begins.
+class TablesListing : public BestDivisions::Method {
+  public:
+    explicit TablesListing(const EngineProblem& p) : m_p(p) {}
+    SearchStatus Emit(SolutionSink& sink) override {
+        AllFound tables = SumTablesAll(m_p);
+        if (tables.status != SearchStatus::Done)
+            return tables.status;
+        return tables.method->Emit(sink);
+    }
+
+  private:
+    const EngineProblem m_p;
+};
+
+}  // namespace
+
+std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation) {
+    int64_t g = 0;
+    for (int i = 1; i <= problem.n; ++i) {
+        if (problem.weights[i] < 0)
+            return std::nullopt;
+        g = std::gcd(g, int64_t{problem.weights[i]});
+    }
+    if (g == 0)
+        return std::nullopt;
+    int64_t sums[2];
+    const int count = Targets(problem.half, deviation, sums);
+    std::vector<int64_t> targets;
+    for (int k = 0; k < count; ++k) {
+        if (sums[k] <= 0)
+            return std::nullopt;  // the empty subset's sum, or none: the tables answer
+        if (sums[k] % g == 0)
+            targets.push_back(sums[k] / g);
+    }
+    if (targets.empty())
+        return std::nullopt;
+    auto method = std::make_unique<SparseDivisions>(problem, g, targets);
+    const std::optional<uint64_t> solutions = method->Count();
+    if (!solutions || *solutions == 0)
+        return std::nullopt;
+    AllFound found;
+    found.deviation = deviation;
+    found.count = *solutions;
+    found.countOverflows = *solutions >= kCountLimit;
+    if (problem.order == WalkOrder::Combination && !SparseDivisions::Gatherable(*solutions)) {
+        // Too many to sort in memory (and a file of gigabytes): the tables list them if asked.
+        found.listingMemory = SumTablesMemory(problem, TablesFor::Listing);
+        found.method = std::make_unique<TablesListing>(problem);
+        return found;
+    }
+    found.listingMemory = method->ListingBytes(*solutions);
+    found.method = std::move(method);
+    return found;
+}
