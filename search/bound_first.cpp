@@ -81,10 +81,11 @@ uint64_t StepBudget(const EngineProblem& p) {
 
 struct GiveUp {};
 
-/// Masses in descending order and their running sums.
+/// Masses in descending order, their running sums, and the common step of each tail.
 struct SortedMasses {
     std::vector<int64_t> masses;
     std::vector<int64_t> sums{0};  // sums[j]: the j greatest masses
+    std::vector<int64_t> steps;    // steps[j]: gcd of masses[j..] - the least mass (0: equal)
 
     void Add(int64_t mass) {
         masses.insert(std::upper_bound(masses.begin(), masses.end(), mass, std::greater<int64_t>()),
@@ -92,6 +93,9 @@ struct SortedMasses {
         sums.assign(masses.size() + 1, 0);
         for (size_t j = 0; j < masses.size(); ++j)
             sums[j + 1] = sums[j] + masses[j];
+        steps.assign(masses.size() + 1, 0);
+        for (size_t j = masses.size(); j-- > 0;)
+            steps[j] = std::gcd(steps[j + 1], masses[j] - masses.back());
     }
     size_t Size() const { return masses.size(); }
     /// The sum of masses[from..].
@@ -314,7 +318,12 @@ class BoundSearch {
             return false;
         const int64_t greatest = sorted.sums[j + left] - sorted.sums[j];
         const int64_t least = sorted.sums[m] - sorted.sums[m - left];
-        if (x > greatest || x < least)
+        // Masses that all differ from the least by multiples of a step make sums of k that
+        // differ from k times the least by multiples of it too (regular steps: most sizes fail
+        // here at once).
+        const int64_t step = sorted.steps[j],
+                      offset = x - static_cast<int64_t>(left) * masses[m - 1];
+        if (x > greatest || x < least || (step == 0 ? offset != 0 : offset % step != 0))
             return false;
         if (x == greatest || x == least) {
             const size_t from = x == greatest ? j : m - left;

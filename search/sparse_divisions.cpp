@@ -40,7 +40,7 @@
 namespace {
 
 /// The most (item, sum) states remembered before the tables answer instead.
-constexpr size_t kStateCap = size_t{1} << 21;
+constexpr size_t kStateCap = size_t{1} << 16;
 
 /// The most solutions the combination order gathers to sort.
 constexpr uint64_t kGatherCap = uint64_t{1} << 22;
