@@ -234,9 +234,12 @@ TEST(CommandLine, ANameMayBeAPathAndTheResultGoesBesideIt) {
 }
 
 TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
-    std::string sixty = "60\n";  // four-decimal masses: the combination walk needs gigabytes
-    for (int i = 1; i <= 60; ++i)
-        sixty += std::to_string(100 + 13 * i) + "." + std::to_string(1000 + i) + "\n";
+    // Near-equal crates: more than 2^63 best divisions, counted at once, whose listing in
+    // combination order would need tables of gigabytes.
+    std::string crates = "100\n";
+    for (int i = 1; i < 100; ++i)
+        crates += "500\n";
+    crates += "499.999\n";
     std::string tooMany = "101\n";
     for (int i = 0; i < 101; ++i)
         tooMany += "1\n";
@@ -268,8 +271,8 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
          3,
          "больше любого числа"},
         {"beyond the memory limit",
-         sixty,
-         {"--find", "one", "--combination", "data"},
+         crates,
+         {"--find", "all", "--combination", "data"},
          4,
          "Перебор сочетаний для этого файла требует около "},
     };
