@@ -100,7 +100,8 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     }
     // The count is the same in both orders; listing them in order may need more memory.
     if (!divisions.CanList()) {
-        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(), false));
+        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(),
+                                       OtherOrderFits(order, TablesFor::Listing, cargo)));
         return FindOutcome::TooLarge;
     }
     SolutionFile file(cargo, resultName);

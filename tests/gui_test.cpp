@@ -287,13 +287,16 @@ class GuiTest : public QObject {
     // A status wider than the room to the window's right edge keeps a short label and is read
     // in full in Memo3; the file check's statuses stay exactly where they were.
     void statusesAreReadableInFull() {
-        QByteArray masses = "100\n";  // task-scale items: the combination walk needs gigabytes
-        for (int i = 1; i <= 100; ++i)
-            masses += QByteArray::number(100 + i * 7.123, 'f', 3) + "\n";
+        // Near-equal crates: listing their 2^63 and more best divisions in combination order
+        // would need tables of gigabytes.
+        QByteArray masses = "100\n";
+        for (int i = 1; i < 100; ++i)
+            masses += "500\n";
+        masses += "499.999\n";
         WriteText(QStringLiteral("data.txt"), masses);
         SetName(QStringLiteral("data"));
         Find<QCheckBox>("CheckBox1")->setChecked(false);
-        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
         const QString full = Memo("Memo3")->document()->toRawText();
         QVERIFY2(
             full.startsWith(QStringLiteral("Перебор сочетаний для этого файла требует около ")),

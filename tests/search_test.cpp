@@ -13,6 +13,7 @@
 #include "search/engine.h"
 #include "search/steps.h"
 #include "tests/support/literal_walks.h"
+#include "tests/support/load_shapes.h"
 
 namespace {
 
@@ -665,6 +666,153 @@ TEST(Search, RandomFilesNearTheLargestTotalsAreAnsweredInBothOrders) {
             ExpectValidFirst(p, found, found.result.bestDeviation);
         }
     }
+}
+
+// ---- load shapes ----------------------------------------------------------------------------
+// Loads that are not uniform (one item outweighing the rest, containers among parcels, pallets
+// and parcels, near-equal crates, regular steps, tare corrections) are where a search that
+// does not know the least difference first stalls.
+
+Problem ProblemOf(const ShapedLoad& load) {
+    return MakeProblem(
+        std::vector<int32_t>(load.weights.begin() + 1, load.weights.begin() + 1 + load.n));
+}
+
+/// The least deviation of any non-empty subset: one bit per sum from the least to the greatest,
+/// in units of the masses' common factor, set by one shift-or of whole words per item.
+int64_t PlainLeastDeviation(const Problem& p) {
+    int64_t unit = 0, low = 0, high = 0;
+    for (int i = 1; i <= p.n; ++i)
+        unit = std::gcd(unit, Magnitude(p.weights[static_cast<size_t>(i)]));
+    for (int i = 1; i <= p.n; ++i)
+        (p.weights[static_cast<size_t>(i)] < 0 ? low : high) +=
+            p.weights[static_cast<size_t>(i)] / unit;
+    const size_t words = static_cast<size_t>(high - low) / 64 + 1;
+    // reached: every subset's sum (the empty one too); sums: the non-empty ones; bit b is b + low
+    std::vector<uint64_t> reached(words), sums(words), moved(words);
+    const auto set = [](std::vector<uint64_t>& v, int64_t b) {
+        v[static_cast<size_t>(b) / 64] |= uint64_t{1} << (static_cast<size_t>(b) % 64);
+    };
+    set(reached, -low);
+    for (int i = 1; i <= p.n; ++i) {
+        const int64_t u = p.weights[static_cast<size_t>(i)] / unit;
+        const size_t shift = static_cast<size_t>(Magnitude(u)), ws = shift / 64, bs = shift % 64;
+        std::fill(moved.begin(), moved.end(), 0);
+        for (size_t w = 0; w < words; ++w) {  // moved = reached shifted by u
+            if (u >= 0 && w >= ws)
+                moved[w] = reached[w - ws] << bs |
+                           (bs != 0 && w > ws ? reached[w - ws - 1] >> (64 - bs) : 0);
+            if (u < 0 && w + ws < words)
+                moved[w] = reached[w + ws] >> bs |
+                           (bs != 0 && w + ws + 1 < words ? reached[w + ws + 1] << (64 - bs) : 0);
+        }
+        for (size_t w = 0; w < words; ++w) {
+            sums[w] |= moved[w];  // these hold item i
+            reached[w] |= moved[w];
+        }
+    }
+    int64_t best = INT64_MAX;
+    for (size_t w = 0; w < words; ++w)
+        for (uint64_t bitsLeft = sums[w]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
+            const int64_t b = static_cast<int64_t>(w * 64) + __builtin_ctzll(bitsLeft);
+            best = std::min(best, Magnitude(p.half - (b + low) * unit));
+        }
+    return best;
+}
+
+// A few items of every shape: both orders, one solution and all, as the walks one subset at a
+// time give them, through the search that learns the least deviation first.
+TEST(Search, EveryLoadShapeOfAFewItemsIsAnsweredAsTheWalksAnswer) {
+    for (const LoadShape shape : AllLoadShapes())
+        for (const int n : {12, 19}) {
+            SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
+            ExpectSameAsLiteralWalks(ProblemOf(MakeLoad(shape, n)), false);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+// Every shape from 32 to 100 items: the binary order's first division lies at the least
+// deviation a plain programme over the sums finds; the combination order's at the least its
+// sizes reach (the same with an even total, at most one unit more with an odd one); up to 44
+// items both are the first divisions the half tables find.
+TEST(Search, EveryLoadShapeGetsTheFirstDivisionAtTheLeastDeviation) {
+    for (const LoadShape shape : AllLoadShapes())
+        for (const int n : {32, 40, 100}) {
+            // The plain programme over two thousand million sums is slow; tare corrections
+            // (negative masses) are still answered by tables of sums, which refuse the
+            // combination order from 60 items.
+            if ((shape == LoadShape::WideAtLimit && n > 32) ||
+                (shape == LoadShape::MixedNegative && n > 40))
+                continue;
+            SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
+            const Problem p = ProblemOf(MakeLoad(shape, n));
+            const int64_t least = PlainLeastDeviation(p);
+            const OneSolution binary =
+                FindFirstBest(WalkOrder::Binary, p.weights.data(), p.n, p.half);
+            ExpectValidFirst(p, binary, least);
+            const OneSolution combination =
+                FindFirstBest(WalkOrder::Combination, p.weights.data(), p.n, p.half);
+            ASSERT_EQ(combination.status, SearchStatus::Done);
+            const int64_t reached = combination.result.bestDeviation;
+            EXPECT_TRUE(reached == least || (p.total % 2 != 0 && reached == least + 1)) << reached;
+            ExpectValidFirst(p, combination, reached);
+            EXPECT_LE(static_cast<int>(combination.result.selection.size()), n / 2);
+            if (n > 44)
+                continue;
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const OneSolution tables = EngineOne(order, p, EngineMethod::HalfTables);
+                const OneSolution& found = order == WalkOrder::Binary ? binary : combination;
+                EXPECT_EQ(found.result.selection, tables.result.selection);
+                EXPECT_EQ(found.result.bestDeviation, tables.result.bestDeviation);
+            }
+        }
+}
+
+// Shapes with few best divisions, or many that share their sums: both orders count the same
+// divisions as the sum tables do, in milliseconds, and list them in walk order.
+TEST(Search, FewBestDivisionsOfManyItemsAreCountedAndListedInWalkOrder) {
+    for (const LoadShape shape :
+         {LoadShape::Dominant, LoadShape::OneHeavy, LoadShape::NearEqual, LoadShape::Steps3})
+        for (const int n : {45, 100}) {
+            SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
+            const Problem p = ProblemOf(MakeLoad(shape, n));
+            const BestDivisions binary(WalkOrder::Binary, p.weights.data(), p.n, p.half);
+            const BestDivisions combination(WalkOrder::Combination, p.weights.data(), p.n, p.half);
+            ASSERT_EQ(binary.Status(), SearchStatus::Done);
+            ASSERT_EQ(combination.Status(), SearchStatus::Done);
+            EXPECT_EQ(binary.BestDeviation(), PlainLeastDeviation(p));
+            EXPECT_EQ(combination.BestDeviation(), binary.BestDeviation());
+            EXPECT_EQ(combination.Count(), binary.Count());  // no full set at these targets
+            if (n == 45) {
+                EngineOptions options;
+                options.method = EngineMethod::SumTables;
+                const BestDivisions tables(WalkOrder::Binary, p.weights.data(), p.n, p.half,
+                                           options);
+                EXPECT_EQ(binary.Count(), tables.Count());
+            }
+            if (binary.Count() > 5000)
+                continue;
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const AllRun all = EngineAll(order, p, EngineMethod::Automatic);
+                ASSERT_EQ(all.solutions.size(), binary.Count());
+                for (size_t k = 1; k < all.solutions.size(); ++k) {
+                    const std::vector<int>& a = all.solutions[k - 1].items;
+                    const std::vector<int>& b = all.solutions[k].items;
+                    if (order == WalkOrder::Binary)
+                        EXPECT_TRUE(CounterBefore(a, b));
+                    else
+                        EXPECT_TRUE(a.size() < b.size() || (a.size() == b.size() && a < b));
+                }
+                for (const auto& solution : all.solutions) {
+                    int64_t sum = 0;
+                    for (const int item : solution.items)
+                        sum += p.weights[static_cast<size_t>(item)];
+                    EXPECT_EQ(sum, solution.sum);
+                    EXPECT_EQ(Magnitude(p.half - sum), binary.BestDeviation());
+                }
+            }
+        }
 }
 
 TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
