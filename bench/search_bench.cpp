@@ -1,18 +1,23 @@
 // The four searches of the engine beside their literal walks (one subset at a time) in the same
 // run, on 30 and 31 task-scale items with an odd total; the engine alone on 40, 60 and 100
-// items; the all-solutions writer's throughput to a real file; and, under Peers/, the engine
-// beside a constraint solver's branch and bound on the same instances.
+// items; the all-solutions writer's throughput to a real file; under Peers/, the engine beside
+// a complete differencing search and a constraint solver's branch and bound on the same
+// instances; under Shapes/, the load shapes a loader meets in both orders beside the
+// differencing search.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/differencing_peer.h"
 #include "bench/instances.h"
 #include "report/reports.h"
 #include "search/engine.h"
 #include "tests/support/literal_walks.h"
+#include "tests/support/load_shapes.h"
 
 #ifdef CARGOSPLIT_WITH_GECODE
 #include "bench/gecode_peer.h"
@@ -185,6 +190,51 @@ void PeerGecode(benchmark::State& state, const Instance& p) {
 }
 #endif
 
+/// The differencing search gives up here; the row then says so.
+constexpr uint64_t kDifferencingNodes = uint64_t{1} << 32;
+
+void PeerDifferencing(benchmark::State& state, const int32_t* weights, int n) {
+    DifferencingResult result;
+    for (auto _ : state)
+        result = CompleteKarmarkarKarp(weights, n, kDifferencingNodes);
+    if (!result.finished)
+        state.counters["did_not_finish_nodes"] = static_cast<double>(kDifferencingNodes);
+    state.counters["imbalance"] = static_cast<double>(result.imbalance);
+    state.counters["nodes"] = static_cast<double>(result.nodes);
+}
+
+/// The load shapes a loader meets, each in both orders beside the differencing peer.
+void RegisterShapeRows() {
+    for (const LoadShape shape : AllLoadShapes())
+        for (const int n : {32, 45, 60, 100}) {
+            static std::vector<std::unique_ptr<Instance>> loads;
+            const ShapedLoad load = MakeLoad(shape, n);
+            auto instance = std::make_unique<Instance>();
+            instance->n = load.n;
+            instance->weights = load.weights;
+            instance->total = load.total;
+            instance->half = load.half;
+            const Instance& p = *loads.emplace_back(std::move(instance));
+            const std::string prefix =
+                "Shapes/" + LoadShapeName(shape) + "-" + std::to_string(n) + "/";
+            benchmark::RegisterBenchmark((prefix + "EngineOneBinary").c_str(), PeerEngineOne, p,
+                                         WalkOrder::Binary)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + "EngineOneCombination").c_str(), PeerEngineOne,
+                                         p, WalkOrder::Combination)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + "EngineCountBinary").c_str(), PeerEngineCount, p,
+                                         WalkOrder::Binary)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + "EngineCountCombination").c_str(),
+                                         PeerEngineCount, p, WalkOrder::Combination)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + "Differencing").c_str(), PeerDifferencing,
+                                         p.weights.data(), p.n)
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
 void RegisterPeerRows() {
     for (const InstanceSpec& spec : PeerInstances()) {
         const Instance& p = BenchInstance(spec.kind, spec.n);
@@ -200,6 +250,9 @@ void RegisterPeerRows() {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((prefix + "EngineCountCombination").c_str(), PeerEngineCount,
                                      p, WalkOrder::Combination)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((prefix + "Differencing").c_str(), PeerDifferencing,
+                                     p.weights.data(), p.n)
             ->Unit(benchmark::kMillisecond);
 #ifdef CARGOSPLIT_WITH_GECODE
         benchmark::RegisterBenchmark((prefix + "Gecode").c_str(), PeerGecode, p)
@@ -244,6 +297,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RegisterPeerRows();
+    RegisterShapeRows();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
