@@ -68,15 +68,14 @@ namespace {
 /// Split answers any question about this many items at most: a half lists at most 2^12 sums.
 constexpr int kSplitItems = 24;
 
-/// Steps the tests may take before the method gives up: some 10 ms where the half tables
-/// answer within tens of milliseconds, some 100 ms where the sum tables would fit in memory,
-/// and some seconds where they would not (the search is then the only answer short of a
-/// refusal; the user can stop it at any time).
+/// Steps the tests may take before the method gives up: some tens of milliseconds where the
+/// half or sum tables would answer (they take some hundreds where a search of witnesses does
+/// not settle, as with a container among parcels), and some seconds where no table fits (the
+/// search is then the only answer short of a refusal; the user can stop it at any time).
 uint64_t StepBudget(const EngineProblem& p) {
-    if (p.n <= kHalfTableItems)
+    if (p.n <= kHalfTableItems || SumTablesMemory(p, TablesFor::FirstSolution) <= p.memoryLimit)
         return uint64_t{1} << 20;
-    return SumTablesMemory(p, TablesFor::FirstSolution) <= p.memoryLimit ? uint64_t{1} << 23
-                                                                         : uint64_t{1} << 28;
+    return uint64_t{1} << 28;
 }
 
 struct GiveUp {};
