@@ -6,7 +6,8 @@ set -euo pipefail
 program=$(readlink -f "$1")
 sample=$(readlink -f "$2")
 work=$(mktemp -d)
-trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
+# On a failure the program's own words say what happened to it.
+trap 'status=$?; [ "$status" -eq 0 ] || cat "$work/app.log" >&2 2>/dev/null; kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 cp "$sample" data.txt
 
