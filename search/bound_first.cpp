@@ -121,12 +121,16 @@ class BoundSearch {
 
     /// Units, prefix sums and targets; false when the method does not apply.
     bool Prepare() {
+        // The sized questions of the combination order hold for masses of either sign; the
+        // binary order's bounds and the lower bound's targets need them not negative.
         int64_t g = 0;
+        bool negative = false;
         for (int i = 1; i <= m_n; ++i) {
-            if (m_p.weights[i] < 0)
-                return false;
+            negative = negative || m_p.weights[i] < 0;
             g = std::gcd(g, int64_t{m_p.weights[i]});
         }
+        if (negative && !(m_known && m_p.order == WalkOrder::Combination))
+            return false;
         if (g == 0)
             return false;
         m_units.assign(Index(m_n) + 1, 0);
@@ -141,10 +145,12 @@ class BoundSearch {
             int64_t sums[2];
             const int count = Targets(m_p.half, m_deviation, sums);
             for (int k = 0; k < count; ++k)
-                if (sums[k] % g == 0 && sums[k] / g <= m_prefix[Index(m_n)])
+                if (sums[k] % g == 0 && (negative || sums[k] / g <= m_prefix[Index(m_n)]))
                     m_targets.push_back(sums[k] / g);
             if (m_targets.empty())
                 return false;
+            if (m_p.order == WalkOrder::Combination)
+                return true;  // a sized target may be 0 or below: k items still make it
         } else {
             // The multiples of g nearest the half: one target, or two at the same distance.
             const int64_t below = m_p.half >= 0 ? m_p.half / g : -((-m_p.half + g - 1) / g);

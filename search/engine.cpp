@@ -61,7 +61,18 @@ bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
 
 /// The first division at the least deviation, learned first; nothing where it is not learned
 /// cheaply or the division is not found quickly (the table methods answer then).
+bool AnyNegative(const EngineProblem& problem) {
+    for (int i = 1; i <= problem.n; ++i)
+        if (problem.weights[i] < 0)
+            return true;
+    return false;
+}
+
 std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
+    // The binary order's search of the first division takes no negative masses.
+    const bool negative = AnyNegative(problem);
+    if (negative && problem.order == WalkOrder::Binary)
+        return std::nullopt;
     uint64_t bytes = 0;
     const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
     if (!least)
@@ -70,11 +81,12 @@ std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
     if (found || problem.order == WalkOrder::Binary)
         return found;
     // With an odd total the two sides of a best division lie 1 apart from the half; when the
-    // nearer one is never small enough for the combination walk, the farther one is.
+    // nearer one is never small enough for the combination walk, the farther one is (not so
+    // with negative masses, whose best division may be the full set against none).
     int64_t total = 0;
     for (int i = 1; i <= problem.n; ++i)
         total += problem.weights[i];
-    if (total % 2 != 0)
+    if (total % 2 != 0 && !negative)
         found = FirstAtDeviation(problem, *least + 1);
     return found;
 }
@@ -82,6 +94,8 @@ std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
 /// Every division at the least deviation, learned first, where they are few enough to be
 /// counted one by one; nothing otherwise (the table methods answer then).
 std::optional<AllFound> SparseAtLeast(const EngineProblem& problem) {
+    if (AnyNegative(problem))
+        return std::nullopt;
     uint64_t bytes = 0;
     const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
     if (!least)

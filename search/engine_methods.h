@@ -122,10 +122,11 @@ inline uint64_t AddCounts(uint64_t a, uint64_t b) {
 }
 
 /// The least difference between the two piles over every division, with proof (dominance, a
-/// differencing search, or reachable sums as bits): nothing for negative masses, fewer than two
-/// items, or where the bits would pass the memory limit (*bytesNeeded says how much).
+/// differencing search, or reachable sums as bits): nothing for fewer than two items, or where
+/// the bits would pass the memory limit (*bytesNeeded says how much).
 std::optional<int64_t> LeastDifference(const EngineProblem& problem, uint64_t* bytesNeeded);
-/// The binary walk's least deviation, from the least difference and the half's rounding.
+/// The binary walk's least deviation, from the least difference and the half's rounding. With
+/// negative masses a lower bound: the best division's nearer side may be the empty one.
 std::optional<int64_t> LeastDeviation(const EngineProblem& problem, uint64_t* bytesNeeded);
 
 /// The first division at the least deviation any subset sum could have, when some subset

@@ -15,8 +15,9 @@
 //      proof. The search gives up after a budget of nodes.
 //   3. Reachable sums: one bit per sum up to half the total, in units of the masses' common
 //      factor, one shift-or per item; D = total - 2 * (the greatest set bit).
-// Masses must not be negative and there must be two items at least (the engine's table methods
-// answer the rest).
+// There must be two items at least (the engine's table methods answer one). With negative
+// masses the magnitudes are divided instead (the differences are the same); the deviation is
+// then a lower bound that some division's side reaches, though perhaps only its empty side.
 //
 // Invariant. Every D returned is the difference of some division, and no division differs by
 // less: dominance and a perfect division by the bound D >= total mod 2 (in units), the
@@ -137,18 +138,17 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
     *bytesNeeded = 0;
     if (p.n < 2)
         return std::nullopt;
+    // Moving a negative mass to the other pile changes the difference as a positive mass of its
+    // size does: the divisions of the magnitudes differ exactly as those of the masses.
     int64_t g = 0;
-    for (int i = 1; i <= p.n; ++i) {
-        if (p.weights[i] < 0)
-            return std::nullopt;
+    for (int i = 1; i <= p.n; ++i)
         g = std::gcd(g, int64_t{p.weights[i]});
-    }
     if (g == 0)
         return 0;
     std::vector<int64_t> units;
     int64_t total = 0, heaviest = 0;
     for (int i = 1; i <= p.n; ++i) {
-        units.push_back(p.weights[i] / g);
+        units.push_back(Magnitude(p.weights[i]) / g);
         total += units.back();
         heaviest = std::max(heaviest, units.back());
     }

@@ -739,11 +739,8 @@ TEST(Search, EveryLoadShapeOfAFewItemsIsAnsweredAsTheWalksAnswer) {
 TEST(Search, EveryLoadShapeGetsTheFirstDivisionAtTheLeastDeviation) {
     for (const LoadShape shape : AllLoadShapes())
         for (const int n : {32, 40, 100}) {
-            // The plain programme over two thousand million sums is slow; tare corrections
-            // (negative masses) are still answered by tables of sums, which refuse the
-            // combination order from 60 items.
-            if ((shape == LoadShape::WideAtLimit && n > 32) ||
-                (shape == LoadShape::MixedNegative && n > 40))
+            // The plain programme over two thousand million sums is slow.
+            if (shape == LoadShape::WideAtLimit && n > 32)
                 continue;
             SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
             const Problem p = ProblemOf(MakeLoad(shape, n));
