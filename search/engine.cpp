@@ -5,27 +5,24 @@
 
 #include "search/engine_methods.h"
 
-// Three exact methods, chosen by the number of items:
-// - Lower bound (one solution, from 32 items on; bound_first.cpp): no deviation can be smaller
-//   than the distance from the half to the nearest multiple of the masses' common factor. On
-//   dense files some subset reaches it, and the first such subset in walk order is built item
-//   by item with exact reachability tests that stop at the first witness: milliseconds and a
-//   few megabytes for 100 items. When no subset reaches the bound, or the tests do not settle
-//   within their budget, one of the next two answers.
-// - Half tables (up to kHalfTableItems items): the items split into two halves; each half's
-//   subset sums form a table sorted so that equal sums keep walk order. The least deviation
-//   comes from a two-pointer pass over the sorted sums (per size pair for the combination
-//   order); the first solution and every solution in order come from walking the more
-//   significant half in walk order and looking the other half up by binary search. On 31 items
-//   the tables hold 2^16 entries: milliseconds instead of the 2^31 passes of a literal walk.
-// - Sum tables (more items): the sets of reachable subset sums (weights divided by their
-//   common factor, 10 for three-decimal masses) as bitsets. The first solution is rebuilt item
-//   by item from the most significant one from checkpointed prefix sets (binary order) or sets
-//   per suffix and size (combination order). All solutions: the deviation from the lower bound
-//   or one set of all sums, the count from one row of counts per sum (both walks list every
-//   best subset but the empty one, the combination walk the full set neither), and the listing
-//   a depth-first walk pruned by sets per item (and size), built when the listing begins.
-//   Where sets or counts would exceed the memory limit the search says so instead.
+// The engine learns the least deviation first, then seeks the divisions at exactly that
+// deviation; tables over sums are the fallback. One idea per file:
+// - least_deviation.cpp: the least difference of any division, proven by dominance, a
+//   differencing search or reachable sums as bits (from 32 items on, masses of either sign).
+// - bound_first.cpp: the first division in walk order at a given deviation (that least one, or
+//   the lower bound from the masses' common factor), built item by item with exact tests pruned
+//   by the masses that fit and stopped at their first witness; gives up after a budget of steps.
+// - sparse_divisions.cpp: all divisions at the least deviation, counted by a remembered
+//   recursion over (item, sum) and listed in walk order, where they are few enough.
+// - half_tables.cpp (up to kHalfTableItems items): each half's subset sums sorted; the least
+//   deviation by two pointers, the first and every division by walking one half in walk order
+//   and looking the other up. 31 items take milliseconds instead of 2^31 passes.
+// - sum_sets.h, sum_tables_first.cpp, sum_counts.cpp, sum_tables_listing.cpp (beyond): sets of
+//   reachable sums as bits, checkpointed for a first division, counts per sum for the number of
+//   divisions, and tables per item (and size) for the listing. Where they would pass the memory
+//   limit the search says so instead.
+// Up to 31 items the half tables answer whatever the masses; from 32 the least deviation comes
+// first and the tables only where the searches at it do not settle.
 
 namespace {
 

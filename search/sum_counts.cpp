@@ -1,0 +1,486 @@
+// The number of best divisions from counts per sum, where they are too many to count one by one.
+//
+// Idea. The least deviation comes from one set of reachable sums (or from the lower-bound
+// search when it settles), and with it the one or two target sums. C(s), the number of subsets
+// making s, grows item by item: C += C shifted by the item's mass. Only the sums from which a
+// target can still be reached are kept: a window that opens upward as the items' sum grows and
+// closes from below as the mass still to come shrinks. Items in descending order of mass keep
+// the window widest while the counts are small, and each count takes the fewest bytes (1, 2, 4,
+// 8) its largest value needs, widened in place. Before each widening a lower bound (the masses
+// still to come cut to multiples of q) may prove more than 2^63 divisions, which ends the count.
+// Both walks count every best subset but the empty one; the combination walk not the full set.
+//
+// Invariant. After k items, counts[s] is the number of subsets of those k items that sum to s,
+// for every s in the window, saturating at 2^63.
+//
+// Cost. n passes over the window: n * W additions for a window of W sums, W times the count
+// width in memory (some 0.5 to 1 GB for 100 four-decimal items near the largest totals). With
+// negative masses every sum is kept, eight bytes each.
+//
+// Example: masses 3, 2, 1 (half 3, target 3), taken as 3, 2, 1.
+//   {0:1} -> with 3: {0:1, 3:1} -> with 2: {0:1, 2:1, 3:1, 5:1}, and the window closes below
+//   3 - 1 = 2 and above 3: {2:1, 3:1} -> with 1: {3: 1 + 1}. Two subsets make 3: {3}, {2, 1}.
+
+#include <cstring>
+#include <functional>
+
+#include "search/sum_sets.h"
+
+namespace sum_sets {
+
+namespace {
+
+/// The largest index a count is needed for: with no negative weight, sums only grow, so sums
+/// beyond the larger target never count.
+uint64_t CountBits(const Scale& s, const int64_t* targets, int targetCount) {
+    if (s.low < 0)
+        return s.bits;
+    int64_t top = -1;
+    for (int k = 0; k < targetCount; ++k)
+        top = std::max(top, s.IndexOf(targets[k]));
+    return static_cast<uint64_t>(top + 1);
+}
+
+/// counts[index] for a set of items grows by one item of `u` units: counts += counts shifted.
+void AddItemToCounts(const EngineProblem& p, uint64_t* counts, const uint64_t* from, uint64_t size,
+                     int64_t u) {
+    p.CheckStop(EnginePhase::Counting);
+    if (u >= 0) {
+        for (uint64_t i = size; i-- > static_cast<uint64_t>(u);) {
+            if (i % kChunk == 0)
+                p.CheckStop(EnginePhase::Counting);
+            counts[i] = AddCounts(counts[i], from[i - static_cast<uint64_t>(u)]);
+        }
+    } else {
+        const uint64_t d = static_cast<uint64_t>(-u);
+        for (uint64_t i = 0; i + d < size; ++i) {
+            if (i % kChunk == 0)
+                p.CheckStop(EnginePhase::Counting);
+            counts[i] = AddCounts(counts[i], from[i + d]);
+        }
+    }
+}
+
+/// Counts of the subsets of the items so far, by sum, for the sums from which a target can
+/// still be reached: a window [low, high] that opens upward as the items' sum grows and closes
+/// from below as the mass still to come shrinks. The items come in descending order of mass,
+/// so the window is widest early, while the counts are small; every count takes the fewest
+/// bytes (1, 2, 4 or 8) the largest of them needs, widened in place as they grow. The memory is
+/// the widest window times its count width then: on four-decimal masses near 100 000 kg some
+/// 0.9 GB where eight bytes for every sum up to the half take 4 GB.
+class WindowCounts {
+  public:
+    WindowCounts(const EngineProblem& p, uint64_t otherBytes) : m_p(p), m_other(otherBytes) {}
+
+    /// Room for `bytes` at most; false when there is none.
+    bool Reserve(uint64_t bytes, uint64_t* needed) {
+        m_capacity = std::min(bytes, m_p.memoryLimit > m_other ? m_p.memoryLimit - m_other : 0);
+        *needed = m_other + bytes;
+        if (m_capacity < 8 || !m_store.Allocate(static_cast<size_t>(m_capacity)))
+            return false;
+        *needed = m_other;
+        m_store[0] = 1;  // the empty subset
+        return true;
+    }
+
+    /// Adds an item of u > 0 units; the window becomes [low, high]. False when the counts would
+    /// pass the memory limit (*needed: at least what they would take).
+    bool Add(int64_t u, int64_t low, int64_t high, uint64_t* needed) {
+        const int64_t shift = low - m_low;  // 0..u
+        const int64_t width = high - low + 1, top = shift + width - 1;
+        const bool widen = WidenDue();
+        const uint64_t bytes = static_cast<uint64_t>(std::max(top + 1, m_size)) *
+                               static_cast<uint64_t>(widen ? 2 * m_width : m_width);
+        m_peak = std::max(m_peak, bytes);
+        if (bytes > m_capacity) {
+            *needed = m_peak + m_other;
+            return false;
+        }
+        if (widen)
+            Widen();
+        // Sums new to the window: no subset had them.
+        for (int64_t from = m_size * m_width, end = (top + 1) * m_width; from < end;) {
+            const int64_t to = std::min(end, from + static_cast<int64_t>(kChunk));
+            Tick(to - from);
+            std::fill(m_store.data() + from, m_store.data() + to, uint8_t{0});
+            from = to;
+        }
+        switch (m_width) {
+            case 1:
+                Step<uint8_t>(u, shift, width);
+                break;
+            case 2:
+                Step<uint16_t>(u, shift, width);
+                break;
+            case 4:
+                Step<uint32_t>(u, shift, width);
+                break;
+            default:
+                Step<uint64_t>(u, shift, width);
+        }
+        m_low = low;
+        m_size = width;
+        *needed = m_peak + m_other;
+        return true;
+    }
+
+    /// Whether the counts must widen before the next item: one of 2^(8 width - 1) or more may
+    /// double past the width.
+    bool WidenDue() const { return m_width < 8 && (m_bits >> (8 * m_width - 1)) != 0; }
+
+    /// Whether the subsets of the masses still to come (`rest`) are sure to bring the counts
+    /// of the targets (sums, as the window's) to more than 2^63 + 1 together. A lower bound: the
+    /// masses to come are cut to multiples of q units (q about the window's width over 2^12),
+    /// the subsets counted by their cut sum y in a small programme of their own; the true sum of
+    /// a subset of cut sum y lies in [q y, q y + m (q - 1)], so it meets each target with at
+    /// least the least count over the window's sums from t - q y - m (q - 1) to t - q y, which
+    /// the least counts over runs of q sums bound from below.
+    bool ProvesOverflow(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets) {
+        switch (m_width) {
+            case 1:
+                return Proves<uint8_t>(rest, targets);
+            case 2:
+                return Proves<uint16_t>(rest, targets);
+            case 4:
+                return Proves<uint32_t>(rest, targets);
+            default:
+                return Proves<uint64_t>(rest, targets);
+        }
+    }
+
+    /// The count of a sum in the window.
+    uint64_t At(int64_t sum) const {
+        const size_t index = static_cast<size_t>(sum - m_low);
+        switch (m_width) {
+            case 1:
+                return Read<uint8_t>(index);
+            case 2:
+                return Read<uint16_t>(index);
+            case 4:
+                return Read<uint32_t>(index);
+            default:
+                return Read<uint64_t>(index);
+        }
+    }
+
+  private:
+    template <typename C>
+    C* As() {
+        return reinterpret_cast<C*>(m_store.data());
+    }
+    template <typename C>
+    uint64_t Read(size_t index) const {
+        C value;
+        std::memcpy(&value, m_store.data() + index * sizeof(C), sizeof(C));
+        return value;
+    }
+
+    static uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+        return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+    }
+    static uint64_t SaturatingProduct(uint64_t a, uint64_t b) {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+    }
+
+    template <typename C>
+    bool Proves(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets) {
+        const C* c = As<C>();
+        const int64_t restSum = std::accumulate(rest.begin(), rest.end(), int64_t{0});
+        const int64_t q = std::max(m_size, restSum) / (int64_t{1} << 12) + 1;
+        const int64_t m = static_cast<int64_t>(rest.size());
+        // ways[y]: the subsets of the masses to come whose masses cut to q units sum to y.
+        int64_t cutSum = 0;
+        std::vector<uint64_t> ways(1, 1);
+        for (int64_t u : rest) {
+            const int64_t cut = u / q;
+            cutSum += cut;
+            ways.resize(static_cast<size_t>(cutSum) + 1, 0);
+            for (int64_t y = cutSum; y >= cut && cut > 0; --y)
+                ways[static_cast<size_t>(y)] =
+                    SaturatingAdd(ways[static_cast<size_t>(y)], ways[static_cast<size_t>(y - cut)]);
+            if (cut == 0)
+                for (uint64_t& w : ways)
+                    w = SaturatingAdd(w, w);
+        }
+        const int64_t runs = cutSum + m + 1;
+        std::vector<uint64_t> least(static_cast<size_t>(runs));
+        uint64_t bound = 0;
+        for (int64_t target : targets) {
+            // least[j]: the least count of the window's indices end - q j - (q - 1) .. end - q j,
+            // 0 where the run leaves the window (no subset so far has those sums).
+            const int64_t end = target - m_low;
+            for (int64_t j = 0; j < runs; ++j) {
+                const int64_t high = end - q * j, low = high - (q - 1);
+                C smallest = 0;
+                if (low >= 0 && high < m_size) {
+                    Tick(q);
+                    smallest = c[low];
+                    for (int64_t i = low + 1; i <= high; ++i)
+                        smallest = std::min(smallest, c[i]);
+                }
+                least[static_cast<size_t>(j)] = smallest;
+            }
+            for (int64_t y = 0; y <= cutSum; ++y) {
+                if (ways[static_cast<size_t>(y)] == 0)
+                    continue;
+                uint64_t atLeast = UINT64_MAX;  // over the runs y .. y + m, which hold the sums
+                for (int64_t j = y; j <= y + m; ++j)
+                    atLeast = std::min(atLeast, least[static_cast<size_t>(j)]);
+                bound =
+                    SaturatingAdd(bound, SaturatingProduct(ways[static_cast<size_t>(y)], atLeast));
+            }
+        }
+        return bound >= kCountLimit + 2;  // the empty subset and the full set may not count
+    }
+
+    /// Each count to twice its bytes, from the last down (each lands where no unread count is).
+    void Widen() {
+        const size_t from = static_cast<size_t>(m_width), to = 2 * from;
+        for (int64_t i = m_size; i-- > 0;) {
+            if (i % static_cast<int64_t>(kChunk) == 0)
+                m_p.CheckStop(EnginePhase::Counting);
+            uint64_t value = 0;  // little- or big-endian alike: through the integer type
+            switch (from) {
+                case 1:
+                    value = Read<uint8_t>(static_cast<size_t>(i));
+                    break;
+                case 2:
+                    value = Read<uint16_t>(static_cast<size_t>(i));
+                    break;
+                default:
+                    value = Read<uint32_t>(static_cast<size_t>(i));
+            }
+            uint8_t* at = m_store.data() + static_cast<size_t>(i) * to;
+            if (to == 2) {
+                const auto v = static_cast<uint16_t>(value);
+                std::memcpy(at, &v, 2);
+            } else if (to == 4) {
+                const auto v = static_cast<uint32_t>(value);
+                std::memcpy(at, &v, 4);
+            } else {
+                std::memcpy(at, &value, 8);
+            }
+        }
+        m_width = static_cast<int>(to);
+    }
+
+    /// Looks at the stop flag once per kChunk counts done.
+    void Tick(int64_t counts) {
+        m_sinceLook += static_cast<uint64_t>(counts);
+        if (m_sinceLook >= kChunk) {
+            m_sinceLook = 0;
+            m_p.CheckStop(EnginePhase::Counting);
+        }
+    }
+
+    /// to[j] += from[j] for j < count, where the two do not overlap; `bits` OR all results
+    /// (below 2^63 for 64-bit counts, which do not widen).
+    template <typename C>
+    static C AddBlock(C* __restrict to, const C* __restrict from, int64_t count, C bits) {
+        for (int64_t j = 0; j < count; ++j) {
+            C v;
+            if constexpr (sizeof(C) == 8) {
+                // Saturating at kCountLimit = 2^63 without comparisons: a sum has bit 63 set
+                // exactly when it saturates or one of its terms had (two terms of 2^63 wrap to
+                // 0, which the terms' bits still show).
+                const uint64_t sum = to[j] + from[j];
+                const uint64_t saturated = (to[j] | from[j] | sum) >> 63;
+                v = (sum & (saturated - 1)) | (saturated << 63);
+                to[j] = v;
+            } else {
+                v = static_cast<C>(to[j] + from[j]);  // Widen keeps the sum within C
+                to[j] = v;
+                bits |= v;
+            }
+        }
+        return bits;
+    }
+
+    /// c(s) += c(s - u) over the new window, which starts `shift` counts into the old one, and
+    /// the bits of its counts. Blocks of at most u counts never read what they write.
+    template <typename C>
+    void Step(int64_t u, int64_t shift, int64_t width) {
+        C* c = As<C>();
+        const int64_t block = std::min(u, static_cast<int64_t>(kChunk));
+        m_p.CheckStop(EnginePhase::Counting);
+        C bits = 0;
+        if (shift == u) {
+            // The window moved up by the item itself: the new count at i is the old ones at
+            // i and i + u, the second above every block that reads it.
+            for (int64_t start = 0; start < width; start += block) {
+                Tick(block);
+                const int64_t end = std::min(width, start + block);
+                bits = AddBlock(c + start, c + start + u, end - start, bits);
+            }
+        } else {
+            // In the old window's indices, blocks from the top down (each reads below itself),
+            // then moved down to the new window. The counts below u keep their values, whose
+            // bits the earlier ones hold (those moved out too: a widening may come a step
+            // early, never late).
+            const int64_t top = shift + width - 1;
+            bits = static_cast<C>(m_bits);
+            for (int64_t end = top + 1; end > u;) {
+                Tick(block);
+                const int64_t start = std::max(u, end - block);
+                bits = AddBlock(c + start, c + start - u, end - start, bits);
+                end = start;
+            }
+            for (int64_t at = 0; shift > 0 && at < width;) {  // down, so chunk by chunk upward
+                const int64_t next = std::min(width, at + static_cast<int64_t>(kChunk));
+                Tick(next - at);
+                std::memmove(c + at, c + at + shift, static_cast<size_t>(next - at) * sizeof(C));
+                at = next;
+            }
+        }
+        m_bits = bits;
+    }
+
+    const EngineProblem& m_p;
+    const uint64_t m_other;
+    uint64_t m_capacity = 0;
+    uint64_t m_peak = 1;
+    ZeroedArray<uint8_t> m_store;
+    int m_width = 1;           // bytes per count
+    int64_t m_low = 0;         // the sum of the first count
+    int64_t m_size = 1;        // counts in the window
+    uint64_t m_bits = 1;       // their bits ORed: the top bit tells when they must widen
+    uint64_t m_sinceLook = 0;  // counts done since the stop flag was looked at
+};
+
+/// The number of subsets (the empty one included) whose sum is each target, saturating at
+/// kCountLimit; false when the counts would pass the memory limit.
+bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets,
+                    uint64_t otherBytes, std::vector<uint64_t>* countsOfTargets, uint64_t* needed) {
+    countsOfTargets->assign(targets.size(), 0);
+    if (targets.empty())
+        return true;
+    if (s.low < 0) {  // negative masses: every sum, every item
+        const uint64_t size = CountBits(s, targets.data(), static_cast<int>(targets.size()));
+        ZeroedArray<uint64_t> counts;
+        if (!Allocate(&counts, size, otherBytes, p, needed))
+            return false;
+        counts[static_cast<size_t>(-s.low)] = 1;  // the empty subset
+        for (int i = 1; i <= p.n; ++i)
+            AddItemToCounts(p, counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
+        for (size_t k = 0; k < targets.size(); ++k)
+            (*countsOfTargets)[k] = counts[static_cast<size_t>(s.IndexOf(targets[k]))];
+        return true;
+    }
+    std::vector<int64_t> masses;
+    int zeros = 0;  // each massless item doubles every count
+    for (int i = 1; i <= p.n; ++i) {
+        if (s.units[static_cast<size_t>(i)] == 0)
+            ++zeros;
+        else
+            masses.push_back(s.units[static_cast<size_t>(i)]);
+    }
+    std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+    int64_t least = INT64_MAX, greatest = 0;
+    for (int64_t target : targets) {
+        least = std::min(least, s.IndexOf(target));
+        greatest = std::max(greatest, s.IndexOf(target));
+    }
+    // The widest window, and the room a move within it takes, bound the memory from above.
+    const int64_t total = std::accumulate(masses.begin(), masses.end(), int64_t{0});
+    int64_t reached = 0, low = 0, widest = 1;
+    for (int64_t u : masses) {
+        reached += u;
+        const int64_t next = std::max<int64_t>(0, least - (total - reached));
+        widest = std::max(widest, std::min(greatest, reached) - low + 1);
+        low = next;
+    }
+    WindowCounts counts(p, otherBytes);
+    if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
+        return false;
+    std::vector<int64_t> indices(targets.size());
+    std::transform(targets.begin(), targets.end(), indices.begin(),
+                   [&s](int64_t target) { return s.IndexOf(target); });
+    reached = 0;
+    for (size_t k = 0; k < masses.size(); ++k) {
+        const int64_t u = masses[k];
+        // Before the counts widen: where the masses to come are sure to make more than 2^63
+        // divisions, the rest of the programme is not needed.
+        if (counts.WidenDue() &&
+            counts.ProvesOverflow(
+                std::vector<int64_t>(masses.begin() + static_cast<ptrdiff_t>(k), masses.end()),
+                indices)) {
+            countsOfTargets->assign(targets.size(), kCountLimit);
+            return true;
+        }
+        reached += u;
+        if (!counts.Add(u, std::max<int64_t>(0, least - (total - reached)),
+                        std::min(greatest, reached), needed))
+            return false;
+    }
+    for (size_t k = 0; k < targets.size(); ++k) {
+        uint64_t count = counts.At(s.IndexOf(targets[k]));
+        for (int z = 0; z < zeros && count < kCountLimit; ++z)
+            count = AddCounts(count, count);
+        (*countsOfTargets)[k] = count;
+    }
+    return true;
+}
+
+/// The least deviation over the non-empty subsets (but the full set, when `fullSetVisited` is
+/// false), the targets that have it and how many subsets meet them. False when the sums or the
+/// counts would pass the memory limit (found->memoryNeeded says how much they need).
+}  // namespace
+
+bool BestAndCount(const EngineProblem& p, const Scale& s, bool fullSetVisited, AllFound* found,
+                  std::vector<int64_t>* targets) {
+    int64_t total = 0;
+    for (int i = 1; i <= p.n; ++i)
+        total += p.weights[i];
+    Words reachable;  // the sums of the non-empty subsets, when needed
+    EngineProblem binary = p;
+    binary.order = WalkOrder::Binary;
+    std::optional<FirstFound> atBound = BoundFirst(binary);
+    if (atBound && !fullSetVisited && static_cast<int>(atBound->selection.size()) == p.n)
+        atBound.reset();  // the walk does not visit the one subset found
+    for (;;) {
+        int64_t candidates[2];
+        targets->clear();
+        if (atBound) {
+            // Some subset the walk visits reaches the least deviation any sum could have.
+            found->deviation = atBound->deviation;
+            const int candidateCount = Targets(p.half, found->deviation, candidates);
+            for (int k = 0; k < candidateCount; ++k)
+                if (s.IndexOf(candidates[k]) >= 0)
+                    targets->push_back(candidates[k]);
+        } else {
+            if (reachable.size() == 0) {
+                if (!Allocate(&reachable, s.words, 0, p, &found->memoryNeeded))
+                    return false;
+                for (int i = 1; i <= p.n; ++i)
+                    AddItemToReachable(p, reachable.data(), s, i);
+            }
+            found->deviation = Nearest(p, reachable.data(), s, p.half);
+            const int candidateCount = Targets(p.half, found->deviation, candidates);
+            for (int k = 0; k < candidateCount; ++k)
+                if (Test(reachable.data(), s.IndexOf(candidates[k])))
+                    targets->push_back(candidates[k]);
+        }
+        std::vector<uint64_t> counts;
+        if (!CountToTargets(p, s, *targets, reachable.size() * sizeof(Word), &counts,
+                            &found->memoryNeeded))
+            return false;
+        found->count = 0;
+        for (size_t k = 0; k < targets->size(); ++k) {
+            uint64_t count = counts[k];
+            if ((*targets)[k] == 0 && count < kCountLimit)
+                --count;  // the empty subset is never visited
+            if (!fullSetVisited && (*targets)[k] == total && count < kCountLimit)
+                --count;  // nor is the full set by the combination walk
+            found->count = AddCounts(found->count, count);
+        }
+        found->countOverflows = found->count >= kCountLimit;
+        if (found->count > 0 || fullSetVisited || atBound)
+            return true;
+        // Only the full set meets the targets: the walk's least deviation is the next one.
+        for (int64_t target : *targets) {
+            const int64_t index = s.IndexOf(target);
+            reachable[static_cast<uint64_t>(index) >> 6] &= ~(Word{1} << (index & 63));
+        }
+    }
+}
+}  // namespace sum_sets
