@@ -192,6 +192,7 @@ class BoundSearch {
     // ---- binary counter order -----------------------------------------------------------
 
     void PrepareReach() {
+        m_fitting.emplace(m_units);
         const int64_t largest = *std::max_element(m_units.begin() + 1, m_units.end());
         m_small = std::min(7 * largest / 4, m_prefix.back());
     }
@@ -209,8 +210,7 @@ class BoundSearch {
         if (known != m_answers.end())
             return known->second;
         bool reached = false;
-        if (const Plainly plainly = ByFittingMasses(m_units, k, m_prefix[Index(k)], x);
-            plainly != Plainly::Open) {
+        if (const Plainly plainly = m_fitting->Ask(k, x); plainly != Plainly::Open) {
             reached = plainly == Plainly::Yes;
         } else if (smaller <= m_small || k <= kSplitItems) {
             reached = Split(k, smaller);
@@ -448,6 +448,7 @@ class BoundSearch {
     // Binary order.
     int64_t m_small = 0;                           // Reach asks Split for sums up to this
     std::unordered_map<uint64_t, bool> m_answers;  // Reach's answers, by (smaller, k)
+    std::optional<FittingMasses> m_fitting;
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<SortedMasses> m_sortedSuffix;

@@ -51,26 +51,23 @@ struct EngineProblem {
     }
 };
 
-/// What can be told at once of whether some of the masses units[1..k] (summing to `total`)
-/// make x: only masses up to x can be in such a subset, and only masses up to total - x can be
-/// left out of it. When either kind is too few the answer is no; when either is just enough, yes.
+/// What can be told at once of whether some of the masses units[1..k] make x: only masses up
+/// to x can be in such a subset, and only masses up to P(k) - x (P(k) their sum) can be left
+/// out of it. When either kind is too few the answer is no; when either is just enough, yes.
+/// Each prefix's masses are kept sorted with running sums, so a question takes O(log k).
 enum class Plainly { No, Yes, Open };
-inline Plainly ByFittingMasses(const std::vector<int64_t>& units, int k, int64_t total, int64_t x) {
-    if (x < 0 || x > total)
-        return Plainly::No;
-    const int64_t out = total - x;
-    int64_t in = 0, left = 0;
-    for (int i = 1; i <= k; ++i) {
-        const int64_t u = units[static_cast<size_t>(i)];
-        in += u <= x ? u : 0;
-        left += u <= out ? u : 0;
-    }
-    if (in < x || left < out)
-        return Plainly::No;
-    if (in == x || left == out)
-        return Plainly::Yes;
-    return Plainly::Open;
-}
+class FittingMasses {
+  public:
+    /// units[1..n], none negative.
+    explicit FittingMasses(const std::vector<int64_t>& units);
+    Plainly Ask(int k, int64_t x) const;
+
+  private:
+    /// The sum of the masses of items 1..k that are at most `limit`.
+    int64_t UpTo(int k, int64_t limit) const;
+    std::vector<std::vector<int64_t>> m_sorted;  // [k]: the masses of items 1..k, ascending
+    std::vector<std::vector<int64_t>> m_sums;    // [k][j]: the j least of them
+};
 
 /// The sums a best subset can have: half - deviation and half + deviation (one when the
 /// deviation is 0). Returns how many.

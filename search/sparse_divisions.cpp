@@ -19,7 +19,7 @@
 //
 // Cost. Time and memory grow with the states met, about n per solution plus the branches cut
 // at once: a file with two best divisions takes microseconds at 100 items whatever its sums.
-// At most kStateCap states (some 100 MB); the combination order holds 16 bytes per solution.
+// At most kStateCap states (32 MB); the combination order holds 16 bytes per solution.
 //
 // Example: masses 6, 1, 2, 3 (total 12, half 6, deviation 0, target 6).
 //   C(4, 6) = C(3, 6) + C(3, 3).
@@ -33,19 +33,65 @@
 #include <array>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
 
 #include "search/engine_methods.h"
 
 namespace {
 
 /// The most (item, sum) states remembered before the tables answer instead.
-constexpr size_t kStateCap = size_t{1} << 16;
+constexpr size_t kStateCap = size_t{1} << 20;
 
 /// The most solutions the combination order gathers to sort.
 constexpr uint64_t kGatherCap = uint64_t{1} << 22;
 
 struct TooManyStates {};
+
+/// C(i, x) by key, in open addressing: 16 bytes a slot, at most half the slots in use.
+class StateTable {
+  public:
+    /// The count stored for key, or nothing.
+    const uint64_t* Find(uint64_t key) const {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t at = Slot(key);; at = (at + 1) & (m_slots.size() - 1)) {
+            if (m_slots[at].key == 0)
+                return nullptr;
+            if (m_slots[at].key == key + 1)
+                return &m_slots[at].count;
+        }
+    }
+    void Put(uint64_t key, uint64_t count) {
+        if (2 * (m_used + 1) > m_slots.size())
+            Grow();
+        Place(key + 1, count);
+        ++m_used;
+    }
+    size_t Size() const { return m_used; }
+
+  private:
+    struct Entry {
+        uint64_t key = 0;  // the key plus 1; 0 for an empty slot
+        uint64_t count = 0;
+    };
+    size_t Slot(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+    }
+    void Place(uint64_t stored, uint64_t count) {
+        size_t at = Slot(stored - 1);
+        while (m_slots[at].key != 0)
+            at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = {stored, count};
+    }
+    void Grow() {
+        std::vector<Entry> old(m_slots.empty() ? 1024 : 2 * m_slots.size());
+        old.swap(m_slots);
+        for (const Entry& e : old)
+            if (e.key != 0)
+                Place(e.key, e.count);
+    }
+    std::vector<Entry> m_slots;
+    size_t m_used = 0;
+};
 
 using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
 
@@ -61,6 +107,7 @@ class SparseDivisions : public BestDivisions::Method {
             m_units[size_t(i)] = p.weights[i] / g;
             m_prefix[size_t(i)] = m_prefix[size_t(i - 1)] + m_units[size_t(i)];
         }
+        m_fitting.emplace(m_units);
     }
 
     /// The number of solutions the walk visits, or nothing when the states pass the cap.
@@ -129,18 +176,17 @@ class SparseDivisions : public BestDivisions::Method {
         if (i == 0)
             return 1;  // x == 0
         const uint64_t key = static_cast<uint64_t>(x) << 7 | static_cast<uint64_t>(i);
-        const auto known = m_ways.find(key);
-        if (known != m_ways.end())
-            return known->second;
+        if (const uint64_t* known = m_ways.Find(key))
+            return *known;
         m_p.Tick(&m_ticks, EnginePhase::Counting);
-        if (m_ways.size() >= kStateCap)
+        if (m_ways.Size() >= kStateCap)
             throw TooManyStates{};
         uint64_t ways = 0;
-        if (ByFittingMasses(m_units, i, m_prefix[size_t(i)], x) != Plainly::No) {
+        if (m_fitting->Ask(i, x) != Plainly::No) {
             const int64_t u = m_units[size_t(i)];
             ways = AddCounts(Ways(i - 1, x), Ways(i - 1, x - u));
         }
-        m_ways.emplace(key, ways);
+        m_ways.Put(key, ways);
         return ways;
     }
 
@@ -223,7 +269,8 @@ class SparseDivisions : public BestDivisions::Method {
     const int64_t m_g;
     const std::vector<int64_t> m_targets;  // in units of g
     std::vector<int64_t> m_units, m_prefix;
-    std::unordered_map<uint64_t, uint64_t> m_ways;  // C(i, x) by x << 7 | i
+    std::optional<FittingMasses> m_fitting;
+    StateTable m_ways;  // C(i, x) by x << 7 | i
     std::vector<int> m_chosen, m_items;
     std::vector<std::pair<Mask, int64_t>> m_gathered;
     uint64_t m_ticks = 0;
