@@ -65,6 +65,7 @@ wait "$app" 2>/dev/null || true
 mkdir loads cli
 cp "$sample" loads/day3.txt
 cp "$sample" cli/day3.txt
+wait_for 'xdpyinfo >/dev/null 2>&1'  # the server takes clients again after the first one went
 "$program" "$work/loads/day3.txt" >app.log 2>&1 &
 app=$!
 wait_for 'window=$(xdotool search --onlyvisible --class cargosplit 2>/dev/null | head -n 1); [ -n "$window" ]'
