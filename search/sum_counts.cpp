@@ -421,12 +421,12 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     return true;
 }
 
-/// The least deviation over the non-empty subsets (but the full set, when `fullSetVisited` is
-/// false), the targets that have it and how many subsets meet them. False when the sums or the
-/// counts would pass the memory limit (found->memoryNeeded says how much they need).
+/// The least deviation over the non-empty subsets (but the full set, when the walk skips it), the
+/// targets that have it and how many subsets meet them. False when the sums or the counts would
+/// pass the memory limit (found->memoryNeeded says how much they need).
 }  // namespace
 
-bool BestAndCount(const EngineProblem& p, const Scale& s, bool fullSetVisited, AllFound* found,
+bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFound* found,
                   std::vector<int64_t>* targets) {
     int64_t total = 0;
     for (int i = 1; i <= p.n; ++i)
@@ -435,7 +435,8 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, bool fullSetVisited, A
     EngineProblem binary = p;
     binary.order = WalkOrder::Binary;
     std::optional<FirstFound> atBound = BoundFirst(binary);
-    if (atBound && !fullSetVisited && static_cast<int>(atBound->selection.size()) == p.n)
+    if (atBound && fullSet == FullSet::Skipped &&
+        static_cast<int>(atBound->selection.size()) == p.n)
         atBound.reset();  // the walk does not visit the one subset found
     for (;;) {
         int64_t candidates[2];
@@ -469,12 +470,12 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, bool fullSetVisited, A
             uint64_t count = counts[k];
             if ((*targets)[k] == 0 && count < kCountLimit)
                 --count;  // the empty subset is never visited
-            if (!fullSetVisited && (*targets)[k] == total && count < kCountLimit)
+            if (fullSet == FullSet::Skipped && (*targets)[k] == total && count < kCountLimit)
                 --count;  // nor is the full set by the combination walk
             found->count = AddCounts(found->count, count);
         }
         found->countOverflows = found->count >= kCountLimit;
-        if (found->count > 0 || fullSetVisited || atBound)
+        if (found->count > 0 || fullSet == FullSet::Visited || atBound)
             return true;
         // Only the full set meets the targets: the walk's least deviation is the next one.
         for (int64_t target : *targets) {

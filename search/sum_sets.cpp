@@ -86,4 +86,18 @@ void AddItemBySize(const EngineProblem& p, const Scale& s, Word* set, int sizes,
                   set + static_cast<uint64_t>(k - 1) * s.words, s.words, u);
 }
 
+uint64_t TableLayers(const EngineProblem& p, TablesFor what) {
+    const uint64_t n = static_cast<uint64_t>(p.n);
+    if (what == TablesFor::FirstSolution) {
+        const uint64_t stride = static_cast<uint64_t>(CheckpointStride(p.n));
+        const uint64_t sets = n / stride + 1 + stride;
+        return p.order == WalkOrder::Binary
+                   ? sets
+                   : sets * (static_cast<uint64_t>(p.LargestSize(Wanted::First)) + 1);
+    }
+    return p.order == WalkOrder::Binary
+               ? n + 1
+               : (n + 1) * (static_cast<uint64_t>(p.LargestSize(Wanted::All)) + 1);
+}
+
 }  // namespace sum_sets

@@ -118,14 +118,27 @@ void AddItemToReachable(const EngineProblem& p, Word* set, const Scale& s, int i
 /// the items, so that the checkpoints and one segment between two of them take the fewest.
 int CheckpointStride(int n);
 
+/// The memory plan of the table methods: how many sets of reachable sums (Scale::words each)
+/// a first division or a listing of this order takes. The allocations and the forecast
+/// (SumTablesMemory) both read it here.
+///   first, binary:       checkpoints N_0, N_stride, ... and a segment of stride sets;
+///   first, combination:  the same, each holding sizes 0..n/2;
+///   listing, binary:     N_0 .. N_n;
+///   listing, combination: S_1 .. S_(n+1), each holding sizes 0..n-1.
+uint64_t TableLayers(const EngineProblem& p, TablesFor what);
+
 /// S_i, the sums of k of items i..n for every size k up to `sizes`, one bit set per size: S_i
 /// is S_(i+1) and, for each k, S_(i+1) of size k - 1 shifted by item i's mass.
 void AddItemBySize(const EngineProblem& p, const Scale& s, Word* set, int sizes, int i);
 
-/// The least deviation over the non-empty subsets (but the full set, when `fullSetVisited` is
-/// false), the targets that have it and how many subsets meet them. False when the sums or the
-/// counts would pass the memory limit (found->memoryNeeded says how much they need).
-bool BestAndCount(const EngineProblem& p, const Scale& s, bool fullSetVisited, AllFound* found,
+/// Whether a walk visits the full set: the binary walk does, the combination walk only for a
+/// single item.
+enum class FullSet { Visited, Skipped };
+
+/// The least deviation over the non-empty subsets (but the full set, when the walk skips it), the
+/// targets that have it and how many subsets meet them. False when the sums or the counts would
+/// pass the memory limit (found->memoryNeeded says how much they need).
+bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFound* found,
                   std::vector<int64_t>* targets);
 
 }  // namespace sum_sets

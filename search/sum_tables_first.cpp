@@ -38,11 +38,11 @@ FirstFound BinaryFirst(const EngineProblem& p) {
     FirstFound found;
     const Scale s(p);
     const int n = p.n;
-    const int stride = std::max(1, static_cast<int>(std::ceil(std::sqrt(double(n)))));
+    const int stride = CheckpointStride(n);
     const int checkpoints = n / stride + 1;
     // checkpoints N_0, N_stride, ...; stride - 1 layers of a segment; the working set
     Words store;
-    if (!Allocate(&store, (static_cast<uint64_t>(checkpoints) + stride) * s.words, 0, p,
+    if (!Allocate(&store, TableLayers(p, TablesFor::FirstSolution) * s.words, 0, p,
                   &found.memoryNeeded)) {
         found.status = SearchStatus::TooLarge;
         return found;
@@ -118,7 +118,7 @@ FirstFound CombinationFirst(const EngineProblem& p) {
     const int stride = CheckpointStride(n);
     const int checkpoints = n / stride + 1;
     Words store;
-    if (!Allocate(&store, (static_cast<uint64_t>(checkpoints) + stride) * setWords, 0, p,
+    if (!Allocate(&store, TableLayers(p, TablesFor::FirstSolution) * s.words, 0, p,
                   &found.memoryNeeded)) {
         found.status = SearchStatus::TooLarge;
         return found;
@@ -192,20 +192,5 @@ FirstFound SumTablesFirst(const EngineProblem& p) {
 }
 
 uint64_t SumTablesMemory(const EngineProblem& p, TablesFor what) {
-    const Scale s(p);
-    const uint64_t n = static_cast<uint64_t>(p.n);
-    uint64_t layers = 0;
-    if (what == TablesFor::FirstSolution && p.order == WalkOrder::Binary) {
-        const uint64_t stride = static_cast<uint64_t>(std::ceil(std::sqrt(double(p.n))));
-        layers = n / stride + 1 + stride;  // as BinaryFirst takes them
-    } else if (what == TablesFor::FirstSolution) {
-        const uint64_t stride = static_cast<uint64_t>(CheckpointStride(p.n));
-        layers = (n / stride + 1 + stride) *
-                 (static_cast<uint64_t>(p.LargestSize(Wanted::First)) + 1);  // as CombinationFirst
-    } else if (p.order == WalkOrder::Binary) {
-        layers = n + 1;
-    } else {
-        layers = (n + 1) * (static_cast<uint64_t>(p.LargestSize(Wanted::All)) + 1);
-    }
-    return layers * s.LayerBytes();
+    return TableLayers(p, what) * Scale(p).LayerBytes();
 }

@@ -30,7 +30,7 @@ namespace {
 class BinaryAll : public BestDivisions::Method {
   public:
     BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_scale(p) {
-        if (!BestAndCount(p, m_scale, true, found, &m_targets)) {
+        if (!BestAndCount(p, m_scale, FullSet::Visited, found, &m_targets)) {
             found->status = SearchStatus::TooLarge;
             return;
         }
@@ -41,7 +41,7 @@ class BinaryAll : public BestDivisions::Method {
         // N_0 .. N_n: the sums of the non-empty subsets of items 1..i.
         const Scale& s = m_scale;
         uint64_t needed = 0;
-        if (!Allocate(&m_layers, (static_cast<uint64_t>(m_problem.n) + 1) * s.words, 0, m_problem,
+        if (!Allocate(&m_layers, TableLayers(m_problem, TablesFor::Listing) * s.words, 0, m_problem,
                       &needed))
             return SearchStatus::TooLarge;
         for (int i = 1; i <= m_problem.n; ++i) {
@@ -108,13 +108,10 @@ class SuffixLayers {
   public:
     SuffixLayers(const Scale& s, int sizes) : m_s(s), m_sizes(sizes) {}
     uint64_t Bytes(const EngineProblem& p) const {
-        return (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1) *
-               m_s.LayerBytes();
+        return TableLayers(p, TablesFor::Listing) * m_s.LayerBytes();
     }
     bool Allocate(const EngineProblem& p, uint64_t* needed) {
-        const uint64_t layers =
-            (static_cast<uint64_t>(p.n) + 1) * (static_cast<uint64_t>(m_sizes) + 1);
-        return ::Allocate(&m_store, layers * m_s.words, 0, p, needed);
+        return ::Allocate(&m_store, TableLayers(p, TablesFor::Listing) * m_s.words, 0, p, needed);
     }
     bool Filled() const { return m_filled; }
     /// Fills the layers from item n down.
@@ -154,7 +151,8 @@ class CombinationAll : public BestDivisions::Method {
           m_scale(p),
           m_largest(p.LargestSize(Wanted::All)),
           m_layers(m_scale, m_largest) {
-        if (!BestAndCount(p, m_scale, p.n == 1, found, &m_targets)) {
+        if (!BestAndCount(p, m_scale, p.n == 1 ? FullSet::Visited : FullSet::Skipped, found,
+                          &m_targets)) {
             found->status = SearchStatus::TooLarge;
             return;
         }
