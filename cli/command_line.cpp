@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +185,9 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
     FindOutcome outcome = FindOutcome::Written;
     std::exception_ptr failure;
     WorkControl::Phase failedIn = WorkControl::Phase::Checking;
+    // The worker says when it has finished, so a short search returns at once.
+    std::mutex finishedMutex;
+    std::condition_variable finishedSignal;
 
     std::thread worker([&] {
         try {
@@ -193,14 +198,22 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
             failedIn = control.phase.load();
             failure = std::current_exception();
         }
-        finished.store(true);
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex);
+            finished.store(true);
+        }
+        finishedSignal.notify_all();
     });
     const bool showProgress = IsTerminal(stderr);
     const std::string searching = SearchingText(solutions);
     const auto start = std::chrono::steady_clock::now();
     bool progressShown = false;
-    while (!finished.load()) {
-        std::this_thread::sleep_for(kProgressRefresh);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(finishedMutex);
+            if (finishedSignal.wait_for(lock, kProgressRefresh, [&] { return finished.load(); }))
+                break;
+        }
         const auto elapsed = std::chrono::steady_clock::now() - start;
         if (!showProgress || elapsed < kProgressDelay || finished.load())
             continue;
