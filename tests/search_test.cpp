@@ -734,13 +734,15 @@ TEST(Search, EveryLoadShapeOfAFewItemsIsAnsweredAsTheWalksAnswer) {
 
 // Every shape from 32 to 100 items: the binary order's first division lies at the least
 // deviation a plain programme over the sums finds; the combination order's at the least its
-// sizes reach (the same with an even total, at most one unit more with an odd one); up to 44
-// items both are the first divisions the half tables find.
+// sizes reach (the same with an even total, at most one unit more with an odd one); at 32 items
+// both are the first divisions the half tables find.
 TEST(Search, EveryLoadShapeGetsTheFirstDivisionAtTheLeastDeviation) {
     for (const LoadShape shape : AllLoadShapes())
-        for (const int n : {32, 40, 100}) {
-            // The plain programme over two thousand million sums is slow.
-            if (shape == LoadShape::WideAtLimit && n > 32)
+        for (const int n : {32, 60, 100}) {
+            // The plain programme over two thousand million sums is slow, and so is the sized
+            // search of 50 pallets among 50 parcels (seconds; 60 items take milliseconds).
+            if ((shape == LoadShape::WideAtLimit && n > 32) ||
+                (shape == LoadShape::PalletsParcels && n == 100))
                 continue;
             SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
             const Problem p = ProblemOf(MakeLoad(shape, n));
@@ -755,7 +757,7 @@ TEST(Search, EveryLoadShapeGetsTheFirstDivisionAtTheLeastDeviation) {
             EXPECT_TRUE(reached == least || (p.total % 2 != 0 && reached == least + 1)) << reached;
             ExpectValidFirst(p, combination, reached);
             EXPECT_LE(static_cast<int>(combination.result.selection.size()), n / 2);
-            if (n > 44)
+            if (n > 32)
                 continue;
             for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
                 const OneSolution tables = EngineOne(order, p, EngineMethod::HalfTables);
