@@ -88,16 +88,24 @@ std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
     return found;
 }
 
-/// Every division at the least deviation, learned first, where they are few enough to be
-/// counted one by one; nothing otherwise (the table methods answer then).
-std::optional<AllFound> SparseAtLeast(const EngineProblem& problem) {
-    if (AnyNegative(problem))
-        return std::nullopt;
-    uint64_t bytes = 0;
-    const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
-    if (!least)
-        return std::nullopt;
-    return SparseAll(problem, *least);
+/// Every division at the least deviation, learned first (into problem->leastDeviation): counted
+/// one by one where a few states settle it; otherwise by the tables, and one by one again with
+/// many states where the tables would not fit.
+AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
+    if (!AnyNegative(*problem)) {
+        uint64_t bytes = 0;
+        problem->leastDeviation = LeastDeviation(*problem, &bytes);
+    }
+    const std::optional<int64_t> least = problem->leastDeviation;
+    if (least)
+        if (std::optional<AllFound> sparse = SparseAll(*problem, *least, kQuickSparseStates))
+            return std::move(*sparse);
+    AllFound found =
+        UseHalfTables(*problem, method) ? HalfTablesAll(*problem) : SumTablesAll(*problem);
+    if (found.status == SearchStatus::TooLarge && least)
+        if (std::optional<AllFound> sparse = SparseAll(*problem, *least, kSparseStates))
+            return std::move(*sparse);
+    return found;
 }
 
 }  // namespace
@@ -165,18 +173,15 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
 
 BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int32_t half,
                              const EngineOptions& options) {
-    const EngineProblem problem = MakeProblem(order, weights, n, half, options);
+    EngineProblem problem = MakeProblem(order, weights, n, half, options);
     m_best = static_cast<int32_t>(StartingDeviation(weights, n, half));
     if (n <= 0)
         return;
     AllFound found;
     try {
         problem.CheckStop(EnginePhase::Tables);
-        std::optional<AllFound> sparse;
         if (UseBound(problem, options.method))
-            sparse = SparseAtLeast(problem);
-        if (sparse)
-            found = std::move(*sparse);
+            found = AllAtLeast(&problem, options.method);
         else
             found = UseHalfTables(problem, options.method) ? HalfTablesAll(problem)
                                                            : SumTablesAll(problem);

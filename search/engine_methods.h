@@ -32,6 +32,8 @@ struct EngineProblem {
     const StopFlag* stop = nullptr;
     uint64_t memoryLimit = kEngineMemoryLimit;
     std::function<void(EnginePhase)> watch;
+    /// The binary walk's least deviation, once the engine has learned it (masses not negative).
+    std::optional<int64_t> leastDeviation;
 
     /// The largest subset size the walk visits (combination order).
     int LargestSize(Wanted wanted) const {
@@ -136,7 +138,11 @@ std::optional<FirstFound> FirstAtDeviation(const EngineProblem& problem, int64_t
 /// Every division at a deviation already proven least for the binary walk, counted and listed
 /// by a search whose cost follows the solutions; nothing when they are too many for it (the
 /// tables answer then) or none is visited.
-std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation);
+std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation, size_t stateCap);
+/// The states SparseAll may remember: a few where tables would count in milliseconds, many
+/// where they would not fit (128 MB).
+constexpr size_t kQuickSparseStates = size_t{1} << 14;
+constexpr size_t kSparseStates = size_t{1} << 22;
 FirstFound HalfTablesFirst(const EngineProblem& problem);
 AllFound HalfTablesAll(const EngineProblem& problem);
 /// The bytes the sum tables of a first solution or of a listing take for this problem.

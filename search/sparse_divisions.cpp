@@ -19,7 +19,8 @@
 //
 // Cost. Time and memory grow with the states met, about n per solution plus the branches cut
 // at once: a file with two best divisions takes microseconds at 100 items whatever its sums.
-// At most kStateCap states (32 MB); the combination order holds 16 bytes per solution.
+// At most a cap of states the engine sets (16 bytes each, twice over); the combination order
+// holds 16 bytes per solution.
 //
 // Example: masses 6, 1, 2, 3 (total 12, half 6, deviation 0, target 6).
 //   C(4, 6) = C(3, 6) + C(3, 3).
@@ -37,9 +38,6 @@
 #include "search/engine_methods.h"
 
 namespace {
-
-/// The most (item, sum) states remembered before the tables answer instead.
-constexpr size_t kStateCap = size_t{1} << 20;
 
 /// The most solutions the combination order gathers to sort.
 constexpr uint64_t kGatherCap = uint64_t{1} << 22;
@@ -97,8 +95,9 @@ using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
 
 class SparseDivisions : public BestDivisions::Method {
   public:
-    SparseDivisions(const EngineProblem& p, int64_t g, std::vector<int64_t> targets)
+    SparseDivisions(const EngineProblem& p, int64_t g, std::vector<int64_t> targets, size_t cap)
         : m_p(p),
+          m_cap(cap),
           m_g(g),
           m_targets(std::move(targets)),
           m_units(size_t(p.n) + 1, 0),
@@ -179,7 +178,7 @@ class SparseDivisions : public BestDivisions::Method {
         if (const uint64_t* known = m_ways.Find(key))
             return *known;
         m_p.Tick(&m_ticks, EnginePhase::Counting);
-        if (m_ways.Size() >= kStateCap)
+        if (m_ways.Size() >= m_cap)
             throw TooManyStates{};
         uint64_t ways = 0;
         if (m_fitting->Ask(i, x) != Plainly::No) {
@@ -266,6 +265,7 @@ class SparseDivisions : public BestDivisions::Method {
     }
 
     const EngineProblem m_p;
+    const size_t m_cap;  // the most states remembered
     const int64_t m_g;
     const std::vector<int64_t> m_targets;  // in units of g
     std::vector<int64_t> m_units, m_prefix;
@@ -293,7 +293,8 @@ class TablesListing : public BestDivisions::Method {
 
 }  // namespace
 
-std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation) {
+std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation,
+                                  size_t stateCap) {
     int64_t g = 0;
     for (int i = 1; i <= problem.n; ++i) {
         if (problem.weights[i] < 0)
@@ -313,7 +314,7 @@ std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviatio
     }
     if (targets.empty())
         return std::nullopt;
-    auto method = std::make_unique<SparseDivisions>(problem, g, targets);
+    auto method = std::make_unique<SparseDivisions>(problem, g, targets, stateCap);
     const std::optional<uint64_t> solutions = method->Count();
     if (!solutions || *solutions == 0)
         return std::nullopt;

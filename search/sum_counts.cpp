@@ -421,9 +421,6 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     return true;
 }
 
-/// The least deviation over the non-empty subsets (but the full set, when the walk skips it), the
-/// targets that have it and how many subsets meet them. False when the sums or the counts would
-/// pass the memory limit (found->memoryNeeded says how much they need).
 }  // namespace
 
 bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFound* found,
@@ -432,18 +429,24 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
     for (int i = 1; i <= p.n; ++i)
         total += p.weights[i];
     Words reachable;  // the sums of the non-empty subsets, when needed
-    EngineProblem binary = p;
-    binary.order = WalkOrder::Binary;
-    std::optional<FirstFound> atBound = BoundFirst(binary);
-    if (atBound && fullSet == FullSet::Skipped &&
-        static_cast<int>(atBound->selection.size()) == p.n)
-        atBound.reset();  // the walk does not visit the one subset found
+    // The least deviation, when the engine learned it already or some subset the walk visits
+    // reaches the least deviation any sum could have.
+    bool known = p.leastDeviation.has_value();
+    int64_t least = p.leastDeviation.value_or(0);
+    if (!known) {
+        EngineProblem binary = p;
+        binary.order = WalkOrder::Binary;
+        const std::optional<FirstFound> atBound = BoundFirst(binary);
+        // Unless the walk does not visit the one subset found.
+        known = atBound && !(fullSet == FullSet::Skipped &&
+                             static_cast<int>(atBound->selection.size()) == p.n);
+        least = known ? atBound->deviation : 0;
+    }
     for (;;) {
         int64_t candidates[2];
         targets->clear();
-        if (atBound) {
-            // Some subset the walk visits reaches the least deviation any sum could have.
-            found->deviation = atBound->deviation;
+        if (known) {
+            found->deviation = least;
             const int candidateCount = Targets(p.half, found->deviation, candidates);
             for (int k = 0; k < candidateCount; ++k)
                 if (s.IndexOf(candidates[k]) >= 0)
@@ -475,8 +478,12 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
             found->count = AddCounts(found->count, count);
         }
         found->countOverflows = found->count >= kCountLimit;
-        if (found->count > 0 || fullSet == FullSet::Visited || atBound)
+        if (found->count > 0 || fullSet == FullSet::Visited)
             return true;
+        if (known) {  // only the full set has it: the sums tell the walk's least deviation
+            known = false;
+            continue;
+        }
         // Only the full set meets the targets: the walk's least deviation is the next one.
         for (int64_t target : *targets) {
             const int64_t index = s.IndexOf(target);
