@@ -358,7 +358,8 @@ int RunCommandLine(const QStringList& arguments) {
 
     if (!parser.parse(arguments))
         return UsageError(parser.errorText());
-    if (parser.isSet(help)) {
+    // Qt offers --help-all beside --help; this program has no options of Qt's to add.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         Print(stdout, parser.helpText().toStdString());
         return kExitDone;
     }

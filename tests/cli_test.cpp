@@ -97,6 +97,7 @@ TEST(CommandLine, HelpVersionAndSearchNeedNoDisplayNorPlatformPlugin) {
     } cases[] = {
         {{"--help"}, "--find <one|all>"},
         {{"-h"}, "--combination"},
+        {{"--help-all"}, "--find <one|all>"},  // --help offers it
         {{"--version"}, "cargosplit 1.1.0\n"},
         {{"--find", "one", "data"}, "результат сохранён в файле outbinpdata.txt\n"},
     };
