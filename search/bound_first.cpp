@@ -68,14 +68,17 @@ namespace {
 /// Split answers any question about this many items at most: a half lists at most 2^12 sums.
 constexpr int kSplitItems = 24;
 
-/// Steps the tests may take before the method gives up: some tens of milliseconds where the
-/// half or sum tables would answer (they take some hundreds where a search of witnesses does
-/// not settle, as with a container among parcels), and some seconds where no table fits (the
-/// search is then the only answer short of a refusal; the user can stop it at any time).
+/// Steps the tests may take before the method gives up: about as long as the tables that would
+/// answer instead take (a step, some 100 ns, against some 3 ns per byte of tables built), at
+/// least some 100 ms; some 10 ms where the half tables answer; some tens of seconds where no
+/// table fits (the search is then the only answer short of a refusal, and «Прервать» ends it).
 uint64_t StepBudget(const EngineProblem& p) {
-    if (p.n <= kHalfTableItems || SumTablesMemory(p, TablesFor::FirstSolution) <= p.memoryLimit)
+    if (p.n <= kHalfTableItems)
         return uint64_t{1} << 20;
-    return uint64_t{1} << 28;
+    const uint64_t tables = SumTablesMemory(p, TablesFor::FirstSolution);
+    if (tables > p.memoryLimit)
+        return uint64_t{1} << 28;
+    return std::max(uint64_t{1} << 20, std::min(tables / 32, uint64_t{1} << 28));
 }
 
 struct GiveUp {};
