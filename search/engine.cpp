@@ -56,8 +56,9 @@ bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
     return method == EngineMethod::HalfTables;
 }
 
-/// The first division at the least deviation, learned first; nothing where it is not learned
-/// cheaply or the division is not found quickly (the table methods answer then).
+/// The first division at the least deviation, learned first (into learned->leastDeviation);
+/// nothing where it is not learned cheaply or the division is not found quickly (the table
+/// methods answer then).
 bool AnyNegative(const EngineProblem& problem) {
     for (int i = 1; i <= problem.n; ++i)
         if (problem.weights[i] < 0)
@@ -65,7 +66,8 @@ bool AnyNegative(const EngineProblem& problem) {
     return false;
 }
 
-std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
+std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
+    const EngineProblem& problem = *learned;
     // The binary order's search of the first division takes no negative masses.
     const bool negative = AnyNegative(problem);
     if (negative && problem.order == WalkOrder::Binary)
@@ -74,6 +76,8 @@ std::optional<FirstFound> FirstAtLeast(const EngineProblem& problem) {
     const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
     if (!least)
         return BoundFirst(problem);
+    if (!negative)
+        learned->leastDeviation = least;  // the tables need no sums beyond it
     std::optional<FirstFound> found = FirstAtDeviation(problem, *least);
     if (found || problem.order == WalkOrder::Binary)
         return found;
@@ -140,7 +144,7 @@ uint64_t TablesMemory(WalkOrder order, TablesFor what, const int32_t* weights, i
 
 OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_t half,
                           const EngineOptions& options) {
-    const EngineProblem problem = MakeProblem(order, weights, n, half, options);
+    EngineProblem problem = MakeProblem(order, weights, n, half, options);
     const int64_t start = StartingDeviation(weights, n, half);
     OneSolution answer;
     answer.result.bestDeviation = static_cast<int32_t>(start);
@@ -151,7 +155,7 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
         problem.CheckStop(EnginePhase::Tables);
         std::optional<FirstFound> atBound;
         if (UseBound(problem, options.method))
-            atBound = FirstAtLeast(problem);
+            atBound = FirstAtLeast(&problem);
         if (atBound)
             found = std::move(*atBound);
         else

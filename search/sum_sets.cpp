@@ -72,7 +72,8 @@ int64_t Nearest(const EngineProblem& p, const Word* set, const Scale& s, int64_t
 void AddItemToReachable(const EngineProblem& p, Word* set, const Scale& s, int i) {
     const int64_t u = s.units[static_cast<size_t>(i)];
     OrShifted(p, set, set, s.words, u);
-    SetBit(set, u - s.low);
+    if (u - s.low < static_cast<int64_t>(s.bits))  // a mass above every sum kept adds none
+        SetBit(set, u - s.low);
 }
 
 int CheckpointStride(int n) {

@@ -68,6 +68,10 @@ struct Scale {
             units[static_cast<size_t>(i)] = p.weights[i] / unit;
             (units[static_cast<size_t>(i)] < 0 ? low : high) += units[static_cast<size_t>(i)];
         }
+        // The binary walk's targets lie at most its least deviation above the half, once that
+        // is known; with no negative mass no larger sum helps to make them.
+        if (p.order == WalkOrder::Binary && p.leastDeviation && low == 0)
+            high = std::min(high, FloorDiv(p.half + *p.leastDeviation, unit));
         bits = static_cast<uint64_t>(high - low) + 1;
         words = (bits + 63) / 64;
     }
