@@ -11,9 +11,11 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/instances.h"
 #include "search/engine.h"
+#include "tests/support/load_shapes.h"
 
 namespace {
 
@@ -51,8 +53,8 @@ void Search(const Instance& p, WalkOrder order, bool all, const EngineOptions& o
         divisions.Emit(sink);
 }
 
-void StopLatency(benchmark::State& state, InstanceKind kind, int n, WalkOrder order, bool all) {
-    const Instance& p = BenchInstance(kind, n);
+void StopLatency(benchmark::State& state, const Instance& p, WalkOrder order, bool all) {
+    const int n = p.n;
     // The span to draw moments from: a whole run, or 0.5 s of listing beyond the count.
     StopFlag never{false};
     EngineOptions plain;
@@ -130,9 +132,41 @@ void RegisterStopRows() {
     for (const Row& row : rows)
         benchmark::RegisterBenchmark(
             ("Stop/" + InstanceName(row.kind, row.n) + "/" + row.what).c_str(), StopLatency,
-            row.kind, row.n, row.order, row.all)
+            BenchInstance(row.kind, row.n), row.order, row.all)
             ->Iterations(12)
             ->Unit(benchmark::kMillisecond);
+    // Load shapes whose searches pass through the phases that learn the least deviation (bits
+    // of sums), count one by one, or seek a first division without tables for seconds.
+    struct ShapeRow {
+        LoadShape shape;
+        int n;
+        WalkOrder order;
+        bool all;
+        const char* what;
+    };
+    const ShapeRow shapeRows[] = {
+        {LoadShape::NearEqual, 45, WalkOrder::Binary, false, "OneBinary"},
+        {LoadShape::Steps4, 45, WalkOrder::Binary, true, "AllBinary"},
+        {LoadShape::OneHeavy, 100, WalkOrder::Binary, false, "OneBinary"},
+        {LoadShape::PalletsParcels, 100, WalkOrder::Combination, false, "OneCombination"},
+        {LoadShape::Dominant, 100, WalkOrder::Combination, true, "AllCombination"},
+    };
+    static std::vector<Instance> loads;
+    loads.reserve(std::size(shapeRows));
+    for (const ShapeRow& row : shapeRows) {
+        const ShapedLoad load = MakeLoad(row.shape, row.n);
+        Instance& p = loads.emplace_back();
+        p.n = load.n;
+        p.weights = load.weights;
+        p.total = load.total;
+        p.half = load.half;
+        benchmark::RegisterBenchmark(
+            ("Stop/" + LoadShapeName(row.shape) + "-" + std::to_string(row.n) + "/" + row.what)
+                .c_str(),
+            StopLatency, p, row.order, row.all)
+            ->Iterations(12)
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 const int kRegistered = (RegisterStopRows(), 0);
