@@ -75,20 +75,25 @@ std::string SizeText(uint64_t bytes) {
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
                                   const FileRoom& room) {
     const std::string count = SolutionCountText(solutions, overflows);
-    if (overflows || bytes > room.freeBytes) {
+    // A billion gigabytes and more (up to a size beyond 64 bits, saturated) is said as such, not
+    // as a figure no disk comes near.
+    constexpr uint64_t kBillionGigabytes = uint64_t{1000000000} << 30;
+    const bool beyondBillion = overflows || bytes >= kBillionGigabytes;
+    if (beyondBillion || bytes > room.freeBytes) {
         // Were the earlier file gone the new one would fit: say what holds the room.
         const bool earlierInTheWay =
-            !overflows && room.earlierBytes > 0 && bytes - room.freeBytes <= room.earlierBytes;
-        return {ResultSizeVerdict::Kind::Refuse,
-                "Решений: " + count + ", файл занял бы " +
-                    (overflows ? std::string("больше миллиарда ГБ") : "около " + SizeText(bytes)) +
-                    ", а на диске свободно " + SizeText(room.freeBytes) +
-                    (earlierInTheWay ? "; прежний файл " + room.earlierName + " (" +
-                                           SizeText(room.earlierBytes) +
-                                           ") уступит место, только когда новый будет записан "
-                                           "целиком"
-                                     : std::string()) +
-                    ". Решения не записаны"};
+            !beyondBillion && room.earlierBytes > 0 && bytes - room.freeBytes <= room.earlierBytes;
+        return {
+            ResultSizeVerdict::Kind::Refuse,
+            "Решений: " + count + ", файл занял бы " +
+                (beyondBillion ? std::string("больше миллиарда ГБ") : "около " + SizeText(bytes)) +
+                ", а на диске свободно " + SizeText(room.freeBytes) +
+                (earlierInTheWay
+                     ? "; прежний файл " + room.earlierName + " (" + SizeText(room.earlierBytes) +
+                           ") уступит место, только когда новый будет записан "
+                           "целиком"
+                     : std::string()) +
+                ". Решения не записаны"};
     }
     if (bytes > kLargeResultBytes)
         return {ResultSizeVerdict::Kind::Ask, "Решений: " + count + ", файл займёт около " +

@@ -129,6 +129,10 @@ TEST_F(ResultPolicyTest, LargeFilesAreAskedAboutAndFilesTheDiskCannotHoldRefused
         {"beyond 2^63", 0, true, UINT64_MAX, 0, Kind::Refuse,
          "Решений: более чем 2^63, файл занял бы больше миллиарда ГБ, а на диске свободно 17" +
              kNb + "179" + kNb + "869" + kNb + "184,0\u00A0ГБ. Решения не записаны"},
+        {"a file size beyond 64 bits, the count below 2^63", UINT64_MAX, false, UINT64_MAX, 0,
+         Kind::Refuse,
+         "Решений: " + count + ", файл занял бы больше миллиарда ГБ, а на диске свободно 17" + kNb +
+             "179" + kNb + "869" + kNb + "184,0\u00A0ГБ. Решения не записаны"},
         {"room only without the earlier file", 53 * kMiB, false, 11 * kMiB + kMiB / 5,
          53 * kMiB - kMiB / 5, Kind::Refuse,
          "Решений: " + count +
