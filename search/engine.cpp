@@ -56,9 +56,6 @@ bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
     return method == EngineMethod::HalfTables;
 }
 
-/// The first division at the least deviation, learned first (into learned->leastDeviation);
-/// nothing where it is not learned cheaply or the division is not found quickly (the table
-/// methods answer then).
 bool AnyNegative(const EngineProblem& problem) {
     for (int i = 1; i <= problem.n; ++i)
         if (problem.weights[i] < 0)
@@ -66,6 +63,9 @@ bool AnyNegative(const EngineProblem& problem) {
     return false;
 }
 
+/// The first division at the least deviation, learned first (into learned->leastDeviation);
+/// nothing where it is not learned cheaply or the division is not found quickly (the table
+/// methods answer then).
 std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     const EngineProblem& problem = *learned;
     // The binary order's search of the first division takes no negative masses.
