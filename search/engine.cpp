@@ -12,6 +12,8 @@
 // - bound_first.cpp: the first division in walk order at a given deviation (that least one, or
 //   the lower bound from the masses' common factor), built item by item with exact tests pruned
 //   by the masses that fit and stopped at their first witness; gives up after a budget of steps.
+// - fitting_masses.cpp: the plain answers both searches ask first (too few masses fit, or
+//   just enough).
 // - sparse_divisions.cpp: all divisions at the least deviation, counted by a remembered
 //   recursion over (item, sum) and listed in walk order, where they are few enough.
 // - half_tables.cpp (up to kHalfTableItems items): each half's subset sums sorted; the least

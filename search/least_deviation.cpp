@@ -134,36 +134,6 @@ int64_t GreatestSumUpTo(const EngineProblem& p, const std::vector<int64_t>& unit
 
 }  // namespace
 
-FittingMasses::FittingMasses(const std::vector<int64_t>& units)
-    : m_sorted(units.size()), m_sums(units.size(), std::vector<int64_t>{0}) {
-    for (size_t k = 1; k < units.size(); ++k) {
-        m_sorted[k] = m_sorted[k - 1];
-        m_sorted[k].insert(std::upper_bound(m_sorted[k].begin(), m_sorted[k].end(), units[k]),
-                           units[k]);
-        for (const int64_t u : m_sorted[k])
-            m_sums[k].push_back(m_sums[k].back() + u);
-    }
-}
-
-int64_t FittingMasses::UpTo(int k, int64_t limit) const {
-    const std::vector<int64_t>& sorted = m_sorted[static_cast<size_t>(k)];
-    const auto fit = std::upper_bound(sorted.begin(), sorted.end(), limit) - sorted.begin();
-    return m_sums[static_cast<size_t>(k)][static_cast<size_t>(fit)];
-}
-
-Plainly FittingMasses::Ask(int k, int64_t x) const {
-    const int64_t total = m_sums[static_cast<size_t>(k)].back();
-    if (x < 0 || x > total)
-        return Plainly::No;
-    const int64_t out = total - x;
-    const int64_t in = UpTo(k, x), left = UpTo(k, out);
-    if (in < x || left < out)
-        return Plainly::No;
-    if (in == x || left == out)
-        return Plainly::Yes;
-    return Plainly::Open;
-}
-
 std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNeeded) {
     *bytesNeeded = 0;
     if (p.n < 2)
