@@ -55,8 +55,9 @@ class Differencing {
     std::optional<int64_t> Run(std::vector<int64_t> numbers) {
         std::sort(numbers.begin(), numbers.end(), std::greater<int64_t>());
         const int64_t sum = std::accumulate(numbers.begin(), numbers.end(), int64_t{0});
+        m_levels.assign(numbers.size(), {});  // one list per depth, its room kept between nodes
         try {
-            Search(numbers, sum);
+            Search(numbers, sum, 0);
         } catch (const OutOfNodes&) {
             if (m_best > m_floor)
                 return std::nullopt;
@@ -65,8 +66,8 @@ class Differencing {
     }
 
   private:
-    /// numbers: descending; sum: theirs.
-    void Search(std::vector<int64_t>& numbers, int64_t sum) {
+    /// numbers: descending; sum: theirs; depth: how many pairs were placed before.
+    void Search(const std::vector<int64_t>& numbers, int64_t sum, size_t depth) {
         m_p.Tick(&m_ticks, EnginePhase::Deviation);
         if (++m_nodes > kDifferencingNodes)
             throw OutOfNodes{};
@@ -77,17 +78,19 @@ class Differencing {
             return;
         }
         const int64_t a = numbers[0], b = numbers[1];
+        std::vector<int64_t>& next = m_levels[depth];
         for (int branch = 0; branch < 2 && m_best > m_floor; ++branch) {
-            std::vector<int64_t> next(numbers.begin() + 2, numbers.end());
+            next.assign(numbers.begin() + 2, numbers.end());
             const int64_t merged = branch == 0 ? a - b : a + b;
             next.insert(std::upper_bound(next.begin(), next.end(), merged, std::greater<int64_t>()),
                         merged);
-            Search(next, branch == 0 ? sum - 2 * b : sum);
+            Search(next, branch == 0 ? sum - 2 * b : sum, depth + 1);
         }
     }
 
     const EngineProblem& m_p;
-    const int64_t m_floor;  // no division can differ by less: a perfect one
+    const int64_t m_floor;                       // no division can differ by less: a perfect one
+    std::vector<std::vector<int64_t>> m_levels;  // [depth]: the numbers of the node below it
     int64_t m_best = kNone;
     uint64_t m_nodes = 0;
     uint64_t m_ticks = 0;
