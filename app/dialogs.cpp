@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "base/failure.h"
 
@@ -92,6 +93,9 @@ QMessageBox* NewQuestionBox(QWidget* parent, const QString& question) {
     return box;
 }
 
+/// The test hook's box closed without an answer.
+bool g_nextDismissed = false;
+
 std::optional<bool> TakeNextQuestionAnswer() {
     const std::optional<bool> yes = g_nextQuestionAnswer;
     g_nextQuestionAnswer.reset();
@@ -124,6 +128,29 @@ QMessageBox* QuestionBox::Open(QWidget* parent, const QString& question,
 
 void QuestionBox::SetNextAnswer(std::optional<bool> yes) {
     g_nextQuestionAnswer = yes;
+}
+
+std::optional<bool> ChoiceBox::Choose(QWidget* parent, const QString& question) {
+    if (const std::optional<bool> yes = TakeNextQuestionAnswer())
+        return *yes;
+    if (std::exchange(g_nextDismissed, false))
+        return std::nullopt;
+    const std::unique_ptr<QMessageBox> box(NewQuestionBox(parent, question));
+    // Escape and the title bar's close button press this button, which the user never sees:
+    // the box then closes without an answer.
+    QPushButton* dismissed = box->addButton(QMessageBox::Cancel);
+    dismissed->hide();
+    box->setEscapeButton(dismissed);
+    box->exec();
+    if (box->clickedButton() == box->button(QMessageBox::Yes))
+        return true;
+    if (box->clickedButton() == box->button(QMessageBox::No))
+        return false;
+    return std::nullopt;
+}
+
+void ChoiceBox::SetNextDismissed() {
+    g_nextDismissed = true;
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& command) {

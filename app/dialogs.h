@@ -46,6 +46,14 @@ QMessageBox* Open(QWidget* parent, const QString& question,
 void SetNextAnswer(std::optional<bool> yes);
 }  // namespace QuestionBox
 
+/// The same box for a question that starts work: Yes, No, or no answer at all (Escape, closing
+/// the box), which must start nothing. QuestionBox's test hook answers it too.
+namespace ChoiceBox {
+std::optional<bool> Choose(QWidget* parent, const QString& question);
+/// Test hook: the next question is closed without an answer.
+void SetNextDismissed();
+}  // namespace ChoiceBox
+
 /// Runs a command; a refusal it raises is shown in the information box, any other failure in the
 /// error box, and neither goes further, so no exception ever crosses the event loop.
 void RunGuarded(QWidget* parent, const std::function<void()>& command);

@@ -248,7 +248,30 @@ void TForm1::RunFind(bool oneSolution) {
                   });
 }
 
+TForm1::Shown TForm1::TakeShown() const {
+    return Shown{Memo1->toPlainText(), Memo2->toPlainText(), Memo3->toPlainText(),
+                 Label2->text(),       Button3->text(),      Button4->text(),
+                 !Button3->isHidden(), !Button4->isHidden(), m_allResultName};
+}
+
+void TForm1::Restore(const Shown& shown) {
+    Memo1->setPlainText(shown.memo1);
+    Memo2->setPlainText(shown.memo2);
+    Memo3->setPlainText(shown.memo3);
+    Label2->setText(shown.status);
+    Label2->resize(std::max(1, Label2->sizeHint().width()), Label2->height());
+    Button3->setText(shown.offer);
+    Button3->setVisible(shown.offerVisible);
+    Button4->setText(shown.allSolutions);
+    Button4->setVisible(shown.allSolutionsVisible);
+    m_allResultName = shown.allResultName;
+}
+
 void TForm1::FindCommand(std::optional<bool> oneSolution) {
+    // Enter asks which search to run: closing that question must leave the window as it was.
+    std::optional<Shown> before;
+    if (!oneSolution)
+        before = TakeShown();
     ClearResults();
     const std::string input = InputFileName();
     bool usable = false;
@@ -258,8 +281,13 @@ void TForm1::FindCommand(std::optional<bool> oneSolution) {
         });
     if (!usable || check == LongWork::Outcome::Stopped)
         return;  // a stopped check asks nothing more
-    if (!oneSolution)
-        oneSolution = QuestionBox::Ask(this, QStringLiteral("Найти только одно решение?"));
+    if (!oneSolution) {
+        oneSolution = ChoiceBox::Choose(this, QStringLiteral("Найти только одно решение?"));
+        if (!oneSolution) {
+            Restore(*before);
+            return;
+        }
+    }
     RunFind(*oneSolution);
 }
 

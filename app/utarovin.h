@@ -55,6 +55,15 @@ class TForm1 : public QWidget, public Panes {
     void FindCommand(std::optional<bool> oneSolution);
     void RunFind(bool oneSolution);
     QPlainTextEdit* MemoOf(Pane pane) const;
+    /// What the panes show, kept so that a question left without an answer changes nothing.
+    struct Shown {
+        QString memo1, memo2, memo3, status, offer, allSolutions;
+        bool offerVisible = false;
+        bool allSolutionsVisible = false;
+        std::string allResultName;
+    };
+    Shown TakeShown() const;
+    void Restore(const Shown& shown);
 
     QLineEdit* Edit1;
     QPushButton* Button1;

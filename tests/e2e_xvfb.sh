@@ -36,11 +36,12 @@ head -n 1 outbinpdata.txt | grep -qx "Одно решение задачи:"
 grep -q "^минимум разницы =                 0.000$" outbinpdata.txt
 [ "$(grep -c '^p\[' outbinpdata.txt)" -ge 1 ]
 
-# Enter in the name box asks; Escape answers No, so all solutions are written.
+# Enter in the name box asks; Tab moves to No (Escape would start nothing), so all solutions
+# are written.
 xdotool mousemove --window "$window" 236 24 click 1  # back into Edit1 (160,4 152x40)
 xdotool key End Return
 sleep 1
-xdotool key Escape
+xdotool key Tab space
 wait_for 'grep -q "^Все решения задачи:" outbinpalldata.txt 2>/dev/null'
 grep -q "^Решение  1$" outbinpalldata.txt
 

@@ -663,6 +663,39 @@ class GuiTest : public QObject {
         QVERIFY(QuestionBox::Ask(nullptr, QStringLiteral("?")));
     }
 
+    // Enter's question left without an answer, by Escape or by closing the box, starts no
+    // search and leaves the window showing what it showed before.
+    void enterQuestionWithoutAnAnswerChangesNothing_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("the box closed") << false;
+    }
+    void enterQuestionWithoutAnAnswerChangesNothing() {
+        QFETCH(bool, escape);
+        WriteText(QStringLiteral("data.txt"), "4\n1\n2\n3\n4\n");
+        SetName(QStringLiteral("data"));
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);  // all solutions, shown as before
+        QVERIFY(QFile::remove(QStringLiteral("outbinpalldata.txt")));
+        const QString memo2 = Memo("Memo2")->toPlainText();
+        const QString memo3 = Memo("Memo3")->toPlainText();
+        QVERIFY(Button("Button4")->isVisible());
+        bool asked = false;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text() == QStringLiteral("Найти только одно решение?");
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        QTest::keyClick(Edit1(), Qt::Key_Return);
+        QVERIFY(asked);
+        QVERIFY(!QFile::exists(QStringLiteral("outbinpdata.txt")));
+        QVERIFY(!QFile::exists(QStringLiteral("outbinpalldata.txt")));
+        QCOMPARE(Memo("Memo2")->toPlainText(), memo2);
+        QCOMPARE(Memo("Memo3")->toPlainText(), memo3);
+        QVERIFY(Button("Button4")->isVisible());
+    }
+
     // The real question box, answered from the keyboard as a user would.
     void realQuestionBoxAnswersByKey_data() {
         QTest::addColumn<int>("key");
