@@ -153,13 +153,17 @@ void ChoiceBox::SetNextDismissed() {
     g_nextDismissed = true;
 }
 
-void RunGuarded(QWidget* parent, const std::function<void()>& command) {
+void RunGuarded(QWidget* parent, const std::function<void()>& command, Panes* panes) {
     try {
         command();
-    } catch (const InputRefusal& refusal) {
-        InfoBox::Show(parent, QString::fromStdString(refusal.what()));
     } catch (const CargoError& failure) {
-        ErrorBox::Show(parent, QString::fromStdString(failure.what()));
+        // The box keeps its own words; the status line says which file, and which line.
+        if (panes != nullptr && failure.Located() != failure.what())
+            panes->SetStatus(failure.Located());
+        if (dynamic_cast<const InputRefusal*>(&failure) != nullptr)
+            InfoBox::Show(parent, QString::fromStdString(failure.what()));
+        else
+            ErrorBox::Show(parent, QString::fromStdString(failure.what()));
     } catch (const std::bad_alloc&) {
         ErrorBox::Show(parent, QStringLiteral("Out of memory"));
     } catch (const std::exception& failure) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "base/panes.h"
+
 class QMessageBox;
 class QWidget;
 
@@ -56,4 +58,5 @@ void SetNextDismissed();
 
 /// Runs a command; a refusal it raises is shown in the information box, any other failure in the
 /// error box, and neither goes further, so no exception ever crosses the event loop.
-void RunGuarded(QWidget* parent, const std::function<void()>& command);
+/// With panes, the status line says which file (and line) a failure concerns.
+void RunGuarded(QWidget* parent, const std::function<void()>& command, Panes* panes = nullptr);

@@ -20,6 +20,7 @@
 #include "app/icon.h"
 #include "app/long_work.h"
 #include "base/checked_file.h"
+#include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"
@@ -292,47 +293,57 @@ void TForm1::FindCommand(std::optional<bool> oneSolution) {
 }
 
 void TForm1::Button1Click() {
-    RunGuarded(this, [this] { FindCommand(true); });
+    RunGuarded(
+        this, [this] { FindCommand(true); }, this);
 }
 
 void TForm1::Button2Click() {
-    RunGuarded(this, [this] { FindCommand(false); });
+    RunGuarded(
+        this, [this] { FindCommand(false); }, this);
 }
 
 void TForm1::Button3Click() {
-    RunGuarded(this, [this] { MakeSampleFile(*this, InputFileName()); });
+    RunGuarded(
+        this, [this] { MakeSampleFile(*this, InputFileName()); }, this);
 }
 
 void TForm1::Button4Click() {
-    RunGuarded(this, [this] {
-        int64_t totalLines = 0;
-        std::string text;
-        bool stopped = false;
-        const std::string name = m_allResultName;
-        LongWork::Run(this, *this, QString(), [&](Panes&, WorkControl& control) {
-            text = ReadTextFileHead(name, kMaxPaneLines, &totalLines, &control);
-            stopped = control.Stopped();
-        });
-        // The pane shows the file's lines: the break that ends the last one adds no line.
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        Memo2->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        if (stopped)
-            Memo2->appendPlainText(
-                QStringLiteral("... загрузка прервана: показано начало файла %1").arg(Utf8(name)));
-        else if (totalLines > kMaxPaneLines)
-            Memo2->appendPlainText(
-                (EndsWithStopLine(name)
-                     ? QStringLiteral("... показаны первые %1 строк из %2; поиск был прерван, "
-                                      "в файле %3 записаны не все решения")
-                     : QStringLiteral("... показаны первые %1 строк из %2, все решения "
-                                      "записаны в файле %3"))
-                    .arg(Utf8(GroupedCount(kMaxPaneLines)),
-                         Utf8(GroupedCount(static_cast<uint64_t>(totalLines))), Utf8(name)));
-        Button4->hide();
-    });
+    RunGuarded(
+        this,
+        [this] {
+            int64_t totalLines = 0;
+            std::string text;
+            bool stopped = false;
+            const std::string name = m_allResultName;
+            LongWork::Run(this, *this, QString(), [&](Panes&, WorkControl& control) {
+                text = LocatingFailures(CargoError::Source::WrittenFile, name, [&] {
+                    return ReadTextFileHead(name, kMaxPaneLines, &totalLines, &control);
+                });
+                stopped = control.Stopped();
+            });
+            // The pane shows the file's lines: the break that ends the last one adds no line.
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            Memo2->setPlainText(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            if (stopped)
+                Memo2->appendPlainText(
+                    QStringLiteral("... загрузка прервана: показано начало файла %1")
+                        .arg(Utf8(name)));
+            else if (totalLines > kMaxPaneLines)
+                Memo2->appendPlainText(
+                    (EndsWithStopLine(name)
+                         ? QStringLiteral("... показаны первые %1 строк из %2; поиск был прерван, "
+                                          "в файле %3 записаны не все решения")
+                         : QStringLiteral("... показаны первые %1 строк из %2, все решения "
+                                          "записаны в файле %3"))
+                        .arg(Utf8(GroupedCount(kMaxPaneLines)),
+                             Utf8(GroupedCount(static_cast<uint64_t>(totalLines))), Utf8(name)));
+            Button4->hide();
+        },
+        this);
 }
 
 void TForm1::OpenWeightsFile(const QString& path) {
@@ -377,7 +388,8 @@ bool TForm1::Edit1KeyPress(QChar key) {
 }
 
 void TForm1::EnterCommand() {
-    RunGuarded(this, [this] { FindCommand(std::nullopt); });
+    RunGuarded(
+        this, [this] { FindCommand(std::nullopt); }, this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -84,12 +84,12 @@ std::FILE* OpenForReading(const std::string& name) {
     struct stat status {};
     const bool known = ::fstat(fd, &status) == 0;
     const int code = errno;
-    if (!known || S_ISDIR(status.st_mode)) {
+    if (!known) {
         ::close(fd);
-        errno = known ? EISDIR : code;
+        errno = code;
         RaiseIoError();
     }
-    if (!S_ISREG(status.st_mode)) {  // a pipe, a device, a socket: it may never end
+    if (!S_ISREG(status.st_mode)) {  // a folder; a pipe, a device, a socket: it may never end
         ::close(fd);
         throw CargoError(name + " — не обычный файл");
     }
@@ -198,6 +198,10 @@ void ResultFile::Discard() noexcept {
 }
 
 void ResultFile::OpenFresh() {
+    LocatingFailures(CargoError::Source::WrittenFile, m_name, [this] { Open(); });
+}
+
+void ResultFile::Open() {
     if (m_file != nullptr) {  // empty what was written so far: the same file, from its start
         std::fclose(m_file);
         m_file = OpenNamed(m_temporary.empty() ? m_target : m_temporary, "wb");
@@ -304,6 +308,10 @@ void ResultFile::OpenFresh() {
 }
 
 void ResultFile::Write(const std::string& text) {
+    LocatingFailures(CargoError::Source::WrittenFile, m_name, [&] { Append(text); });
+}
+
+void ResultFile::Append(const std::string& text) {
     if (m_file == nullptr) {
         errno = EBADF;
         RaiseIoError();
@@ -326,6 +334,10 @@ void ResultFile::Write(const std::string& text) {
 }
 
 void ResultFile::Commit() {
+    LocatingFailures(CargoError::Source::WrittenFile, m_name, [this] { Finish(); });
+}
+
+void ResultFile::Finish() {
     if (m_file == nullptr) {
         errno = EBADF;
         RaiseIoError();

@@ -18,17 +18,17 @@ inline constexpr const char* kLineBreak = "\n";
 std::FILE* OpenNamed(const std::string& name, const char* mode);
 
 /// Opens an existing file for reading without waiting: nullptr with errno when it does not
-/// open; a folder raises "Access denied"; anything else that is not a regular file (a named
-/// pipe, a device) raises "<name> — не обычный файл", as it might never end.
+/// open; anything that is not a regular file (a folder; a named pipe or a device, which might
+/// never end) raises "<name> — не обычный файл".
 std::FILE* OpenForReading(const std::string& name);
 
 /// A result or weights file written beside its final name, under a temporary name in the same
 /// folder, and given the final name only by Commit(): a write that fails at any point (a full
 /// disk, a vanished folder, a device error) leaves an earlier file of that name as it was, and
 /// the partial file is removed. Every operation is checked at once: a failure raises CargoError
-/// with the system's message. A name that leads through a symbolic link is replaced at the
-/// link's target; an existing name that is not a regular file (a device such as /dev/null) is
-/// written in place, as it cannot be replaced.
+/// with the system's message, noted as concerning this file. A name that leads through a symbolic
+/// link is replaced at the link's target; an existing name that is not a regular file (a device
+/// such as /dev/null) is written in place, as it cannot be replaced.
 class ResultFile {
   public:
     explicit ResultFile(std::string name) : m_name(std::move(name)) {}
@@ -47,6 +47,9 @@ class ResultFile {
     void Commit();
 
   private:
+    void Open();
+    void Append(const std::string& text);
+    void Finish();
     void Discard() noexcept;
 
     std::string m_name;

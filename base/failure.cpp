@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 std::string IoMessage(int errorCode) {
     switch (errorCode) {
@@ -31,6 +32,23 @@ std::string IoMessage(int errorCode) {
             return text;
         }
     }
+}
+
+void CargoError::Locate(Source source, const std::string& file, long line) {
+    if (m_source != Source::Unknown || !m_file.empty())
+        return;
+    m_source = source;
+    m_file = file;
+    m_line = line;
+}
+
+std::string CargoError::Located() const {
+    if (m_file.empty())
+        return what();
+    const std::string message = what();
+    if (m_line > 0)
+        return m_file + ", строка " + std::to_string(m_line) + ": " + message;
+    return message.find(m_file) != std::string::npos ? message : m_file + ": " + message;
 }
 
 void RaiseIoError() {

@@ -10,8 +10,37 @@
 /// window's event guard shows it in the error box.
 class CargoError : public std::runtime_error {
   public:
+    /// Which file a failure concerns (a result or sample file being written, or read back),
+    /// for the exit status of a run without a window.
+    enum class Source { Unknown, WeightsFile, WrittenFile };
+
     explicit CargoError(const std::string& message) : std::runtime_error(message) {}
+
+    /// Notes the file (and, from 1, the line) the failure concerns. The first note stands: the
+    /// routine nearest the failure knows best.
+    void Locate(Source source, const std::string& file, long line = 0);
+    Source From() const { return m_source; }
+    /// The message with the place in front: "data.txt, строка 31: Invalid input",
+    /// "outbinpdata.txt: Disk Full"; a message that names its file and no line stays as it is.
+    std::string Located() const;
+
+  private:
+    Source m_source = Source::Unknown;
+    std::string m_file;
+    long m_line = 0;
 };
+
+/// Runs `body`; a CargoError it raises leaves noted as concerning `file`.
+template <class Body>
+auto LocatingFailures(CargoError::Source source, const std::string& file, Body body)
+    -> decltype(body()) {
+    try {
+        return body();
+    } catch (CargoError& failure) {
+        failure.Locate(source, file);
+        throw;
+    }
+}
 
 /// A weights file the program refuses for a reason the user can mend (too many items, a mass
 /// or a sum out of range): told as information, not as a failure of the program.

@@ -191,7 +191,14 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
 
     std::thread worker([&] {
         try {
-            usable = CheckInputFile(panes, input, &control, MissingFile::Leave);
+            int32_t items = 0;
+            usable = CheckInputFile(panes, input, &control, MissingFile::Leave, &items);
+            // The window lists an empty file's n = 0; a script is told that nothing was there.
+            if (usable && items <= 0) {
+                panes.SetStatus("В файле " + input + " нет грузов: число грузов " +
+                                std::to_string(items));
+                usable = false;
+            }
             if (usable)
                 outcome = FindSolutions(panes, order, solutions, input, &control);
         } catch (...) {
@@ -234,7 +241,7 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
         try {
             std::rethrow_exception(failure);
         } catch (const CargoError& error) {
-            Print(stderr, error.what());
+            Print(stderr, error.Located());
             const bool reading =
                 failedIn == WorkControl::Phase::Checking || failedIn == WorkControl::Phase::Loading;
             return reading ? kExitWeightsFile : kExitWriteFailed;

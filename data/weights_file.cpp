@@ -63,8 +63,10 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
 
 }  // namespace
 
-bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control,
-                    MissingFile missing) {
+namespace {
+
+bool CheckFile(Panes& panes, const std::string& fileName, WorkControl* control, MissingFile missing,
+               int32_t* itemCount) {
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Checking);
     FileHandle file(OpenForReading(fileName));
@@ -89,17 +91,25 @@ bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* cont
         return false;
     }
     WeightsReader reader(file.get());
-    const int32_t n = reader.ReadCount();
-    reader.SkipLine();
+    int32_t n = 0;
     int64_t count = 0;
-    while (!reader.AtEnd()) {
-        reader.ReadMass();
+    try {
+        n = reader.ReadCount();
+        if (itemCount != nullptr)
+            *itemCount = n;
         reader.SkipLine();
-        ++count;
-        if (count % 4096 == 0 && StopRequested(control)) {
-            panes.SetStatus("Проверка файла " + fileName + " прервана");
-            return false;
+        while (!reader.AtEnd()) {
+            reader.ReadMass();
+            reader.SkipLine();
+            ++count;
+            if (count % 4096 == 0 && StopRequested(control)) {
+                panes.SetStatus("Проверка файла " + fileName + " прервана");
+                return false;
+            }
         }
+    } catch (CargoError& failure) {
+        failure.Locate(CargoError::Source::WeightsFile, fileName, reader.Line());
+        throw;
     }
     bool answer = true;
     if (count < n) {
@@ -112,28 +122,46 @@ bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* cont
     return answer;
 }
 
-CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
+CargoSet LoadFile(Panes& panes, const std::string& fileName) {
     FileHandle file(OpenForReading(fileName));
     if (!file)
         RaiseIoError();
     WeightsReader reader(file.get());
     CargoSet cargo;
-    cargo.n = reader.ReadCount();
-    reader.SkipLine();
-    panes.AddLine(Panes::Pane::Memo1, "n = " + IntText(cargo.n));
-    if (cargo.n > MAX_ITEMS)
-        throw InputRefusal("В файле " + fileName + " слишком много грузов: " + IntText(cargo.n) +
-                           ", программа принимает не больше " + IntText(MAX_ITEMS));
-    for (int i = 1; i <= cargo.n; ++i) {
-        const double mass = reader.ReadMass();
+    long blankLine = 0;  // the line of a mass read as 0 from blank lines
+    int blankItem = 0;
+    try {
+        cargo.n = reader.ReadCount();
         reader.SkipLine();
-        if (!std::isfinite(mass))
-            throw InputRefusal("Масса груза " + IntText(i) + " в файле " + fileName +
-                               " больше любого числа, которое программа может хранить");
-        cargo.masses[static_cast<size_t>(i)] = mass;
+        panes.AddLine(Panes::Pane::Memo1, "n = " + IntText(cargo.n));
+        if (cargo.n > MAX_ITEMS)
+            throw InputRefusal("В файле " + fileName +
+                               " слишком много грузов: " + IntText(cargo.n) +
+                               ", программа принимает не больше " + IntText(MAX_ITEMS));
+        for (int i = 1; i <= cargo.n; ++i) {
+            const long line = reader.Line();
+            bool blank = false;
+            const double mass = reader.ReadMass(&blank);
+            if (blank) {
+                blankItem = i;
+                blankLine = line;
+            }
+            if (!std::isfinite(mass))
+                throw InputRefusal("Масса груза " + IntText(i) + " в файле " + fileName +
+                                   " больше любого числа, которое программа может хранить");
+            reader.SkipLine();
+            cargo.masses[static_cast<size_t>(i)] = mass;
+        }
+    } catch (CargoError& failure) {
+        failure.Locate(CargoError::Source::WeightsFile, fileName, reader.Line());
+        throw;
     }
     if (std::fclose(file.release()) != 0)
         RaiseIoError();
+    // The rules read a blank line after the last number as a mass of 0; the user is told.
+    if (blankItem > 0)
+        panes.SetStatus("груз " + IntText(blankItem) + " прочитан как 0 кг: строка " +
+                        IntText(blankLine) + " пустая");
 
     for (int i = 1; i <= cargo.n; ++i)
         panes.AddLine(Panes::Pane::Memo1, "p[" + IntText(i) + "] = " +
@@ -158,4 +186,18 @@ CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
             "Массы грузов слишком велики для поиска: сумма грузов одной кучи и "
             "удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг");
     return cargo;
+}
+
+}  // namespace
+
+bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control,
+                    MissingFile missing, int32_t* itemCount) {
+    return LocatingFailures(CargoError::Source::WeightsFile, fileName, [&] {
+        return CheckFile(panes, fileName, control, missing, itemCount);
+    });
+}
+
+CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
+    return LocatingFailures(CargoError::Source::WeightsFile, fileName,
+                            [&] { return LoadFile(panes, fileName); });
 }

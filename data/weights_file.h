@@ -15,8 +15,9 @@ enum class MissingFile { Create, Leave };
 /// that does not open is then created as an empty file (unless told to leave it). A malformed
 /// number raises "Invalid input" instead of answering. A raised stop in the control ends the
 /// check with a status and false. Anything that is not a regular file is refused with a message.
+/// *itemCount, when given, receives the file's count of items.
 bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control = nullptr,
-                    MissingFile missing = MissingFile::Create);
+                    MissingFile missing = MissingFile::Create, int32_t* itemCount = nullptr);
 
 /// Reads the weights file, lists it in Memo1 and computes the scaled weights, the total and the
 /// target half. File failures and malformed numbers raise CargoError; more items or values than

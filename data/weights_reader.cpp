@@ -55,8 +55,8 @@ int WeightsReader::Peek() {
 
 std::string WeightsReader::ReadRun(size_t* skipped) {
     *skipped = 0;
-    while (IsBlank(Peek())) {
-        Advance();
+    for (int c = Peek(); IsBlank(c); c = Peek()) {
+        AdvanceBlank(c);
         ++*skipped;
     }
     std::string run;
@@ -69,12 +69,12 @@ std::string WeightsReader::ReadRun(size_t* skipped) {
 
 void WeightsReader::SkipLine() {
     for (int c = Peek(); c >= 0 && c != kCtrlZ; c = Peek()) {
-        Advance();
+        AdvanceBlank(c);
         if (c == '\n')
             return;
         if (c == '\r') {
             if (Peek() == '\n')
-                Advance();
+                AdvanceBlank('\n');
             return;
         }
     }
@@ -91,14 +91,19 @@ int32_t WeightsReader::ReadCount() {
     return value;
 }
 
-double WeightsReader::ReadMass() {
+double WeightsReader::ReadMass(bool* blank) {
     size_t skipped = 0;
     const std::string run = ReadRun(&skipped);
+    if (blank != nullptr)
+        *blank = false;
     if (run.empty()) {
         // Blank lines before the physical end read as 0; a read that starts at the end,
         // or meets Ctrl-Z, has no number at all.
-        if (skipped > 0 && Peek() < 0)
+        if (skipped > 0 && Peek() < 0) {
+            if (blank != nullptr)
+                *blank = true;
             return 0.0;
+        }
         RaiseInvalidInput();
     }
     double value = 0;

@@ -14,12 +14,15 @@ class WeightsReader {
     explicit WeightsReader(std::FILE* file) : m_file(file) {}
 
     int32_t ReadCount();
-    /// The mass in kilograms, formed in extended precision and rounded to double.
-    double ReadMass();
+    /// The mass in kilograms, formed in extended precision and rounded to double. *blank, when
+    /// given, tells whether it was blank lines before the end of the file, read as 0.
+    double ReadMass(bool* blank = nullptr);
     /// Skips up to and including the next line end (LF, CR LF or a lone CR).
     void SkipLine();
     /// True at the physical end of the file or at a Ctrl-Z; blanks ahead are not the end.
     bool AtEnd() { return Peek() < 0 || Peek() == kCtrlZ; }
+    /// The line the reading stands on, from 1: that of the number just read, or of the failure.
+    long Line() const { return m_line; }
 
     static constexpr int kCtrlZ = 26;
     static constexpr size_t kMaxRun = 255;
@@ -27,6 +30,12 @@ class WeightsReader {
   private:
     int Peek();
     void Advance() { ++m_pos; }
+    /// Advances past a blank, counting the line it ends (LF, a CR not followed by LF).
+    void AdvanceBlank(int c) {
+        Advance();
+        if (c == '\n' || (c == '\r' && Peek() != '\n'))
+            ++m_line;
+    }
     /// Skips blanks, then takes the run; tells how many characters were skipped.
     std::string ReadRun(size_t* skipped);
 
@@ -35,6 +44,7 @@ class WeightsReader {
     size_t m_pos = 0;
     size_t m_len = 0;
     bool m_eof = false;
+    long m_line = 1;
 };
 
 /// The number syntaxes on their own, for the reader and the fuzz target.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,26 +247,60 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
         tooMany += "1\n";
     const struct {
         const char* what;
-        std::string weights;  // data.txt, when not empty
+        std::optional<std::string> weights;  // data.txt
         std::vector<std::string> arguments;
         int exitCode;
         std::string message;
     } cases[] = {
-        {"no command", "", {"--yes", "data"}, 2, "--find"},
-        {"no name", "", {"--find", "one"}, 2, "NAME"},
-        {"two names", "", {"--find", "one", "a", "b"}, 2, "NAME"},
-        {"unknown search", "", {"--find", "some", "data"}, 2, "some"},
-        {"two commands", "", {"--find", "one", "--sample", "data"}, 2, "--sample"},
-        {"unknown option", "", {"--fast", "data"}, 2, "fast"},
-        {"missing weights file", "", {"--find", "one", "data"}, 3, "Нет файла с именем data.txt"},
-        {"missing folder", "", {"--find", "one", "nowhere/data"}, 3, "Нет папки nowhere"},
+        {"no command", std::nullopt, {"--yes", "data"}, 2, "--find"},
+        {"no name", std::nullopt, {"--find", "one"}, 2, "NAME"},
+        {"two names", std::nullopt, {"--find", "one", "a", "b"}, 2, "NAME"},
+        {"unknown search", std::nullopt, {"--find", "some", "data"}, 2, "some"},
+        {"two commands", std::nullopt, {"--find", "one", "--sample", "data"}, 2, "--sample"},
+        {"unknown option", std::nullopt, {"--fast", "data"}, 2, "fast"},
+        {"missing weights file",
+         std::nullopt,
+         {"--find", "one", "data"},
+         3,
+         "Нет файла с именем data.txt"},
+        {"missing folder", std::nullopt, {"--find", "one", "nowhere/data"}, 3, "Нет папки nowhere"},
         {"fewer masses than promised",
          "5\n1\n2\n",
          {"--find", "all", "data"},
          3,
          "Недостаточно чисел в файле data.txt"},
-        {"a comma as decimal mark", "2\n1,5\n2\n", {"--find", "one", "data"}, 3, "Invalid input"},
+        {"a comma as decimal mark",
+         "2\n1,5\n2\n",
+         {"--find", "one", "data"},
+         3,
+         "data.txt, строка 2: Invalid input"},
+        {"a malformed mass after blank lines, CR LF",
+         "3\r\n1\r\n\r\n\r\n2\r\n1e\r\n",
+         {"--find", "all", "data"},
+         3,
+         "data.txt, строка 6: Invalid input"},
+        {"an empty weights file",
+         std::string(),
+         {"--find", "one", "data"},
+         3,
+         "В файле data.txt нет грузов: число грузов 0"},
+        {"a count of zero", "0\n", {"--find", "all", "data"}, 3, "нет грузов: число грузов 0"},
+        {"a negative count",
+         "-2\n1\n",
+         {"--find", "one", "data"},
+         3,
+         "нет грузов: число грузов -2"},
+        {"a malformed count",
+         "three\n",
+         {"--find", "one", "data"},
+         3,
+         "data.txt, строка 1: Invalid input"},
         {"more items than searched", tooMany, {"--find", "one", "data"}, 3, "слишком много грузов"},
+        {"a mass out of range",
+         "2\n300000\n1\n",
+         {"--find", "one", "data"},
+         3,
+         "data.txt: Масса груза 1 вне"},
         {"a mass beyond any number",
          "2\n1e400\n1\n",
          {"--find", "one", "data"},
@@ -280,8 +315,8 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        if (!c.weights.empty())
-            WriteFile("data.txt", c.weights);
+        if (c.weights)
+            WriteFile("data.txt", *c.weights);
         const Ran run = RunProgram(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
@@ -289,6 +324,15 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
         for (const auto& entry : std::filesystem::directory_iterator("."))
             EXPECT_EQ(entry.path().filename(), "data.txt");  // nothing written, nothing created
     }
+}
+
+TEST(CommandLine, ABlankLastLineIsSearchedAsZeroKilogramsWithAWarning) {
+    TempFolder folder;
+    WriteFile("data.txt", "3\n1\n2\n\n");
+    const Ran run = RunProgram({"--find", "one", "data"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "груз 3 прочитан как 0 кг: строка 4 пустая\n");
+    EXPECT_TRUE(Contains(run.out, "результат сохранён в файле outbinpdata.txt")) << run.out;
 }
 
 TEST(CommandLine, WeightsFilesThatAreNoFilesAndResultsThatCannotBeWritten) {
@@ -308,10 +352,12 @@ TEST(CommandLine, WeightsFilesThatAreNoFilesAndResultsThatCannotBeWritten) {
         std::string message;
     } cases[] = {
         {{"--find", "one", "pipe"}, 3, "pipe.txt — не обычный файл"},
-        {{"--find", "all", "folder"}, 3, "Access denied"},
-        {{"--find", "one", "data"}, 6, "результат не сохранён: Disk Full\nDisk Full\n"},
-        {{"--find", "all", "--combination", "data"}, 6, "Disk Full\n"},
-        {{"--find", "all", "data"}, 6, "Access denied\n"},
+        {{"--find", "all", "folder"}, 3, "folder.txt — не обычный файл"},
+        {{"--find", "one", "data"},
+         6,
+         "результат не сохранён: Disk Full\noutbinpdata.txt: Disk Full\n"},
+        {{"--find", "all", "--combination", "data"}, 6, "outoldpalldata.txt: Disk Full\n"},
+        {{"--find", "all", "data"}, 6, "outbinpalldata.txt: Access denied\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[1] + " " + c.arguments.back());

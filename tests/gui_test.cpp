@@ -743,6 +743,38 @@ class GuiTest : public QObject {
         QVERIFY(QFile::exists(QStringLiteral("outbinpdata.txt")));
     }
 
+    // The boxes keep their own words; the status line says which file and which line.
+    void theStatusLineSaysWhere_data() {
+        QTest::addColumn<QByteArray>("weights");  // data.txt; empty: a folder of that name
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a malformed mass") << QByteArray("3\n1\n\n2,5\n3\n") << "Invalid input"
+                                          << "data.txt, строка 4: Invalid input" << false;
+        QTest::newRow("a folder") << QByteArray() << "data.txt — не обычный файл"
+                                  << "" << false;
+        QTest::newRow("a blank last line read as 0 kg")
+            << QByteArray("3\n1\n2\n\n") << ""
+            << "груз 3 прочитан как 0 кг: строка 4 пустая" << true;
+    }
+    void theStatusLineSaysWhere() {
+        QFETCH(QByteArray, weights);
+        QFETCH(QString, box);
+        QFETCH(QString, status);
+        QFETCH(bool, written);
+        if (weights.isEmpty())
+            QVERIFY(QDir().mkdir(QStringLiteral("data.txt")));
+        else
+            WriteText(QStringLiteral("data.txt"), weights);
+        SetName(QStringLiteral("data"));
+        ErrorBox::SetNextAnswer(ErrorBox::Answer::Ok);
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        if (!box.isEmpty())
+            QCOMPARE(ErrorBox::LastMessage(), box);
+        QCOMPARE(Label("Label2")->text(), status);
+        QCOMPARE(QFile::exists(QStringLiteral("outbinpdata.txt")), written);
+    }
+
     void failingResultFileKeepsThePaneLines() {
         WriteText(QStringLiteral("data.txt"), "3\n1\n2\n3\n");
         QVERIFY(QDir().mkdir(QStringLiteral("outbinpdata.txt")));  // a folder in the way

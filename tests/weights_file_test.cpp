@@ -223,6 +223,66 @@ TEST_F(WeightsFileTest, MalformedNumbersAreInvalidInputWhereverTheCheckReadsThem
     EXPECT_EQ(panes.memo1, std::vector<std::string>{"n = 2"});  // the count line stays
 }
 
+// The user is told where to look: the file and the line the number stands on, however the
+// lines end and however many blank lines come before it.
+TEST_F(WeightsFileTest, AFailureNamesTheFileAndTheLineOfTheNumber) {
+    const struct {
+        const char* bytes;
+        const char* located;
+    } cases[] = {
+        {"2\n12,5\n3\n", "bad.txt, строка 2: Invalid input"},
+        {"x\n", "bad.txt, строка 1: Invalid input"},
+        {"3\r\n1\r\n\r\n\r\n2\r\n1e\r\n", "bad.txt, строка 6: Invalid input"},
+        {"3\r1\r\r2\r 7,0\r", "bad.txt, строка 5: Invalid input"},
+        {"1\n5\n  \x1A", "bad.txt, строка 3: Invalid input"},
+        {"2\n1e400\n1\n",
+         "bad.txt, строка 2: Масса груза 1 в файле bad.txt больше любого числа, которое "
+         "программа может хранить"},
+        {"2\n300000\n1\n",
+         "bad.txt: Масса груза 1 вне допустимого диапазона: по модулю она должна быть меньше "
+         "214748,3648 кг"},
+    };
+    for (const auto& c : cases) {
+        WriteFile("bad.txt", c.bytes);
+        const bool checked = LocatedFailureOf([&] { CheckInputFile(panes, "bad.txt"); }) == "ok";
+        EXPECT_EQ(LocatedFailureOf([&] {
+                      if (checked)
+                          LoadCargoSet(panes, "bad.txt");
+                      else
+                          CheckInputFile(panes, "bad.txt");
+                  }),
+                  c.located)
+            << c.bytes;
+    }
+    EXPECT_EQ(LocatedFailureOf([&] { LoadCargoSet(panes, "none.txt"); }),
+              "none.txt: File not found");
+}
+
+// The rules read blank lines after the last number as one more mass of 0 kg; the search is
+// unchanged, but the user is told which item and which line.
+TEST_F(WeightsFileTest, ABlankLineReadAsAZeroMassIsReported) {
+    const struct {
+        const char* bytes;
+        std::string status;
+    } cases[] = {
+        {"3\n1\n2\n\n", "груз 3 прочитан как 0 кг: строка 4 пустая"},
+        {"3\r\n1\r\n2\r\n  \r\n\r\n", "груз 3 прочитан как 0 кг: строка 4 пустая"},
+        {"1\n\n", "груз 1 прочитан как 0 кг: строка 2 пустая"},
+        {"3\n1\n2\n0\n", ""},
+        {"2\n1\n2\n\n", ""},  // blank lines after the last item are no item
+    };
+    for (const auto& c : cases) {
+        WriteFile("blank.txt", c.bytes);
+        panes = RecordingPanes();
+        ASSERT_TRUE(CheckInputFile(panes, "blank.txt")) << c.bytes;
+        const CargoSet cargo = LoadCargoSet(panes, "blank.txt");
+        EXPECT_EQ(panes.status, c.status) << c.bytes;
+        if (!c.status.empty()) {
+            EXPECT_EQ(cargo.masses[static_cast<size_t>(cargo.n)], 0.0) << c.bytes;
+        }
+    }
+}
+
 TEST_F(WeightsFileTest, CtrlZEndsTheFileForCheckAndLoad) {
     WriteFile("z.txt", "2\n1\n2\n\x1Agarbage,,\n");
     EXPECT_TRUE(CheckInputFile(panes, "z.txt"));
@@ -269,9 +329,6 @@ TEST_F(WeightsFileTest, ValuesTheSearchesCannotHoldAreRefusedWithAMessage) {
 
 TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
     EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "missing.txt"); }), "File not found");
-    std::filesystem::create_directory("folder.txt");
-    EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "folder.txt"); }), "Access denied");
-    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "folder.txt"); }), "Access denied");
 
 #ifndef _WIN32  // Windows reports such a name as not found
     // A name the system refuses: the offer is shown, then the creation fails.
@@ -311,7 +368,8 @@ TEST_F(WeightsFileTest, AnUnreadableFileIsRefusedAndKept) {
 TEST_F(WeightsFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
     std::filesystem::create_symlink("/dev/zero", "zero.txt");
-    for (const std::string name : {"pipe.txt", "zero.txt"}) {
+    std::filesystem::create_directory("folder.txt");
+    for (const std::string name : {"pipe.txt", "zero.txt", "folder.txt"}) {
         panes = RecordingPanes();
         EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, name); }), name + " — не обычный файл");
         EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, name); }), name + " — не обычный файл");

@@ -14,3 +14,14 @@ inline std::string FailureOf(const std::function<void()>& action) {
     }
     return "ok";
 }
+
+/// The failure's message with the place it names in front ("data.txt, строка 2: Invalid
+/// input"), or "ok".
+inline std::string LocatedFailureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CargoError& failure) {
+        return failure.Located();
+    }
+    return "ok";
+}
