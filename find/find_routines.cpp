@@ -76,8 +76,7 @@ FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
         return FindOutcome::Stopped;
     }
     SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection), elapsed};
-    ReportOneSolution(panes, cargo, outcome, inputName, resultName,
-                      SavedLiteral(order, Solutions::One));
+    ReportOneSolution(panes, cargo, outcome, resultName, SavedLine(resultName));
     return FindOutcome::Written;
 }
 
@@ -137,8 +136,8 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         return FindOutcome::Stopped;
     }
     const double elapsed = ClockReading() - start;
-    ReportAllSolutions(panes, cargo, divisions.BestDeviation(), file.SolutionCount(), elapsed,
-                       inputName, file, SavedLiteral(order, Solutions::All));
+    ReportAllSolutions(panes, cargo, divisions.BestDeviation(), file.SolutionCount(), elapsed, file,
+                       SavedLine(resultName));
     return FindOutcome::Written;
 }
 

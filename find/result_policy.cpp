@@ -40,8 +40,8 @@ std::string ResultFileName(WalkOrder order, Solutions solutions, const std::stri
            inputName.substr(nameStart);
 }
 
-std::string SavedLiteral(WalkOrder order, Solutions solutions) {
-    return "результат сохранён в файле " + ResultPrefix(order, solutions);
+std::string SavedLine(const std::string& resultName) {
+    return "результат сохранён в файле " + resultName;
 }
 
 FindOutcome FindSolutions(Panes& panes, WalkOrder order, Solutions solutions,

@@ -21,8 +21,9 @@ std::string ResultPrefix(WalkOrder order, Solutions solutions);
 /// The result file of a search of the weights file: the prefix before the file's own name, in
 /// the same folder ("data.txt" gives "outbinpdata.txt").
 std::string ResultFileName(WalkOrder order, Solutions solutions, const std::string& inputName);
-/// Memo2's saved-file line up to the input file name: "результат сохранён в файле " + prefix.
-std::string SavedLiteral(WalkOrder order, Solutions solutions);
+/// The saved-file line for the result file written: "результат сохранён в файле " and its name
+/// as written, folder included ("../outbinpdata.txt").
+std::string SavedLine(const std::string& resultName);
 
 /// Checks nothing: loads the weights file, searches and reports into the result file that the
 /// table above names, through the routine of that order and number of solutions.

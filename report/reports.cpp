@@ -41,8 +41,7 @@ std::string AllSolutionsCaption(int64_t count) {
 }
 
 void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
-                       const std::string& inputName, const std::string& resultName,
-                       const std::string& savedLiteral) {
+                       const std::string& resultName, const std::string& savedLine) {
     int64_t firstPileSum = 0;
     std::vector<std::string> itemLines;
     for (int item : outcome.selection) {
@@ -74,7 +73,7 @@ void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome&
         panes.AddLine(Panes::Pane::Memo3, NotSavedLine(failure.what()));
         throw;  // the error box still tells it
     }
-    panes.AddLine(Panes::Pane::Memo3, savedLiteral + inputName);
+    panes.AddLine(Panes::Pane::Memo3, savedLine);
 }
 
 SolutionFile::SolutionFile(const CargoSet& cargo, std::string name)
@@ -131,8 +130,8 @@ uint64_t SolutionFile::EstimatedBytes(uint64_t blocks) const {
 }
 
 void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
-                        int64_t solutionCount, double elapsedDays, const std::string& inputName,
-                        SolutionFile& file, const std::string& savedLiteral) {
+                        int64_t solutionCount, double elapsedDays, SolutionFile& file,
+                        const std::string& savedLine) {
     panes.AddLine(Panes::Pane::Memo3, HalfLine(cargo));
     panes.AddLine(Panes::Pane::Memo3, DifferenceLine(bestDeviation));
     panes.AddLine(Panes::Pane::Memo3, kTimePaneLabel + ClockText(elapsedDays));
@@ -149,6 +148,6 @@ void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviati
         panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
         throw;
     }
-    panes.AddLine(Panes::Pane::Memo2, savedLiteral + inputName);
+    panes.AddLine(Panes::Pane::Memo2, savedLine);
     panes.ShowAllSolutions(AllSolutionsCaption(solutionCount));
 }

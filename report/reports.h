@@ -22,8 +22,7 @@ std::string AllSolutionsCaption(int64_t count);
 
 /// Memo2 and Memo3 lines and the one-solution result file, replaced completely.
 void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
-                       const std::string& inputName, const std::string& resultName,
-                       const std::string& savedLiteral);
+                       const std::string& resultName, const std::string& savedLine);
 
 /// The all-solutions result file while a search runs. The first solution of the run and the
 /// first one after a strictly better deviation start the file afresh; every block is handed to the
@@ -63,5 +62,5 @@ class SolutionFile : public SolutionSink {
 
 /// Memo3 and Memo2 lines, the closing summary appended to the file, Button4 shown.
 void ReportAllSolutions(Panes& panes, const CargoSet& cargo, int32_t bestDeviation,
-                        int64_t solutionCount, double elapsedDays, const std::string& inputName,
-                        SolutionFile& file, const std::string& savedLiteral);
+                        int64_t solutionCount, double elapsedDays, SolutionFile& file,
+                        const std::string& savedLine);

@@ -50,19 +50,23 @@ TEST_F(ResultPolicyTest, EverySearchWritesTheFileItsPrefixNames) {
                   c.prefix + std::string("data.txt"));
         EXPECT_EQ(ResultFileName(c.order, c.solutions, "loads/day 3/data.txt"),
                   "loads/day 3/" + std::string(c.prefix) + "data.txt");
-        EXPECT_EQ(SavedLiteral(c.order, c.solutions),
-                  "результат сохранён в файле " + std::string(c.prefix));
 
-        // The routine the pair names writes that file and names it in Memo2.
+        // The routine the pair names writes that file and names it, folder included, in the
+        // saved-file line.
         TempFolder folder;
-        WriteFile("data.txt", "3\n1\n2\n3\n");
-        RecordingPanes panes;
-        FindSolutions(panes, c.order, c.solutions, "data.txt");
-        EXPECT_TRUE(ReadFile(c.prefix + std::string("data.txt")).size() > 0) << c.prefix;
-        const std::string saved = SavedLiteral(c.order, c.solutions) + "data.txt";
-        const std::vector<std::string>& pane =
-            c.solutions == Solutions::One ? panes.memo3 : panes.memo2;
-        EXPECT_NE(std::find(pane.begin(), pane.end(), saved), pane.end()) << c.prefix;
+        std::filesystem::create_directory("here");
+        std::filesystem::current_path("here");
+        for (const std::string input : {"data.txt", "../data.txt"}) {
+            WriteFile(input, "3\n1\n2\n3\n");
+            RecordingPanes panes;
+            FindSolutions(panes, c.order, c.solutions, input);
+            const std::string written = ResultFileName(c.order, c.solutions, input);
+            EXPECT_TRUE(ReadFile(written).size() > 0) << written;
+            const std::string saved = "результат сохранён в файле " + written;
+            const std::vector<std::string>& pane =
+                c.solutions == Solutions::One ? panes.memo3 : panes.memo2;
+            EXPECT_NE(std::find(pane.begin(), pane.end(), saved), pane.end()) << written;
+        }
     }
 }
 
