@@ -31,6 +31,7 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const bool outputClosed = HoldClosedStandardStreams();
     // Read once, before the window exists; later changes of the regional settings wait for
     // the next start.
     SetTextSettings(TextSettingsOf(QLocale::system()));
@@ -43,7 +44,7 @@ int main(int argc, char* argv[]) {
         // No display is needed: a core application loads no platform plugin.
         QCoreApplication application(argc, argv);
         InstallQtTranslations(QLocale::system());
-        return RunCommandLine(application.arguments());
+        return RunCommandLine(application.arguments(), outputClosed);
     }
     if (!DisplayAvailable()) {
         // Qt would abort with its own words about platform plugins; say what can be done.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -348,8 +349,9 @@ void TForm1::Button4Click() {
 
 void TForm1::OpenWeightsFile(const QString& path) {
     const QFileInfo file(path);
-    if (!QDir::setCurrent(file.absolutePath())) {
-        SetStatus("Нет папки " + file.absolutePath().toStdString());
+    const std::string failure = EnterFolder(QFile::encodeName(file.absolutePath()).toStdString());
+    if (!failure.empty()) {
+        SetStatus(failure);
         return;
     }
     const QString fileName = file.fileName();

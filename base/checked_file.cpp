@@ -7,6 +7,7 @@
 #include <memory>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -108,6 +109,39 @@ std::FILE* OpenForReading(const std::string& name) {
     }
     return file;
 #endif
+}
+
+std::string EnterFolder(const std::string& folder) {
+    const std::string path = folder.empty() ? std::string(".") : folder;
+    bool entered = false;
+    if (path.find('\0') != std::string::npos) {
+        errno = EINVAL;
+    } else {
+#ifdef _WIN32
+        std::wstring wide;
+        if (ToWide(path, &wide))
+            entered = _wchdir(wide.c_str()) == 0;
+        else
+            errno = EINVAL;
+#else
+        entered = ::chdir(path.c_str()) == 0;
+#endif
+    }
+    if (entered)
+        return std::string();
+    switch (errno) {
+        case ENOENT:
+            return "Нет папки " + path;
+        case ENOTDIR:
+            return path + " — не папка";
+        case ENAMETOOLONG:
+            return "Путь " + path + " длиннее, чем позволяет система";
+        case EACCES:
+        case EPERM:
+            return "Нет доступа к папке " + path;
+        default:
+            return "Папка " + path + " не открылась: " + IoMessage(errno);
+    }
 }
 
 namespace {

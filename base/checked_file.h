@@ -22,6 +22,11 @@ std::FILE* OpenNamed(const std::string& name, const char* mode);
 /// never end) raises "<name> — не обычный файл".
 std::FILE* OpenForReading(const std::string& name);
 
+/// Makes the folder the working folder, as both front ends do before they touch a weights file
+/// there. Empty when done; otherwise what stands in the way, in words: «Нет папки …», «… — не
+/// папка», a path longer than the system allows, no access.
+std::string EnterFolder(const std::string& folder);
+
 /// A result or weights file written beside its final name, under a temporary name in the same
 /// folder, and given the final name only by Commit(): a write that fails at any point (a full
 /// disk, a vanished folder, a device error) leaves an earlier file of that name as it was, and

@@ -43,9 +43,13 @@ void CargoError::Locate(Source source, const std::string& file, long line) {
 }
 
 std::string CargoError::Located() const {
+    std::string message = what();
+    if (m_systemCode == ENAMETOOLONG)
+        message += " — имя длиннее, чем позволяет система";
+    else if (m_systemCode == ENOTDIR)
+        message += " — часть пути не папка";
     if (m_file.empty())
-        return what();
-    const std::string message = what();
+        return message;
     if (m_line > 0)
         return m_file + ", строка " + std::to_string(m_line) + ": " + message;
     return message.find(m_file) != std::string::npos ? message : m_file + ": " + message;
@@ -53,7 +57,7 @@ std::string CargoError::Located() const {
 
 void RaiseIoError() {
     const int code = errno;
-    throw CargoError(IoMessage(code));
+    throw CargoError(IoMessage(code), code);
 }
 
 void RaiseInvalidInput() {

@@ -14,7 +14,8 @@ class CargoError : public std::runtime_error {
     /// for the exit status of a run without a window.
     enum class Source { Unknown, WeightsFile, WrittenFile };
 
-    explicit CargoError(const std::string& message) : std::runtime_error(message) {}
+    explicit CargoError(const std::string& message, int systemCode = 0)
+        : std::runtime_error(message), m_systemCode(systemCode) {}
 
     /// Notes the file (and, from 1, the line) the failure concerns. The first note stands: the
     /// routine nearest the failure knows best.
@@ -22,12 +23,15 @@ class CargoError : public std::runtime_error {
     Source From() const { return m_source; }
     /// The message with the place in front: "data.txt, строка 31: Invalid input",
     /// "outbinpdata.txt: Disk Full"; a message that names its file and no line stays as it is.
+    /// A name the system refuses says why ("Invalid filename — имя длиннее, чем позволяет
+    /// система").
     std::string Located() const;
 
   private:
     Source m_source = Source::Unknown;
     std::string m_file;
     long m_line = 0;
+    int m_systemCode = 0;  // errno of a system failure, 0 for others
 };
 
 /// Runs `body`; a CargoError it raises leaves noted as concerning `file`.

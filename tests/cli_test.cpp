@@ -11,6 +11,8 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 
 #include "base/text_forms.h"
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "find/clock.h"
 #include "find/result_policy.h"
 #include "tests/support/recording_panes.h"
@@ -161,7 +164,56 @@ TEST(CommandLine, HelpSpeaksTheUsersLanguageWhereQtHasIt) {
     EXPECT_TRUE(Contains(run.out, "Использование:")) << run.out;
     EXPECT_TRUE(Contains(run.out, "Параметры:")) << run.out;
     EXPECT_FALSE(Contains(run.out, "Options:")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "Коды завершения: 0 — результат записан")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Коды завершения:\n  0 — результат записан")) << run.out;
+}
+
+/// The statuses a text lists, each list of numbers found by `pattern` (its first group).
+std::set<int> StatusesIn(const std::string& text, const std::regex& pattern) {
+    std::set<int> statuses;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+        const std::string numbers = (*it)[1];
+        const std::regex number("[0-9]+");
+        for (std::sregex_iterator n(numbers.begin(), numbers.end(), number); n != end; ++n)
+            statuses.insert(std::stoi(n->str()));
+    }
+    return statuses;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t start = text.find(from);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t stop = text.find(to, start + from.size());
+    return text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
+
+// --help, the README and the manual page list the statuses the program's one table gives.
+TEST(CommandLine, HelpReadmeAndManualPageListTheExitStatusesOfTheTable) {
+    std::set<int> table;
+    for (const ExitStatusRow& row : ExitStatusTable())
+        table.insert(row.statuses.begin(), row.statuses.end());
+    ASSERT_EQ(table.size(), 10u);
+
+    const Ran help = RunProgram({"--help"});
+    EXPECT_EQ(StatusesIn(Between(help.out, "Коды завершения:", "\n\n"),
+                         std::regex("\n  ([0-9]+(, [0-9]+)*) — ")),
+              table)
+        << help.out;
+
+    const std::string source = CARGOSPLIT_TEST_SOURCE_DIR;
+    const std::string readme = ReadFile(source + "/README.md");
+    EXPECT_EQ(StatusesIn(Between(readme, "| Exit status |", "\n\n"),
+                         std::regex("\n\\| ([0-9]+(, [0-9]+)*) \\|")),
+              table);
+
+    const std::string manual = ReadFile(source + "/packaging/cargosplit.1");
+    EXPECT_EQ(StatusesIn(Between(manual, ".SH EXIT STATUS", "\n.SH "),
+                         std::regex("\n\\.BR? ([0-9]+( \", \" [0-9]+)*)")),
+              table);
+
+    // Each ending has its own statuses, and a stop's follows its signal.
+    EXPECT_EQ(ExitStatusOf(RunEnd::Stopped, SIGTERM), 128 + SIGTERM);
+    EXPECT_EQ(ExitStatusOf(RunEnd::Stopped), 128 + SIGINT);
 }
 
 /// The same weights file searched by the command line in one folder and by the find/ routines
@@ -264,6 +316,16 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
          3,
          "Нет файла с именем data.txt"},
         {"missing folder", std::nullopt, {"--find", "one", "nowhere/data"}, 3, "Нет папки nowhere"},
+        {"a file where a folder should be",
+         "1\n1\n",
+         {"--find", "one", "data.txt/data"},
+         3,
+         "data.txt — не папка"},
+        {"a folder name longer than the system allows",
+         std::nullopt,
+         {"--find", "one", std::string(300, 'a') + "/data"},
+         3,
+         "длиннее, чем позволяет система"},
         {"fewer masses than promised",
          "5\n1\n2\n",
          {"--find", "all", "data"},
@@ -334,6 +396,27 @@ TEST(CommandLine, ABlankLastLineIsSearchedAsZeroKilogramsWithAWarning) {
     EXPECT_EQ(run.err, "груз 3 прочитан как 0 кг: строка 4 пустая\n");
     EXPECT_TRUE(Contains(run.out, "результат сохранён в файле outbinpdata.txt")) << run.out;
 }
+
+#ifndef _WIN32
+// A script that closes standard output still gets its file, untouched by the lines meant for
+// the terminal, and is told where those lines went.
+TEST(CommandLine, AClosedStandardOutputIsToldAndKeepsTheResultFileClean) {
+    TempFolder folder;
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    QProcess process;
+    process.setProcessEnvironment(NoDisplay());
+    process.setWorkingDirectory(QDir::currentPath());
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --find one data >&-"),
+                   QStringLiteral(CARGOSPLIT_PROGRAM)});
+    ASSERT_TRUE(process.waitForStarted());
+    const Ran run = Finish(process);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "Стандартный вывод закрыт: строки результата не выведены\n");
+    EXPECT_EQ(ReadFile("outbinpdata.txt").rfind("Одно решение задачи:\n", 0), 0u)
+        << ReadFile("outbinpdata.txt");
+}
+#endif
 
 TEST(CommandLine, WeightsFilesThatAreNoFilesAndResultsThatCannotBeWritten) {
 #ifdef _WIN32

@@ -335,6 +335,8 @@ TEST_F(WeightsFileTest, FileFailuresCarryTheSystemMessage) {
     panes = RecordingPanes();
     const std::string tooLong(300, 'a');
     EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, tooLong + ".txt"); }), "Invalid filename");
+    EXPECT_EQ(LocatedFailureOf([&] { CheckInputFile(panes, tooLong + ".txt"); }),
+              tooLong + ".txt: Invalid filename — имя длиннее, чем позволяет система");
     EXPECT_EQ(panes.status, "Нет файла с именем " + tooLong + ".txt");
 #endif
 

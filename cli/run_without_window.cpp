@@ -1,0 +1,226 @@
+#include "cli/run_without_window.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "base/checked_file.h"
+#include "base/failure.h"
+#include "base/termination_signals.h"
+#include "cli/exit_status.h"
+#include "data/sample_file.h"
+#include "data/weights_file.h"
+
+namespace {
+
+constexpr auto kProgressDelay = std::chrono::milliseconds(300);
+constexpr auto kProgressRefresh = std::chrono::milliseconds(100);
+
+/// The panes of a run without a window: every call is kept, in order, and printed once the run
+/// has ended and its outcome says where the lines belong. Only the work's thread calls it while
+/// the work runs.
+class KeptPanes : public Panes {
+  public:
+    explicit KeptPanes(bool yes) : m_yes(yes) {}
+
+    void ClearResults() override {
+        memo1.clear();
+        results.clear();
+        statuses.clear();
+    }
+    void AddLine(Pane pane, const std::string& line) override {
+        if (pane == Pane::Memo1)
+            memo1.push_back(line);
+        else
+            results.push_back({pane, line});
+    }
+    void SetStatus(const std::string& text) override {
+        if (!text.empty())
+            statuses.push_back(text);
+    }
+    void ShowOffer(const std::string&) override {}  // the offer's command is --sample
+    void ShowAllSolutions(const std::string&) override {}
+    bool Ask(const std::string& question) override {
+        statuses.push_back(question + (m_yes ? " Да: задан --yes" : " Нет: не задан --yes"));
+        return m_yes;
+    }
+
+    struct Line {
+        Pane pane;
+        std::string text;
+    };
+    std::vector<std::string> memo1;
+    std::vector<Line> results;  // Memo2 and Memo3
+    std::vector<std::string> statuses;
+
+  private:
+    bool m_yes;
+};
+
+/// Memo2's lines, then Memo3's: the first pile (or the saved-file line), then the summary.
+void PrintResults(std::FILE* stream, const KeptPanes& panes) {
+    for (Panes::Pane pane : {Panes::Pane::Memo2, Panes::Pane::Memo3})
+        for (const KeptPanes::Line& line : panes.results)
+            if (line.pane == pane)
+                PrintLine(stream, line.text);
+}
+
+void PrintStatuses(const KeptPanes& panes) {
+    for (const std::string& status : panes.statuses)
+        PrintLine(stderr, status);
+}
+
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return ::isatty(fileno(stream)) != 0;
+#endif
+}
+
+}  // namespace
+
+void PrintLine(std::FILE* stream, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+}
+
+bool EnterWeightsFolder(const QString& argument, std::string* fileName) {
+    const QString path =
+        argument.endsWith(QStringLiteral(".txt")) ? argument : argument + QStringLiteral(".txt");
+    const QFileInfo info(path);
+    const std::string failure = EnterFolder(QFile::encodeName(info.path()).toStdString());
+    if (!failure.empty()) {
+        PrintLine(stderr, failure);
+        return false;
+    }
+    *fileName = QFile::encodeName(info.fileName()).toStdString();
+    return true;
+}
+
+int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes) {
+    KeptPanes panes(yes);
+    WorkControl control;
+    TerminationSignals::Install();
+    TerminationSignals::SetStopFlag(&control.stop);
+    std::atomic<bool> finished{false};
+    bool usable = false;
+    FindOutcome outcome = FindOutcome::Written;
+    std::exception_ptr failure;
+    // The worker says when it has finished, so a short search returns at once.
+    std::mutex finishedMutex;
+    std::condition_variable finishedSignal;
+
+    std::thread worker([&] {
+        try {
+            int32_t items = 0;
+            usable = CheckInputFile(panes, input, &control, MissingFile::Leave, &items);
+            // The window lists an empty file's n = 0; a script is told that nothing was there.
+            if (usable && items <= 0) {
+                panes.SetStatus("В файле " + input + " нет грузов: число грузов " +
+                                std::to_string(items));
+                usable = false;
+            }
+            if (usable)
+                outcome = FindSolutions(panes, order, solutions, input, &control);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(finishedMutex);
+            finished.store(true);
+        }
+        finishedSignal.notify_all();
+    });
+    const bool showProgress = IsTerminal(stderr);
+    const std::string searching = SearchingText(solutions);
+    const auto start = std::chrono::steady_clock::now();
+    bool progressShown = false;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(finishedMutex);
+            if (finishedSignal.wait_for(lock, kProgressRefresh, [&] { return finished.load(); }))
+                break;
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (!showProgress || elapsed < kProgressDelay || finished.load())
+            continue;
+        const std::string line =
+            "\r\033[K" + WorkText(control, searching) + "  " +
+            ElapsedText(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        progressShown = true;
+    }
+    worker.join();
+    TerminationSignals::SetStopFlag(nullptr);
+    if (progressShown)
+        std::fputs("\r\033[K", stderr);
+    const int stopStatus = ExitStatusOf(RunEnd::Stopped, TerminationSignals::Caught());
+
+    if (failure) {
+        PrintResults(stderr, panes);
+        PrintStatuses(panes);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CargoError& error) {
+            PrintLine(stderr, error.Located());
+            return ExitStatusOf(EndOfFailure(error));
+        } catch (const std::exception& error) {
+            PrintLine(stderr, error.what());
+            return ExitStatusOf(RunEnd::Unforeseen);
+        }
+    }
+    if (!usable) {
+        PrintStatuses(panes);
+        return control.Stopped() ? stopStatus : ExitStatusOf(RunEnd::WeightsFile);
+    }
+    switch (outcome) {
+        case FindOutcome::Written:
+            PrintStatuses(panes);
+            PrintResults(stdout, panes);
+            return ExitStatusOf(RunEnd::Done);
+        case FindOutcome::TooLarge:
+            PrintStatuses(panes);
+            return ExitStatusOf(RunEnd::SearchRefused);
+        case FindOutcome::Stopped:
+            PrintResults(stderr, panes);
+            return stopStatus;
+        case FindOutcome::NotWritten:
+            PrintStatuses(panes);
+            PrintResults(stderr, panes);
+            return ExitStatusOf(RunEnd::NotStarted);
+    }
+    return ExitStatusOf(RunEnd::Unforeseen);
+}
+
+int WriteSample(const std::string& input, bool yes) {
+    if (!yes && QFileInfo::exists(QFile::decodeName(input.c_str()))) {
+        PrintLine(stderr,
+                  "Файл " + input + " уже есть; чтобы заменить его образцом, добавьте --yes");
+        return ExitStatusOf(RunEnd::NotStarted);
+    }
+    KeptPanes panes(yes);
+    try {
+        MakeSampleFile(panes, input);
+    } catch (const CargoError& error) {
+        PrintLine(stderr, error.Located());
+        return ExitStatusOf(EndOfFailure(error));
+    }
+    for (const std::string& line : panes.memo1)
+        PrintLine(stdout, line);
+    return ExitStatusOf(RunEnd::Done);
+}
