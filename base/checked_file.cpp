@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #ifdef _WIN32
 #include <direct.h>
@@ -14,7 +15,9 @@
 #include <sys/types.h>
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -156,6 +159,17 @@ int g_failureError = 0;
     RaiseIoError();
 }
 
+/// How the temporary files' names begin: "cargosplit-<process>-<six characters>.tmp".
+constexpr const char* kTemporaryStart = "cargosplit-";
+
+long ProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(GetCurrentProcessId());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
 /// A name for the file being written, unique enough to be created exclusively.
 std::string TemporaryName(const std::string& folder, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
@@ -173,8 +187,41 @@ std::string TemporaryName(const std::string& folder, unsigned attempt) {
         mix = mix * 6364136223846793005u + 1442695040888963407u;
         suffix += kDigits[(mix >> 33) % 36];
     }
-    return folder + "cargosplit-" + suffix + ".tmp";
+    return folder + kTemporaryStart + std::to_string(ProcessId()) + "-" + suffix + ".tmp";
 }
+
+#ifndef _WIN32
+/// Removes the temporary files in the folder that a run of this program began and never
+/// finished because it was killed: only names of the program's own pattern, regular files of
+/// this user, whose writing process (named in the file's name) no longer exists. A process that
+/// still runs under that number, ours or not, keeps its file.
+void RemoveAbandonedTemporaries(const std::string& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+        ::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!listing)
+        return;
+    const std::string start = kTemporaryStart;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        // cargosplit-<process>-<six characters>.tmp
+        if (name.size() < start.size() + 12 || name.compare(0, start.size(), start) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0 || name[name.size() - 11] != '-')
+            continue;
+        const std::string digits = name.substr(start.size(), name.size() - 11 - start.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto process = static_cast<pid_t>(std::stol(digits));
+        if (process <= 0 || ::kill(process, 0) == 0 || errno != ESRCH)
+            continue;  // alive, or not ours to ask about: it may still be writing
+        struct stat status {};
+        const std::string path = folder + name;
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
+}
+#endif
 
 /// The folder part of a name, with its separator ("" for a name in the working folder).
 std::string FolderOf(const std::string& name) {
@@ -185,6 +232,19 @@ std::string FolderOf(const std::string& name) {
 #endif
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
+
+#ifndef _WIN32
+/// Whether a link found under a name may be followed: the kernel's rule for protected links.
+/// In a folder that is world-writable and sticky (/tmp, a shared drop folder) only a link of
+/// one's own, or one of the folder's owner, is followed.
+bool MayFollowLink(const struct stat& link, const std::string& folder) {
+    struct stat place {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &place) != 0)
+        return false;
+    const bool shared = (place.st_mode & S_ISVTX) != 0 && (place.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == place.st_uid;
+}
+#endif
 
 #ifdef _WIN32
 /// errno for the last failure of a Windows call.
@@ -293,6 +353,10 @@ void ResultFile::Open() {
 #else
     struct stat status {};
     if (::lstat(m_target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        // In a shared folder another user's link could lead the write to any file of ours.
+        if (!MayFollowLink(status, FolderOf(m_target)))
+            throw CargoError(
+                m_name + " — ссылка другого пользователя в общей папке: файл не записан", EACCES);
         // Replace the file the link leads to and keep the link; a dangling link is replaced.
         std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(m_target.c_str(), nullptr),
                                                              &std::free);
@@ -317,9 +381,11 @@ void ResultFile::Open() {
     } else if (errno != ENOENT) {
         RaiseIoError();
     }
+    RemoveAbandonedTemporaries(FolderOf(m_target));
     for (unsigned attempt = 0;; ++attempt) {
         const std::string candidate = TemporaryName(FolderOf(m_target), attempt);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100)
                 continue;

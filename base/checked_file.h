@@ -32,8 +32,10 @@ std::string EnterFolder(const std::string& folder);
 /// disk, a vanished folder, a device error) leaves an earlier file of that name as it was, and
 /// the partial file is removed. Every operation is checked at once: a failure raises CargoError
 /// with the system's message, noted as concerning this file. A name that leads through a symbolic
-/// link is replaced at the link's target; an existing name that is not a regular file (a device
-/// such as /dev/null) is written in place, as it cannot be replaced.
+/// link is replaced at the link's target, unless the link is another user's in a world-writable
+/// sticky folder (such a name is refused, as the kernel's protected links would); an existing
+/// name that is not a regular file (a device such as /dev/null) is written in place, as it
+/// cannot be replaced. The temporary file is created exclusively, never through a link.
 class ResultFile {
   public:
     explicit ResultFile(std::string name) : m_name(std::move(name)) {}

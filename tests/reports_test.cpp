@@ -10,10 +10,16 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "base/work_control.h"
+#include "data/sample_file.h"
 #include "find/clock.h"
 #include "find/find_routines.h"
 #include "find/result_policy.h"
@@ -639,6 +645,37 @@ TEST_F(ReportsTest, AResultFolderThatVanishesSaysSoInThePanes) {
     EXPECT_EQ(FolderNames(), Lines{"data.txt"});
 }
 
+// A run killed while it wrote leaves its temporary file behind; the next write in that folder
+// removes it, and only it: a running writer's file, a name of another pattern, a link and (as
+// root) another user's file stay.
+TEST_F(ReportsTest, AKilledRunsTemporaryFileIsRemovedByTheNextWrite) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = "cargosplit-" + std::to_string(gone) + "-a1b2c3.tmp";
+    const std::string running = "cargosplit-" + std::to_string(::getpid()) + "-d4e5f6.tmp";
+    const std::string othersDead = "cargosplit-" + std::to_string(gone) + "-g7h8i9.tmp";
+    const std::string linkDead = "cargosplit-" + std::to_string(gone) + "-j0k1l2.tmp";
+    for (const std::string& name :
+         {dead, running, othersDead, std::string("cargosplit-notes.tmp"), std::string("kept.txt")})
+        WriteFile(name, "partial\n");
+    std::filesystem::create_symlink("kept.txt", linkDead);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(othersDead.c_str(), 65534, 65534), 0);
+    }
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    FindOneBinary(panes, "data.txt", "out.txt");
+    Lines expected = {"cargosplit-notes.tmp", linkDead, running, "data.txt", "kept.txt", "out.txt"};
+    if (root)
+        expected.push_back(othersDead);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(), expected);
+    EXPECT_EQ(ReadFile("kept.txt"), "partial\n");
+}
+
 TEST_F(ReportsTest, AResultNameThatIsALinkReplacesItsTarget) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
     std::filesystem::create_directory("kept");
@@ -651,6 +688,41 @@ TEST_F(ReportsTest, AResultNameThatIsALinkReplacesItsTarget) {
     EXPECT_EQ(std::filesystem::status("kept/result.txt").permissions(),
               std::filesystem::perms(0640));
     EXPECT_EQ(FolderNames("kept"), Lines{"result.txt"});
+}
+
+// In a world-writable sticky folder (a shared drop folder, /tmp) another user may plant a link
+// under the result's name, leading to a file of ours elsewhere: the name is refused and that
+// file kept. Our own link there is followed as anywhere else. Only root can give a link
+// another owner.
+TEST_F(ReportsTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link another owner takes root";
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    WriteFile("mine.txt", "my own file\n");
+    std::filesystem::create_directory("shared");
+    std::filesystem::permissions("shared", std::filesystem::perms(01777));
+    ASSERT_EQ(::chown("shared", 0, 0), 0);
+    const std::string mine = std::filesystem::absolute("mine.txt").string();
+    std::filesystem::create_symlink(mine, "shared/outbinpdata.txt");
+    std::filesystem::create_symlink(mine, "shared/outbinpalldata.txt");
+    std::filesystem::create_symlink(mine, "shared/sample.txt");
+    constexpr uid_t kOther = 65534;
+    for (const char* link : {"shared/outbinpdata.txt", "shared/outbinpalldata.txt"})
+        ASSERT_EQ(::lchown(link, kOther, kOther), 0);
+    WriteFile("shared/data.txt", "3\n1\n2\n3\n");
+    EXPECT_EQ(
+        FailureOf([&] { FindOneBinary(panes, "shared/data.txt", "shared/outbinpdata.txt"); }),
+        "shared/outbinpdata.txt — ссылка другого пользователя в общей папке: файл не записан");
+    EXPECT_EQ(FailureOf([&] {
+                  FindAllBinary(panes, "shared/data.txt", "shared/outbinpalldata.txt", nullptr);
+              }),
+              "shared/outbinpalldata.txt — ссылка другого пользователя в общей папке: файл не "
+              "записан");
+    EXPECT_EQ(ReadFile("mine.txt"), "my own file\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("shared/outbinpdata.txt"));
+    // A link of the folder's owner is followed, as a link of one's own would be.
+    MakeSampleFile(panes, "shared/sample.txt");
+    EXPECT_EQ(ReadFile("mine.txt").rfind("30", 0), 0u);
 }
 #endif
 
