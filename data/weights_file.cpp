@@ -6,6 +6,9 @@
 #include <limits>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "base/checked_file.h"
 #include "base/extended.h"
 #include "base/failure.h"
@@ -35,6 +38,21 @@ bool ScaledWeight(double mass, int32_t* weight) {
         return false;
     *weight = static_cast<int32_t>(rounded);
     return true;
+}
+
+/// The file's size in bytes, 0 when the system does not say (the check's progress is then
+/// shown without a share).
+uint64_t FileSize(std::FILE* file) {
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_fstat64(_fileno(file), &status) != 0 || status.st_size < 0)
+        return 0;
+#else
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0 || status.st_size < 0)
+        return 0;
+#endif
+    return static_cast<uint64_t>(status.st_size);
 }
 
 int32_t HalfTiesToEven(int32_t total) {
@@ -90,6 +108,8 @@ bool CheckFile(Panes& panes, const std::string& fileName, WorkControl* control, 
             RaiseIoError();
         return false;
     }
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Checking, FileSize(file.get()));
     WeightsReader reader(file.get());
     int32_t n = 0;
     int64_t count = 0;
@@ -102,9 +122,12 @@ bool CheckFile(Panes& panes, const std::string& fileName, WorkControl* control, 
             reader.ReadMass();
             reader.SkipLine();
             ++count;
-            if (count % 4096 == 0 && StopRequested(control)) {
-                panes.SetStatus("Проверка файла " + fileName + " прервана");
-                return false;
+            if (count % 4096 == 0 && control != nullptr) {
+                control->done.store(reader.Offset(), std::memory_order_relaxed);
+                if (control->Stopped()) {
+                    panes.SetStatus("Проверка файла " + fileName + " прервана");
+                    return false;
+                }
             }
         }
     } catch (CargoError& failure) {

@@ -42,6 +42,7 @@ int WeightsReader::Peek() {
         return m_buffer[m_pos];
     if (m_eof)
         return -1;
+    m_base += m_len;
     m_len = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
     m_pos = 0;
     if (m_len == 0) {

@@ -21,6 +21,8 @@ class WeightsReader {
     void SkipLine();
     /// True at the physical end of the file or at a Ctrl-Z; blanks ahead are not the end.
     bool AtEnd() { return Peek() < 0 || Peek() == kCtrlZ; }
+    /// How many bytes of the file the reading has passed.
+    uint64_t Offset() const { return m_base + m_pos; }
     /// The line the reading stands on, from 1: that of the number just read, or of the failure.
     long Line() const { return m_line; }
 
@@ -45,6 +47,7 @@ class WeightsReader {
     size_t m_len = 0;
     bool m_eof = false;
     long m_line = 1;
+    uint64_t m_base = 0;  // the bytes of the buffers read before the current one
 };
 
 /// The number syntaxes on their own, for the reader and the fuzz target.

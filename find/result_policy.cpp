@@ -1,5 +1,6 @@
 #include "find/result_policy.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -160,8 +161,15 @@ std::string WorkText(const WorkControl& control, const std::string& searching) {
     if (control.Stopped())
         return kStoppingText;
     switch (control.phase.load()) {
-        case WorkControl::Phase::Checking:
-            return "Проверка файла грузов…";
+        case WorkControl::Phase::Checking: {
+            const uint64_t total = control.total.load();
+            if (total == 0)
+                return "Проверка файла грузов…";
+            const uint64_t done = std::min(control.done.load(), total);
+            const auto percent = static_cast<uint64_t>(static_cast<double>(done) /
+                                                       static_cast<double>(total) * 100.0);
+            return "Проверка файла грузов: " + std::to_string(percent) + " %";
+        }
         case WorkControl::Phase::Loading:
             return "Чтение файла грузов…";
         case WorkControl::Phase::Searching:

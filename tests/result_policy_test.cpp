@@ -231,6 +231,9 @@ TEST_F(ResultPolicyTest, ProgressTextsFollowThePhaseAndTheStop) {
     EXPECT_EQ(searching, "Поиск всех решений…");
     EXPECT_EQ(SearchingText(Solutions::One), "Поиск одного решения…");
     EXPECT_EQ(WorkText(control, searching), "Проверка файла грузов…");
+    control.Begin(WorkControl::Phase::Checking, 315000000);  // the file's bytes
+    control.done.store(141750000);
+    EXPECT_EQ(WorkText(control, searching), "Проверка файла грузов: 45 %");
     control.Begin(WorkControl::Phase::Loading);
     EXPECT_EQ(WorkText(control, searching), "Чтение файла грузов…");
     control.Begin(WorkControl::Phase::Searching);

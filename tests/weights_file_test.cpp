@@ -283,6 +283,20 @@ TEST_F(WeightsFileTest, ABlankLineReadAsAZeroMassIsReported) {
     }
 }
 
+// A long check shows how far it has come, as a share of the file's bytes.
+TEST_F(WeightsFileTest, TheCheckCountsTheBytesItHasRead) {
+    std::string text = "3\n1\n2\n3\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "12.345\n";
+    WriteFile("long.txt", text);
+    WorkControl control;
+    ASSERT_TRUE(CheckInputFile(panes, "long.txt", &control));
+    EXPECT_EQ(control.phase.load(), WorkControl::Phase::Checking);
+    EXPECT_EQ(control.total.load(), text.size());
+    EXPECT_GT(control.done.load(), text.size() / 2);
+    EXPECT_LE(control.done.load(), text.size());
+}
+
 TEST_F(WeightsFileTest, CtrlZEndsTheFileForCheckAndLoad) {
     WriteFile("z.txt", "2\n1\n2\n\x1Agarbage,,\n");
     EXPECT_TRUE(CheckInputFile(panes, "z.txt"));
