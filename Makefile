@@ -111,6 +111,7 @@ bench:
 	$(call install_missing,$(BENCH_PACKAGES))
 	$(MAKE) build
 	cd $(BUILD) && ./bench/cargosplit_bench
+	sh bench/process_times.sh $(BUILD)/app/cargosplit
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-no-*
