@@ -18,7 +18,7 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 # The benchmark's peer solver, optional to the build and the tests: `make bench` installs it.
 BENCH_PACKAGES := libgecode-dev
 
-.PHONY: run test deps build asan tsan lint options cross-test fuzz bench package check-package clean
+.PHONY: run test check deps build asan tsan lint options cross-test fuzz bench package check-package clean
 
 # Installs the Debian packages of $(1) that are missing.
 define install_missing
@@ -60,6 +60,11 @@ test: lint build asan
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
 	$(MAKE) tsan
 	$(MAKE) options
+
+# The everyday loop: one Release build and every test of it, in a few minutes. `make test` adds
+# the gates, the sanitizers and the build options, as CI runs them.
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_BENCH=OFF \
