@@ -489,15 +489,9 @@ void FailResultWritesAfter(uint64_t bytes, int error) {
     g_failureError = error;
 }
 
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
-
 std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines,
                              WorkControl* control) {
-    std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(name));
+    FileHandle file(OpenForReading(name));
     if (!file)
         RaiseIoError();
     if (control != nullptr) {

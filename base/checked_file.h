@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "base/work_control.h"
@@ -12,6 +13,13 @@ inline constexpr const char* kLineBreak = "\r\n";
 #else
 inline constexpr const char* kLineBreak = "\n";
 #endif
+
+/// Closes a file that is read, on every path out of the routine that opened it. (A file that is
+/// written is closed by ResultFile, which checks the close.)
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 /// std::fopen for a name as the user gave it; a name with a NUL character, which the system
 /// would cut short and so open another file, fails with EINVAL ("Invalid filename").

@@ -23,6 +23,10 @@ struct WorkControl {
     }
 };
 
+/// Work that runs in many short steps (lines of a file, solutions) looks at the stop flag once
+/// every this many steps: often enough to stop within a blink, seldom enough to cost nothing.
+constexpr uint64_t kStopStride = 4096;
+
 /// Whether a command given an optional control was asked to stop.
 inline bool StopRequested(const WorkControl* control) {
     return control != nullptr && control->Stopped();

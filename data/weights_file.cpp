@@ -17,11 +17,6 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 
@@ -122,7 +117,7 @@ bool CheckFile(Panes& panes, const std::string& fileName, WorkControl* control, 
             reader.ReadMass();
             reader.SkipLine();
             ++count;
-            if (count % 4096 == 0 && control != nullptr) {
+            if (static_cast<uint64_t>(count) % kStopStride == 0 && control != nullptr) {
                 control->done.store(reader.Offset(), std::memory_order_relaxed);
                 if (control->Stopped()) {
                     panes.SetStatus("Проверка файла " + fileName + " прервана");

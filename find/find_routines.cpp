@@ -151,8 +151,7 @@ std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverf
 }
 
 bool EndsWithStopLine(const std::string& resultName) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(resultName),
-                                                               std::fclose);
+    const FileHandle file(OpenForReading(resultName));
     if (!file)
         RaiseIoError();
     // The stop line is far shorter than this, whatever the counts.
