@@ -73,6 +73,8 @@ constexpr int kSplitItems = 24;
 /// least some 100 ms; some 10 ms where the half tables answer; some tens of seconds where no
 /// table fits (the search is then the only answer short of a refusal, and «Прервать» ends it).
 uint64_t StepBudget(const EngineProblem& p) {
+    if (p.tablesAreCheap)
+        return uint64_t{1} << 17;
     if (p.n <= kHalfTableItems)
         return uint64_t{1} << 20;
     const uint64_t tables = SumTablesMemory(p, TablesFor::FirstSolution);

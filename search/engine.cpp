@@ -45,10 +45,14 @@ EngineProblem MakeProblem(WalkOrder order, const int32_t* weights, int n, int32_
 
 /// Up to 31 items the half tables answer in a few milliseconds whatever the masses.
 constexpr int kBoundFromItems = 32;
+/// From this many items a first division tries the least deviation before the tables, with
+/// small budgets below kBoundFromItems: most files are settled in a fraction of the tables'
+/// time, the others lose little before the tables answer.
+constexpr int kBoundFirstFromItems = 26;
 
-bool UseBound(const EngineProblem& problem, EngineMethod method) {
+bool UseBound(const EngineProblem& problem, EngineMethod method, int fromItems) {
     if (method == EngineMethod::Automatic)
-        return problem.n >= kBoundFromItems;
+        return problem.n >= fromItems;
     return method == EngineMethod::Bound;
 }
 
@@ -77,7 +81,7 @@ std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     uint64_t bytes = 0;
     const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
     if (!least)
-        return BoundFirst(problem);
+        return problem.tablesAreCheap ? std::nullopt : BoundFirst(problem);
     if (!negative)
         learned->leastDeviation = least;  // the tables need no sums beyond it
     std::optional<FirstFound> found = FirstAtDeviation(problem, *least);
@@ -156,7 +160,8 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
     try {
         problem.CheckStop(EnginePhase::Tables);
         std::optional<FirstFound> atBound;
-        if (UseBound(problem, options.method))
+        problem.tablesAreCheap = n < kBoundFromItems;
+        if (UseBound(problem, options.method, kBoundFirstFromItems))
             atBound = FirstAtLeast(&problem);
         if (atBound)
             found = std::move(*atBound);
@@ -186,7 +191,7 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
     AllFound found;
     try {
         problem.CheckStop(EnginePhase::Tables);
-        if (UseBound(problem, options.method))
+        if (UseBound(problem, options.method, kBoundFromItems))
             found = AllAtLeast(&problem, options.method);
         else
             found = UseHalfTables(problem, options.method) ? HalfTablesAll(problem)

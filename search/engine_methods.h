@@ -34,6 +34,9 @@ struct EngineProblem {
     std::function<void(EnginePhase)> watch;
     /// The binary walk's least deviation, once the engine has learned it (masses not negative).
     std::optional<int64_t> leastDeviation;
+    /// The half tables would answer in a few milliseconds (up to 31 items): the searches at
+    /// the least deviation then try only what costs less, and leave the rest to the tables.
+    bool tablesAreCheap = false;
 
     /// The largest subset size the walk visits (combination order).
     int LargestSize(Wanted wanted) const {

@@ -44,6 +44,8 @@ namespace {
 
 /// Nodes the differencing search may visit before the bits answer instead: some tens of ms.
 constexpr uint64_t kDifferencingNodes = uint64_t{1} << 16;
+/// The most bytes of reachable sums worth a pass where the half tables answer in milliseconds.
+constexpr int64_t kCheapTablesBits = int64_t{1} << 20;
 
 struct OutOfNodes {};
 
@@ -160,6 +162,10 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
     std::optional<int64_t> least = Differencing(p, total % 2).Run(units);
     if (least)
         return *least * g;
+    // A bit per sum up to half the total: where the tables are cheap, only while the bits are
+    // cheaper still (a pass over a megabyte against the tables' milliseconds).
+    if (p.tablesAreCheap && total / 16 > kCheapTablesBits)
+        return std::nullopt;
     const int64_t below = GreatestSumUpTo(p, units, total / 2, bytesNeeded);
     if (below < 0)
         return std::nullopt;

@@ -298,7 +298,9 @@ TEST(Search, EngineMatchesTheLiteralWalks) {
 
 TEST(Search, EngineMatchesTheLiteralWalksOnLargerSets) {
     std::mt19937 random(99);
-    const std::pair<int, int> sets[] = {{17, 0}, {19, 1}, {20, 2}, {21, 3}, {18, 5}, {22, 0}};
+    // From 26 items a first division tries the least deviation before the half tables.
+    const std::pair<int, int> sets[] = {{17, 0}, {19, 1}, {20, 2}, {21, 3},
+                                        {18, 5}, {22, 0}, {26, 0}, {27, 3}};
     for (auto [n, kind] : sets) {
         SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
         ExpectSameAsLiteralWalks(MakeProblem(RandomWeights(random, n, kind)), n < 20 || kind != 0);
