@@ -65,9 +65,26 @@ std::FILE* OpenNamed(const std::string& name, const char* mode) {
     return OpenUtf8(name, mode);
 }
 
+namespace {
+/// The test hook's file without access.
+std::string g_refusedName;
+
+bool Refused(const std::string& name) {
+    return !g_refusedName.empty() && name == g_refusedName;
+}
+}  // namespace
+
+void RefuseAccessTo(const std::string& name) {
+    g_refusedName = name;
+}
+
 std::FILE* OpenForReading(const std::string& name) {
     if (name.find('\0') != std::string::npos) {
         errno = EINVAL;
+        return nullptr;
+    }
+    if (Refused(name)) {
+        errno = EACCES;
         return nullptr;
     }
 #ifdef _WIN32
@@ -323,7 +340,9 @@ void ResultFile::Open() {
             errno = EISDIR;
             RaiseIoError();
         }
-        if (_waccess(wideTarget.c_str(), 2) != 0)  // read-only: not to be replaced
+        if (Refused(m_target))
+            errno = EACCES;
+        if (Refused(m_target) || _waccess(wideTarget.c_str(), 2) != 0)  // read-only
             RaiseIoError();
     }
     for (unsigned attempt = 0;; ++attempt) {
@@ -375,7 +394,9 @@ void ResultFile::Open() {
                 RaiseIoError();
             return;
         }
-        if (::access(m_target.c_str(), W_OK) != 0)  // write-protected: not to be replaced
+        if (Refused(m_target))
+            errno = EACCES;
+        if (Refused(m_target) || ::access(m_target.c_str(), W_OK) != 0)  // write-protected
             RaiseIoError();
         mode = status.st_mode & 07777;
     } else if (errno != ENOENT) {

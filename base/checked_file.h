@@ -82,6 +82,11 @@ std::string NotSavedLine(const std::string& failure);
 /// runs on another thread.
 void FailResultWritesAfter(uint64_t bytes, int error);
 
+/// For tests, a file the system will not let this user touch, whoever runs the test (root
+/// included): OpenForReading of that name fails with EACCES, and a ResultFile of that name finds
+/// it write-protected. An empty name ends it.
+void RefuseAccessTo(const std::string& name);
+
 /// The first lines of a text file, up to maxLines (each with its line break), streamed so that
 /// a file of any size costs only what is kept; *totalLines receives the file's line count.
 /// A failure raises CargoError with the system's message. With a control, the bytes read are

@@ -456,12 +456,26 @@ TEST(CommandLine, AnUnreadableWeightsFileIsNamedAsSuch) {
 #ifdef _WIN32
     GTEST_SKIP() << "file modes are POSIX";
 #else
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "run as root, which reads a file of any mode";
     TempFolder folder;
     WriteFile("locked.txt", "3\n1\n2\n3\n");
     std::filesystem::permissions("locked.txt", std::filesystem::perms::none);
-    const Ran run = RunProgram({"--find", "one", "locked"});
+    Ran run;
+    if (::geteuid() == 0) {
+        // Root reads a file of any mode: the program runs as nobody, as a user would.
+        ASSERT_TRUE(std::filesystem::exists("/usr/bin/setpriv")) << "util-linux's setpriv";
+        std::filesystem::permissions(".", std::filesystem::perms(0755));
+        QProcess process;
+        process.setProcessEnvironment(NoDisplay());
+        process.setWorkingDirectory(QDir::currentPath());
+        process.start(QStringLiteral("/usr/bin/setpriv"),
+                      {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral(CARGOSPLIT_PROGRAM),
+                       QStringLiteral("--find"), QStringLiteral("one"), QStringLiteral("locked")});
+        ASSERT_TRUE(process.waitForStarted());
+        run = Finish(process);
+    } else {
+        run = RunProgram({"--find", "one", "locked"});
+    }
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_TRUE(Contains(run.err, "Access denied")) << run.err;
     EXPECT_FALSE(Contains(run.err, "Нет файла")) << run.err;  // it is there: only unreadable

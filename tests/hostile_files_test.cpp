@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/weights_file.h"
@@ -154,18 +155,26 @@ TEST(FailurePaths, AWriteProtectedResultFileIsKept) {
 #ifdef _WIN32
     GTEST_SKIP() << "read-only attributes differ on Windows (and under Wine)";
 #else
-    if (geteuid() == 0)
-        GTEST_SKIP() << "run as root, which may write a file of any mode";
     TempFolder folder;
     WriteFile("data.txt", "3\n1\n2\n3\n");
     WriteFile("out.txt", "old result\n");
-    std::filesystem::permissions("out.txt", std::filesystem::perms::owner_read);
-    RecordingPanes panes;
-    EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "out.txt", nullptr); }),
-              "Access denied");
-    EXPECT_EQ(panes.memo2.size(), 2u);
-    EXPECT_EQ(panes.memo3.size(), 6u);
-    EXPECT_EQ(ReadFile("out.txt"), "old result\n");
+    // Root may write a file of any mode: the base layer's hook protects it from whoever runs
+    // this; the system's own protection is tried too where it applies.
+    for (const bool system : {false, true}) {
+        if (system && geteuid() == 0)
+            continue;
+        if (system)
+            std::filesystem::permissions("out.txt", std::filesystem::perms::owner_read);
+        else
+            RefuseAccessTo("out.txt");
+        RecordingPanes panes;
+        EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "out.txt", nullptr); }),
+                  "Access denied");
+        RefuseAccessTo("");
+        EXPECT_EQ(panes.memo2.size(), 2u);
+        EXPECT_EQ(panes.memo3.size(), 6u);
+        EXPECT_EQ(ReadFile("out.txt"), "old result\n");
+    }
 #endif
 }
 

@@ -369,13 +369,20 @@ TEST_F(WeightsFileTest, AnUnreadableFileIsRefusedAndKept) {
 #ifdef _WIN32
     GTEST_SKIP() << "file modes are POSIX";
 #else
-    if (geteuid() == 0)
-        GTEST_SKIP() << "run as root, which reads a file of any mode";
     WriteFile("locked.txt", "1\n5\n");
-    std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
-    EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
-    std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
+    // Root reads a file of any mode: the base layer's hook refuses it for whoever runs this.
+    RefuseAccessTo("locked.txt");
+    EXPECT_EQ(LocatedFailureOf([&] { CheckInputFile(panes, "locked.txt"); }),
+              "locked.txt: Access denied");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "locked.txt"); }), "Access denied");
+    RefuseAccessTo("");
     EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
+    if (geteuid() != 0) {  // and the system's own refusal, where it refuses
+        std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
+        EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
+        std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
+        EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");
+    }
 #endif
 }
 
