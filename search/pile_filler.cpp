@@ -1,0 +1,361 @@
+// The K-pile engine's decision routine: can these items bring these piles within their bounds?
+//
+// Idea (sequential number partitioning, after Korf and after Schreiber, Korf and Moffitt). The
+// heaviest item left must go into some pile; whichever pile that is, its whole remaining content
+// is chosen at once: a subset of the items left that holds the heaviest one and brings the pile
+// within its bounds, and whose rest the other piles can still take (the rest lies between their
+// summed needs, lower bound minus sum, and their summed rooms, upper bound minus sum). That pile
+// is then closed and the same question is asked of the rest, with one pile fewer. So a question
+// about K piles is a walk over subsets for one pile, each a question about K - 1 piles; with two
+// piles left the range above is that of one subset sum, and any subset in it answers yes.
+//   Pruned: piles in the same state are tried once (Numbered: the same room and need; Sorted: the
+//   same sum), so are places with the same bounds; subsets are drawn by weight, a prefix of each
+//   run of equal weights, so each multiset of weights is met once; a subset stops growing past
+//   its range or when the items left cannot reach it; a state is dropped at once when some pile
+//   is past its upper bound, the needs exceed the items or the rooms fall short of them, or the
+//   heaviest item fits nowhere. Zero masses change no sum: they are set aside and go into pile 0.
+//   Failed states are remembered, keyed by the set of items left and the piles' state, across the
+//   questions a filler is asked (the weights are the same), up to kFillerMemory.
+//
+// Sorted bounds belong to places, heaviest first, not to piles: a division fits when its masses,
+// heaviest first, lie within them. Since neither bound rises from one place to the next, that is
+// the same as some one-to-one pairing of piles and places with each pile within its place's
+// bounds (sorting both orders pairs a fitting division), so the search pairs the pile that takes
+// the heaviest item with each distinct place in turn, and checks the piles left by sorting.
+//
+// Invariant. Solve(depth) is true exactly when the items of that depth can complete its piles:
+// every completion puts the heaviest item into some pile, whose content is then one of the
+// subsets tried (up to equal weights, which are interchangeable), with the rest a completion of
+// the other piles; each prune rules out only states that have no completion.
+//
+// Cost. Exponential in the worst case (the question is NP-complete); in practice the range of
+// each pile's subset is narrow near the best balance, and a yes ends at its first completion.
+// Memory: K + 1 levels of O(n) each, and the record of failed states within kFillerMemory.
+//
+// Example: 8 7 6 5 4 into three piles of at most 10 (Numbered, all empty). 8 goes somewhere:
+// with 8 the pile may take nothing else (8 + 4 > 10): {8}, rest 22 for two piles of room 20:
+// too much, no. Every pile is alike, so no other pile is tried: the answer is no. At most 11:
+// {8}, rest 22 <= 22: two piles from 7 6 5 4 with 7 in one: {7 4} and then {6 5}: yes.
+
+#include <algorithm>
+
+#include "search/piles_methods.h"
+
+namespace {
+
+/// The bytes one remembered state takes beyond its words: the node, the vector, the bucket.
+constexpr uint64_t kEntryOverhead = 64;
+
+}  // namespace
+
+PileFiller::PileFiller(const int32_t* weights, int n, const PilesOptions& options)
+    : m_search(std::make_unique<Search>(weights, n, options)) {}
+
+PileFiller::~PileFiller() = default;
+
+FillAnswer PileFiller::CanFill(const std::vector<int>& items, const std::vector<int64_t>& sums,
+                               const PileBounds& bounds, PileBinding binding,
+                               std::vector<int>* pileOf) {
+    try {
+        return m_search->Fill(items, sums, bounds, binding, pileOf) ? FillAnswer::Yes
+                                                                    : FillAnswer::No;
+    } catch (const PilesStopped&) {
+        return FillAnswer::Stopped;
+    }
+}
+
+PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& options)
+    : m_n(n), m_stop(options.stop), m_watch(options.watch) {
+    m_weights.assign(static_cast<size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i)
+        m_weights[static_cast<size_t>(i)] = weights[i];
+}
+
+void PileFiller::Search::CheckStop() const {
+    if (m_watch)
+        m_watch(m_phase);
+    if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))
+        throw PilesStopped{};
+}
+
+size_t PileFiller::Search::KeyHash::operator()(const std::vector<int64_t>& key) const {
+    uint64_t h = 0x9E3779B97F4A7C15u;
+    for (const int64_t word : key) {
+        h ^= static_cast<uint64_t>(word) + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9u;
+    }
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<int64_t>& sums,
+                              const PileBounds& bounds, PileBinding binding,
+                              std::vector<int>* pileOf) {
+    const size_t piles = sums.size();
+    m_binding = binding;
+    m_witness = pileOf;
+    m_levels.resize(piles + 1);
+    m_pileAt.assign(piles + 1, 0);
+    m_slotAt.assign(piles + 1, 0);
+    Level& top = m_levels[0];
+    top.items.clear();
+    top.rest = 0;
+    for (const int item : items) {
+        if (Weight(item) > 0) {
+            top.items.push_back(item);
+            top.rest += Weight(item);
+        } else if (pileOf != nullptr) {
+            (*pileOf)[static_cast<size_t>(item)] = 0;
+        }
+    }
+    std::stable_sort(top.items.begin(), top.items.end(),
+                     [this](int a, int b) { return Weight(a) > Weight(b); });
+    top.piles.clear();
+    top.slots.clear();
+    for (size_t j = 0; j < piles; ++j) {
+        top.piles.push_back({sums[j], bounds.lower[j], bounds.upper[j], static_cast<int>(j)});
+        if (binding == PileBinding::Sorted)
+            top.slots.push_back({0, bounds.lower[j], bounds.upper[j], static_cast<int>(j)});
+    }
+    return Solve(0);
+}
+
+bool PileFiller::Search::Matches(const Level& level) {
+    if (m_binding == PileBinding::Numbered) {
+        for (const Pile& pile : level.piles)
+            if (pile.sum < pile.lower || pile.sum > pile.upper)
+                return false;
+        return true;
+    }
+    m_scratch.clear();
+    for (const Pile& pile : level.piles)
+        m_scratch.push_back(pile.sum);
+    std::sort(m_scratch.begin(), m_scratch.end(), std::greater<int64_t>());
+    for (size_t j = 0; j < m_scratch.size(); ++j)
+        if (m_scratch[j] < level.slots[j].lower || m_scratch[j] > level.slots[j].upper)
+            return false;
+    return true;
+}
+
+bool PileFiller::Search::Plausible(Level& level) {
+    const int64_t heaviest = Weight(level.items.front());
+    int64_t room = 0;
+    int64_t need = 0;
+    bool fits = false;
+    if (m_binding == PileBinding::Numbered) {
+        for (const Pile& pile : level.piles) {
+            if (pile.sum > pile.upper)
+                return false;
+            room += pile.upper - pile.sum;
+            need += std::max<int64_t>(0, pile.lower - pile.sum);
+            fits = fits || pile.sum + heaviest <= pile.upper;
+        }
+    } else {
+        m_scratch.clear();
+        for (const Pile& pile : level.piles)
+            m_scratch.push_back(pile.sum);
+        std::sort(m_scratch.begin(), m_scratch.end(), std::greater<int64_t>());
+        for (size_t j = 0; j < m_scratch.size(); ++j) {
+            const Pile& slot = level.slots[j];
+            if (m_scratch[j] > slot.upper)
+                return false;
+            room += slot.upper - m_scratch[j];
+            need += std::max<int64_t>(0, slot.lower - m_scratch[j]);
+        }
+        // the lightest pile with the heaviest item under the highest place's bound
+        fits = m_scratch.back() + heaviest <= level.slots.front().upper;
+    }
+    return fits && need <= level.rest && room >= level.rest;
+}
+
+void PileFiller::Search::MakeKey(const Level& level) {
+    m_key.clear();
+    m_key.push_back(static_cast<int64_t>(m_binding));
+    uint64_t mask[2] = {0, 0};
+    for (const int item : level.items)
+        mask[(item - 1) / 64] |= uint64_t{1} << ((item - 1) % 64);
+    m_key.push_back(static_cast<int64_t>(mask[0]));
+    m_key.push_back(static_cast<int64_t>(mask[1]));
+    if (m_binding == PileBinding::Numbered) {
+        // piles in the same relative state are interchangeable: room and need, in order
+        m_pairs.clear();
+        for (const Pile& pile : level.piles)
+            m_pairs.emplace_back(pile.upper - pile.sum, pile.lower - pile.sum);
+        std::sort(m_pairs.begin(), m_pairs.end());
+        for (const auto& [room, need] : m_pairs) {
+            m_key.push_back(room);
+            m_key.push_back(need);
+        }
+        return;
+    }
+    const size_t first = m_key.size();
+    for (const Pile& pile : level.piles)
+        m_key.push_back(pile.sum);
+    std::sort(m_key.begin() + static_cast<std::ptrdiff_t>(first), m_key.end());
+    for (const Pile& slot : level.slots) {
+        m_key.push_back(slot.lower);
+        m_key.push_back(slot.upper);
+    }
+}
+
+void PileFiller::Search::Remember() {
+    const uint64_t bytes = m_key.size() * sizeof(int64_t) + kEntryOverhead;
+    if (m_failedBytes + bytes > kFillerMemory) {
+        // Forgetting is always safe: a state forgotten is only searched again.
+        m_failed.clear();
+        m_failedBytes = 0;
+    }
+    if (m_failed.insert(m_key).second)
+        m_failedBytes += bytes;
+}
+
+bool PileFiller::Search::Solve(size_t depth) {
+    Level& level = m_levels[depth];
+    Tick();
+    if (level.items.empty())
+        return Matches(level);
+    if (!Plausible(level))
+        return false;
+    MakeKey(level);
+    if (m_failed.count(m_key) != 0)
+        return false;
+    const int64_t heaviest = Weight(level.items.front());
+    const size_t piles = level.piles.size();
+    for (size_t p = 0; p < piles; ++p) {
+        const Pile& pile = level.piles[p];
+        bool seen = false;
+        for (size_t q = 0; q < p && !seen; ++q) {
+            const Pile& other = level.piles[q];
+            seen = m_binding == PileBinding::Numbered
+                       ? other.upper - other.sum == pile.upper - pile.sum &&
+                             other.lower - other.sum == pile.lower - pile.sum
+                       : other.sum == pile.sum;
+        }
+        if (seen)
+            continue;
+        if (m_binding == PileBinding::Numbered) {
+            if (pile.sum + heaviest <= pile.upper && Choose(depth, p, p))
+                return true;
+            continue;
+        }
+        for (size_t s = 0; s < level.slots.size(); ++s) {
+            const Pile& slot = level.slots[s];
+            if (s > 0 && slot.lower == level.slots[s - 1].lower &&
+                slot.upper == level.slots[s - 1].upper)
+                continue;  // the same place as the one before
+            if (pile.sum + heaviest <= slot.upper && Choose(depth, p, s))
+                return true;
+        }
+    }
+    MakeKey(level);  // the deeper questions used the key's room
+    Remember();
+    return false;
+}
+
+bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s) {
+    Level& level = m_levels[depth];
+    const Pile& pile = level.piles[p];
+    const Pile& place = m_binding == PileBinding::Numbered ? pile : level.slots[s];
+    int64_t room = 0;
+    int64_t need = 0;
+    if (m_binding == PileBinding::Numbered) {
+        for (size_t q = 0; q < level.piles.size(); ++q)
+            if (q != p) {
+                room += level.piles[q].upper - level.piles[q].sum;
+                need += std::max<int64_t>(0, level.piles[q].lower - level.piles[q].sum);
+            }
+    } else {
+        m_scratch.clear();
+        for (size_t q = 0; q < level.piles.size(); ++q)
+            if (q != p)
+                m_scratch.push_back(level.piles[q].sum);
+        std::sort(m_scratch.begin(), m_scratch.end(), std::greater<int64_t>());
+        size_t j = 0;
+        for (size_t t = 0; t < level.slots.size(); ++t) {
+            if (t == s)
+                continue;
+            const Pile& other = level.slots[t];
+            if (m_scratch[j] > other.upper)
+                return false;
+            room += other.upper - m_scratch[j];
+            need += std::max<int64_t>(0, other.lower - m_scratch[j]);
+            ++j;
+        }
+    }
+    // the content's total: within the place, and leaving a rest the others can take
+    const int64_t low = std::max(place.lower - pile.sum, level.rest - room);
+    const int64_t high = std::min(place.upper - pile.sum, level.rest - need);
+    const int64_t heaviest = Weight(level.items.front());
+    if (high < heaviest || low > level.rest || low > high)
+        return false;
+    m_pileAt[depth] = p;
+    m_slotAt[depth] = s;
+    const size_t count = level.items.size();
+    level.taken.assign(count, 0);
+    level.taken[0] = 1;
+    if (level.piles.size() == 1) {  // the last pile takes everything
+        if (level.rest < low || level.rest > high)
+            return false;
+        std::fill(level.taken.begin(), level.taken.end(), 1);
+        return Descend(depth);
+    }
+    level.suffix.assign(count + 1, 0);
+    for (size_t i = count; i-- > 0;)
+        level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
+    return Enumerate(depth, 1, heaviest, low, high);
+}
+
+bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low,
+                                   int64_t high) {
+    Level& level = m_levels[depth];
+    Tick();
+    if (sum + level.suffix[pos] < low)
+        return false;
+    const size_t count = level.items.size();
+    // Heaviest first, so when the lightest item left does not fit, none does.
+    if (pos == count || sum + Weight(level.items[count - 1]) > high)
+        return sum >= low && Descend(depth);
+    const int64_t weight = Weight(level.items[pos]);
+    if (sum + weight <= high) {
+        level.taken[pos] = 1;
+        if (Enumerate(depth, pos + 1, sum + weight, low, high))
+            return true;
+        level.taken[pos] = 0;
+    }
+    // Left out: so are the later items of the same weight (a prefix of each run is taken).
+    size_t next = pos + 1;
+    while (next < count && Weight(level.items[next]) == weight)
+        ++next;
+    return Enumerate(depth, next, sum, low, high);
+}
+
+bool PileFiller::Search::Descend(size_t depth) {
+    Level& level = m_levels[depth];
+    Level& next = m_levels[depth + 1];
+    const size_t p = m_pileAt[depth];
+    const size_t s = m_slotAt[depth];
+    next.items.clear();
+    next.rest = 0;
+    for (size_t i = 0; i < level.items.size(); ++i)
+        if (level.taken[i] == 0) {
+            next.items.push_back(level.items[i]);
+            next.rest += Weight(level.items[i]);
+        }
+    next.piles.clear();
+    for (size_t q = 0; q < level.piles.size(); ++q)
+        if (q != p)
+            next.piles.push_back(level.piles[q]);
+    next.slots.clear();
+    if (m_binding == PileBinding::Sorted)
+        for (size_t t = 0; t < level.slots.size(); ++t)
+            if (t != s)
+                next.slots.push_back(level.slots[t]);
+    if (!Solve(depth + 1))
+        return false;
+    if (m_witness != nullptr) {
+        const int label = level.piles[p].label;
+        for (size_t i = 0; i < level.items.size(); ++i)
+            if (level.taken[i] != 0)
+                (*m_witness)[static_cast<size_t>(level.items[i])] = label;
+    }
+    return true;
+}

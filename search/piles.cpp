@@ -1,0 +1,381 @@
+// The first best division of K piles in walk order, and every best grouping in walk order.
+//
+// First division. Once the best balance B is known (piles_balance.cpp), the division is fixed
+// digit by digit from the highest, item n, down to item 1: each item takes the least digit d
+// (pile K for 0, pile d otherwise) after which the items below it can still complete B, which the
+// filler answers with Sorted bounds lower = upper = B. Read from the highest digit, that is the
+// least counter at B. A yes comes with a completion; the next item's digit in it needs no
+// question, and neither does any digit whose pile holds what the completion's pile holds (the
+// two piles' futures can be swapped). A pile that holds what a refused pile holds is refused too.
+//
+// Groupings. A grouping's first division in the walk names its piles by the highest item in each:
+// the pile of item n is digit 0, the next pile met going down is digit 1, and so on; so its digits
+// read downwards never exceed one more than the greatest before them. The walk over such digit
+// strings, from item n down, digits ascending, visits the groupings in walk order; a branch is
+// followed only when the items below can complete B (the counts, or the filler, say so). The
+// count of a state depends only on the item reached and the masses of the piles opened so far,
+// so it is remembered under them; opened piles of equal mass lead to the same count. The grouping
+// of every item in one pile is all zeros, a counter the walk never visits: it comes last, as
+// every item in pile 1 (it can only be best when at most one item weighs more than zero).
+//
+// Cost. First division: at most n (K - 1) questions, most answered by the last completion.
+// Groupings: the count visits each state with a completion once (within kWalkMemory) and asks
+// the filler about each state it has not met; the listing follows only branches with a
+// completion, so each grouping costs at most n K questions, most answered from the counts.
+// Memory: the filler's (kFillerMemory), the counts' (kWalkMemory), O(n K) for the walk.
+//
+// Example: 1 1 2 into two piles: B = (2, 2). Item 3 (mass 2): digit 0, pile 2. Item 2: digit 0
+// would give pile 2 a mass of 3: refused; digit 1, pile 1. Item 1: digit 0 gives (2, 3)...
+// refused; digit 1: piles 1 = {1, 2}, 2 = {3}: counter 1 + 1*2 + 0*4 = 3.
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "search/piles_methods.h"
+
+namespace {
+
+/// The memory the remembered counts may take.
+constexpr uint64_t kWalkMemory = uint64_t{64} << 20;
+constexpr uint64_t kCountLimit = uint64_t{1} << 63;
+
+uint64_t AddCounts(uint64_t a, uint64_t b) {
+    return a >= kCountLimit - std::min(b, kCountLimit) ? kCountLimit : a + b;
+}
+
+uint64_t MultiplyCount(uint64_t a, uint64_t times) {
+    if (a == 0 || times == 0)
+        return 0;
+    return a > kCountLimit / times ? kCountLimit : std::min(a * times, kCountLimit);
+}
+
+PilesStatus CheckInput(const int32_t* weights, int n, int piles) {
+    if (n < 0 || n > kEngineMaxItems || piles < 2 || piles > kMostPiles)
+        return PilesStatus::TooLarge;
+    for (int i = 1; i <= n; ++i)
+        if (weights[i] < 0)
+            return PilesStatus::NegativeMass;
+    return PilesStatus::Done;
+}
+
+int NonZero(const int32_t* weights, int n) {
+    int count = 0;
+    for (int i = 1; i <= n; ++i)
+        count += weights[i] != 0 ? 1 : 0;
+    return count;
+}
+
+/// The pile a digit names: 0 is pile K, d is pile d. As an index 0 .. K-1.
+size_t PileIndex(int digit, int piles) {
+    return static_cast<size_t>(digit == 0 ? piles - 1 : digit - 1);
+}
+
+std::vector<int> ItemsUpTo(int last) {
+    std::vector<int> items;
+    for (int i = 1; i <= last; ++i)
+        items.push_back(i);
+    return items;
+}
+
+/// Fixes the first division at the balance, item by item. pileOf[1..n] holds a division at
+/// the balance on entry, piles 0 .. K-1, and the first one in the walk (piles 1..K) on return.
+void FixFirstDivision(PileFiller::Search& filler, int piles, const PileBalance& balance,
+                      std::vector<int>* pileOf) {
+    filler.SetPhase(PilesPhase::FirstDivision);
+    const int n = filler.Items();
+    const size_t k = static_cast<size_t>(piles);
+    const PileBounds exact{balance, balance};
+    std::vector<int>& completion = *pileOf;  // a completion of the digits fixed so far
+    std::vector<int> trial(completion.size(), 0);
+    std::vector<int64_t> sums(k, 0);
+    std::vector<int64_t> refused;
+    std::vector<int> below = ItemsUpTo(n);
+    for (int i = n; i >= 1; --i) {
+        below.pop_back();
+        const int64_t weight = filler.Weight(i);
+        if (weight == 0) {  // changes no sum: digit 0 always completes as before
+            completion[static_cast<size_t>(i)] = piles - 1;
+            continue;
+        }
+        refused.clear();
+        for (int digit = 0; digit < piles; ++digit) {
+            const size_t pile = PileIndex(digit, piles);
+            const int64_t sum = sums[pile];
+            if (std::find(refused.begin(), refused.end(), sum) != refused.end())
+                continue;
+            const size_t planned = static_cast<size_t>(completion[static_cast<size_t>(i)]);
+            bool fits = false;
+            if (sums[planned] == sum) {
+                // the completion's pile, or one holding as much: swap their futures
+                if (planned != pile)
+                    for (int j = 1; j < i; ++j) {
+                        int& q = completion[static_cast<size_t>(j)];
+                        q = q == static_cast<int>(pile)      ? static_cast<int>(planned)
+                            : q == static_cast<int>(planned) ? static_cast<int>(pile)
+                                                             : q;
+                    }
+                fits = true;
+            } else {
+                sums[pile] += weight;
+                fits = filler.Fill(below, sums, exact, PileBinding::Sorted, &trial);
+                sums[pile] -= weight;
+                if (fits)
+                    for (int j = 1; j < i; ++j)
+                        completion[static_cast<size_t>(j)] = trial[static_cast<size_t>(j)];
+            }
+            if (fits) {
+                completion[static_cast<size_t>(i)] = static_cast<int>(pile);
+                sums[pile] += weight;
+                break;
+            }
+            refused.push_back(sum);
+        }
+    }
+    for (int i = 1; i <= n; ++i)
+        completion[static_cast<size_t>(i)] += 1;
+}
+
+/// Counter 1: item 1 in pile 1, the others in pile K.
+std::vector<int> CounterOne(int n, int piles) {
+    std::vector<int> pileOf(static_cast<size_t>(n) + 1, piles);
+    pileOf[0] = 0;
+    if (n >= 1)
+        pileOf[1] = 1;
+    return pileOf;
+}
+
+struct KeyHash {
+    size_t operator()(const std::vector<int64_t>& key) const {
+        uint64_t h = 0x84222325CBF29CE4u;
+        for (const int64_t word : key) {
+            h ^= static_cast<uint64_t>(word);
+            h *= 0x100000001B3u;
+            h ^= h >> 29;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
+}  // namespace
+
+PilesDivision FindFirstBestPiles(const int32_t* weights, int n, int piles,
+                                 const PilesOptions& options) {
+    PilesDivision result;
+    result.status = CheckInput(weights, n, piles);
+    if (result.status != PilesStatus::Done)
+        return result;
+    try {
+        PileFiller::Search filler(weights, n, options);
+        std::vector<int> pileOf;
+        result.balance = LearnBestBalance(filler, piles, &pileOf);
+        if (NonZero(weights, n) <= 1) {
+            result.pileOf = CounterOne(n, piles);  // every division is best
+            return result;
+        }
+        FixFirstDivision(filler, piles, result.balance, &pileOf);
+        result.pileOf = std::move(pileOf);
+        result.pileOf[0] = 0;
+    } catch (const PilesStopped&) {
+        result = PilesDivision{};
+        result.status = PilesStatus::Stopped;
+    }
+    return result;
+}
+
+/// The walk over the groupings' first divisions: counting, then listing.
+class BestGroupings::Walk {
+  public:
+    Walk(const int32_t* weights, int n, int piles, const PilesOptions& options)
+        : m_filler(weights, n, options), m_n(n), m_piles(piles) {}
+
+    PileFiller::Search& Filler() { return m_filler; }
+
+    void Begin(const PileBalance& balance) {
+        m_balance = balance;
+        m_exact = {balance, balance};
+        m_digits.assign(static_cast<size_t>(m_n) + 1, 0);
+        m_sums.assign(static_cast<size_t>(m_piles), 0);
+        m_completions.assign(static_cast<size_t>(m_n) + 1,
+                             std::vector<int>(static_cast<size_t>(m_n) + 1, 0));
+    }
+
+    uint64_t Count() {
+        m_filler.SetPhase(PilesPhase::Counting);
+        return CountFrom(m_n, 0, nullptr);
+    }
+
+    void List(PilesSink& sink) {
+        m_filler.SetPhase(PilesPhase::Listing);
+        m_sink = &sink;
+        ListFrom(m_n, 0, nullptr);
+        if (m_n >= 1 && NonZero() <= 1) {  // every item in one pile: all ones, last
+            std::vector<int> pileOf(static_cast<size_t>(m_n) + 1, 1);
+            pileOf[0] = 0;
+            sink.Division(pileOf.data(), m_n);
+        }
+    }
+
+  private:
+    int NonZero() const {
+        int count = 0;
+        for (int i = 1; i <= m_n; ++i)
+            count += m_filler.Weight(i) != 0 ? 1 : 0;
+        return count;
+    }
+
+    /// The remembered count's key: the items left and the opened piles' masses, sorted.
+    void MakeKey(int left, int opened) {
+        m_key.assign(m_sums.begin(), m_sums.begin() + opened);
+        std::sort(m_key.begin(), m_key.end());
+        m_key.push_back(left);
+    }
+
+    bool AtBalance() {
+        m_sorted = m_sums;
+        std::sort(m_sorted.begin(), m_sorted.end(), std::greater<int64_t>());
+        return m_sorted == m_balance;
+    }
+
+    /// Whether items 1..left can complete the piles; on yes, m_completions[left] holds how.
+    bool CanComplete(int left) {
+        std::vector<int>& completion = m_completions[static_cast<size_t>(left)];
+        return m_filler.Fill(ItemsUpTo(left), m_sums, m_exact, PileBinding::Sorted, &completion);
+    }
+
+    /// The groupings below this state: items 1..left to place, `opened` piles opened (digits
+    /// 0 .. opened-1, in m_sums by digit), `completion` a completion of it or null.
+    uint64_t CountFrom(int left, int opened, const std::vector<int>* completion) {
+        m_filler.Tick();
+        if (left == 0)
+            return AtBalance() ? 1 : 0;
+        MakeKey(left, opened);
+        if (const auto known = m_counts.find(m_key); known != m_counts.end())
+            return known->second;
+        if (completion == nullptr) {
+            if (!CanComplete(left)) {
+                MakeKey(left, opened);
+                Remember(0);
+                return 0;
+            }
+            completion = &m_completions[static_cast<size_t>(left)];
+        }
+        const int64_t weight = m_filler.Weight(left);
+        const int last = std::min(opened, m_piles - 1);
+        uint64_t total = 0;
+        for (int digit = 0; digit <= last; ++digit) {
+            const size_t d = static_cast<size_t>(digit);
+            // opened piles holding as much as an earlier one give its count again
+            int alike = 1;
+            bool counted = false;
+            for (int other = 0; other < digit && digit < opened; ++other)
+                counted = counted || m_sums[static_cast<size_t>(other)] == m_sums[d];
+            if (counted)
+                continue;
+            for (int other = digit + 1; other < opened && digit < opened; ++other)
+                alike += m_sums[static_cast<size_t>(other)] == m_sums[d] ? 1 : 0;
+            const bool planned = (*completion)[static_cast<size_t>(left)] == digit;
+            m_sums[d] += weight;
+            const uint64_t below =
+                CountFrom(left - 1, std::max(opened, digit + 1), planned ? completion : nullptr);
+            m_sums[d] -= weight;
+            total = AddCounts(total, MultiplyCount(below, static_cast<uint64_t>(alike)));
+        }
+        MakeKey(left, opened);
+        Remember(total);
+        return total;
+    }
+
+    void Remember(uint64_t count) {
+        const uint64_t bytes = m_key.size() * sizeof(int64_t) + 80;
+        if (m_countBytes + bytes > kWalkMemory)
+            return;  // the rest are counted again where met again
+        if (m_counts.emplace(m_key, count).second)
+            m_countBytes += bytes;
+    }
+
+    /// Lists the groupings below this state in walk order.
+    void ListFrom(int left, int opened, const std::vector<int>* completion) {
+        m_filler.Tick();
+        if (left == 0) {
+            if (opened == 1)
+                return;  // the all-zero counter, not in the walk: listed last as all ones
+            if (!AtBalance())
+                return;
+            m_pileOf.assign(static_cast<size_t>(m_n) + 1, 0);
+            for (int i = 1; i <= m_n; ++i)
+                m_pileOf[static_cast<size_t>(i)] =
+                    static_cast<int>(PileIndex(m_digits[static_cast<size_t>(i)], m_piles)) + 1;
+            m_sink->Division(m_pileOf.data(), m_n);
+            return;
+        }
+        MakeKey(left, opened);
+        if (const auto known = m_counts.find(m_key); known != m_counts.end()) {
+            if (known->second == 0)
+                return;
+        } else if (completion == nullptr) {
+            if (!CanComplete(left))
+                return;
+            completion = &m_completions[static_cast<size_t>(left)];
+        }
+        const int64_t weight = m_filler.Weight(left);
+        const int last = std::min(opened, m_piles - 1);
+        for (int digit = 0; digit <= last; ++digit) {
+            const size_t d = static_cast<size_t>(digit);
+            const bool planned =
+                completion != nullptr && (*completion)[static_cast<size_t>(left)] == digit;
+            m_digits[static_cast<size_t>(left)] = digit;
+            m_sums[d] += weight;
+            ListFrom(left - 1, std::max(opened, digit + 1), planned ? completion : nullptr);
+            m_sums[d] -= weight;
+        }
+    }
+
+    PileFiller::Search m_filler;
+    int m_n;
+    int m_piles;
+    PileBalance m_balance;
+    PileBounds m_exact;
+    std::vector<int> m_digits;    // [1..n]: the digits fixed so far
+    std::vector<int64_t> m_sums;  // by digit
+    std::vector<int64_t> m_sorted;
+    std::vector<std::vector<int>> m_completions;  // [left]: a completion found at that depth
+    std::vector<int64_t> m_key;
+    std::unordered_map<std::vector<int64_t>, uint64_t, KeyHash> m_counts;
+    uint64_t m_countBytes = 0;
+    std::vector<int> m_pileOf;
+    PilesSink* m_sink = nullptr;
+};
+
+BestGroupings::BestGroupings(const int32_t* weights, int n, int piles,
+                             const PilesOptions& options) {
+    m_status = CheckInput(weights, n, piles);
+    if (m_status != PilesStatus::Done)
+        return;
+    try {
+        m_walk = std::make_unique<Walk>(weights, n, piles, options);
+        std::vector<int> pileOf;
+        m_balance = LearnBestBalance(m_walk->Filler(), piles, &pileOf);
+        m_walk->Begin(m_balance);
+        if (n == 0)
+            return;  // the walk is empty
+        m_count = m_walk->Count();
+        m_countOverflows = m_count >= kCountLimit;
+        if (m_countOverflows)
+            m_count = kCountLimit;
+    } catch (const PilesStopped&) {
+        m_status = PilesStatus::Stopped;
+    }
+}
+
+BestGroupings::~BestGroupings() = default;
+
+PilesStatus BestGroupings::Emit(PilesSink& sink) {
+    if (m_status != PilesStatus::Done || m_count == 0)
+        return m_status;
+    try {
+        m_walk->List(sink);
+    } catch (const PilesStopped&) {
+        return PilesStatus::Stopped;
+    }
+    return PilesStatus::Done;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The parts of the K-pile engine behind piles.h: the filler's search, and the best balance.
+
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "search/piles.h"
+
+/// Thrown where a K-pile search sees the stop flag raised; the entry points turn it into
+/// PilesStatus::Stopped.
+struct PilesStopped {};
+
+/// A loop looks at the stop flag once per this many steps; no step takes more than a
+/// microsecond or so (the largest is a memo key of a few dozen words).
+constexpr uint64_t kPilesStopStride = uint64_t{1} << 12;
+
+class PileFiller::Search {
+  public:
+    Search(const int32_t* weights, int n, const PilesOptions& options);
+
+    /// PileFiller::CanFill, throwing PilesStopped.
+    bool Fill(const std::vector<int>& items, const std::vector<int64_t>& sums,
+              const PileBounds& bounds, PileBinding binding, std::vector<int>* pileOf);
+
+    /// The phase the stop flag's watch is told.
+    void SetPhase(PilesPhase phase) { m_phase = phase; }
+    /// Looks at the stop flag on the first of every kPilesStopStride calls.
+    void Tick() {
+        if (m_steps++ % kPilesStopStride == 0)
+            CheckStop();
+    }
+    void CheckStop() const;
+    int64_t Weight(int item) const { return m_weights[static_cast<size_t>(item)]; }
+    int Items() const { return m_n; }
+
+  private:
+    /// One pile still open at some depth: what it holds, where it must end, its caller's number.
+    struct Pile {
+        int64_t sum;
+        int64_t lower;
+        int64_t upper;
+        int label;
+    };
+    /// The state at one depth: items left (heaviest first) and the piles not yet completed. With
+    /// Sorted bounds a pile's own lower/upper are unused and `slots` holds the bounds of the
+    /// places left, heaviest place first.
+    struct Level {
+        std::vector<int> items;
+        int64_t rest = 0;  // the items' total
+        std::vector<Pile> piles;
+        std::vector<Pile> slots;
+        std::vector<char> taken;      // the subset being chosen for a pile, by position in items
+        std::vector<int64_t> suffix;  // suffix[i]: total of items[i..]
+    };
+    struct KeyHash {
+        size_t operator()(const std::vector<int64_t>& key) const;
+    };
+
+    bool Solve(size_t depth);
+    bool Plausible(Level& level);
+    bool Choose(size_t depth, size_t pile, size_t slot);
+    bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high);
+    bool Descend(size_t depth);
+    bool Matches(const Level& level);
+    void MakeKey(const Level& level);
+    void Remember();
+
+    std::vector<int64_t> m_weights;  // [0..n], [0] unused
+    int m_n = 0;
+    const StopFlag* m_stop = nullptr;
+    std::function<void(PilesPhase)> m_watch;
+    PilesPhase m_phase = PilesPhase::Balance;
+    uint64_t m_steps = 0;
+    PileBinding m_binding = PileBinding::Numbered;
+    std::vector<Level> m_levels;
+    // the current pairing of a pile and a place at each depth
+    std::vector<size_t> m_pileAt;
+    std::vector<size_t> m_slotAt;
+    std::vector<int>* m_witness = nullptr;
+    std::vector<int64_t> m_key;
+    std::vector<int64_t> m_scratch;
+    std::vector<std::pair<int64_t, int64_t>> m_pairs;
+    std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;
+    uint64_t m_failedBytes = 0;
+};
+
+/// The best balance of the items over `piles` piles (none negative), learned key by key; also
+/// one division at it, (*pileOf)[1..n] in 0 .. piles-1. Throws PilesStopped.
+PileBalance LearnBestBalance(PileFiller::Search& filler, int piles, std::vector<int>* pileOf);
+
+/// The heaviest-first masses of the division pileOf[1..n] (piles numbered 0 .. piles-1).
+PileBalance BalanceOf(const PileFiller::Search& filler, int piles, const std::vector<int>& pileOf);

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/piles.h"
+#include "tests/support/literal_piles.h"
+
+namespace {
+
+/// weights[1..n] with [0] unused, as the engine takes them.
+std::vector<int32_t> OneBased(const std::vector<int32_t>& masses) {
+    std::vector<int32_t> weights{0};
+    weights.insert(weights.end(), masses.begin(), masses.end());
+    return weights;
+}
+
+std::vector<int32_t> Random(std::mt19937& random, int n, int32_t least, int32_t most) {
+    std::vector<int32_t> masses;
+    for (int i = 0; i < n; ++i)
+        masses.push_back(least + static_cast<int32_t>(random() % (most - least + 1)));
+    return masses;
+}
+
+/// Task-scale masses: 1 to 900 kg with three decimals, in scaled units.
+std::vector<int32_t> TaskScale(std::mt19937& random, int n) {
+    std::vector<int32_t> masses = Random(random, n, 1000, 900000);
+    for (int32_t& m : masses)
+        m *= 10;
+    return masses;
+}
+
+std::vector<int64_t> MassesOf(const std::vector<int32_t>& weights, const std::vector<int>& pileOf,
+                              int piles) {
+    std::vector<int64_t> masses(static_cast<size_t>(piles), 0);
+    for (size_t i = 1; i < weights.size(); ++i)
+        masses[static_cast<size_t>(pileOf[i] - 1)] += weights[i];
+    std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+    return masses;
+}
+
+struct Recorder : PilesSink {
+    void Division(const int* pileOf, int n) override {
+        divisions.emplace_back(pileOf, pileOf + n + 1);
+    }
+    std::vector<std::vector<int>> divisions;
+};
+
+struct Case {
+    std::string name;
+    std::vector<int32_t> masses;
+    int piles;
+};
+
+std::vector<Case> OracleCases() {
+    std::vector<Case> cases = {
+        {"empty", {}, 3},
+        {"one item", {5}, 3},
+        {"two items, four piles", {3, 4}, 4},
+        {"three items, four piles", {5, 5, 2}, 4},
+        {"all zero", {0, 0, 0, 0, 0}, 3},
+        {"one non-zero among zeros", {0, 7, 0, 0}, 3},
+        {"zeros among masses", {0, 4, 0, 3, 3, 2, 0, 1}, 3},
+        {"equal", {6, 6, 6, 6, 6, 6, 6}, 3},
+        {"equal, four piles", {9, 9, 9, 9, 9, 9}, 4},
+        {"dominant", {100, 1, 2, 3, 4, 5}, 3},
+        {"dominant, four piles", {3, 50, 4, 4, 2, 1, 6}, 4},
+        {"two heavy", {40, 2, 38, 1, 3, 2, 2, 1}, 4},
+        {"one to nine", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 3},
+        {"steps of three", {3, 6, 9, 12, 15, 18, 21, 24}, 4},
+    };
+    std::mt19937 random(4711);
+    for (int round = 0; round < 4; ++round) {
+        cases.push_back({"small masses " + std::to_string(round), Random(random, 11, 1, 6), 3});
+        cases.push_back({"task scale " + std::to_string(round), TaskScale(random, 12), 3});
+        cases.push_back(
+            {"small masses, four " + std::to_string(round), Random(random, 9, 1, 5), 4});
+        cases.push_back({"task scale, four " + std::to_string(round), TaskScale(random, 10), 4});
+    }
+    cases.push_back({"task scale, twelve into four", TaskScale(random, 12), 4});
+    cases.push_back({"wide and narrow", {900, 1, 850, 2, 3, 875, 4, 5, 910, 1, 2}, 3});
+    return cases;
+}
+
+// Against the walk over every division: the balance, the first division, and every grouping in
+// order with their count.
+TEST(Piles, AgreeWithTheWalkOverEveryDivision) {
+    for (const Case& c : OracleCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> weights = OneBased(c.masses);
+        const int n = static_cast<int>(c.masses.size());
+        const LiteralPilesResult walk = LiteralPilesWalk(weights.data(), n, c.piles);
+
+        const PilesDivision first = FindFirstBestPiles(weights.data(), n, c.piles);
+        ASSERT_EQ(first.status, PilesStatus::Done);
+        EXPECT_EQ(first.balance, walk.balance);
+        if (n > 0) {
+            EXPECT_EQ(first.pileOf, walk.first);
+        }
+
+        BestGroupings all(weights.data(), n, c.piles);
+        ASSERT_EQ(all.Status(), PilesStatus::Done);
+        EXPECT_EQ(all.Balance(), walk.balance);
+        EXPECT_EQ(all.Count(), walk.groupings.size());
+        EXPECT_FALSE(all.CountOverflows());
+        Recorder sink;
+        EXPECT_EQ(all.Emit(sink), PilesStatus::Done);
+        EXPECT_EQ(sink.divisions, walk.groupings);
+    }
+}
+
+// The order of the aim itself: heaviest lightest first, then lightest heaviest, inward.
+TEST(Piles, CompareBalanceGoesFromTheOutsideIn) {
+    struct Pair {
+        PileBalance better;
+        PileBalance worse;
+    };
+    const Pair pairs[] = {
+        {{10, 10, 10}, {11, 10, 9}},
+        {{11, 10, 9}, {11, 11, 8}},         // same heaviest: the lightest decides
+        {{12, 10, 10, 8}, {12, 11, 9, 8}},  // then the second heaviest
+        {{12, 11, 10, 9, 8}, {12, 11, 11, 8, 8}},
+        {{12, 12, 9, 9, 8}, {12, 11, 10, 10, 7}},  // the lightest before the second heaviest
+    };
+    for (const Pair& p : pairs) {
+        EXPECT_LT(CompareBalance(p.better, p.worse), 0);
+        EXPECT_GT(CompareBalance(p.worse, p.better), 0);
+        EXPECT_EQ(CompareBalance(p.better, p.better), 0);
+        EXPECT_LT(BalanceKeys(p.better), BalanceKeys(p.worse));
+    }
+}
+
+/// The best balance of three piles by a plain programme over the reachable pairs of the first
+/// two piles' masses: a bit per pair (s1, s2), one pass per item.
+PileBalance ThreePilesByPairs(const std::vector<int32_t>& masses) {
+    int64_t total = 0;
+    for (const int32_t m : masses)
+        total += m;
+    const size_t side = static_cast<size_t>(total) + 1;
+    const size_t words = side / 64 + 1;
+    std::vector<uint64_t> reach(side * words, 0);  // row s1, bit s2
+    reach[0] = 1;
+    for (const int32_t m : masses) {
+        const size_t w = static_cast<size_t>(m);
+        for (size_t s1 = side; s1-- > 0;) {
+            uint64_t* row = &reach[s1 * words];
+            // into the second pile: shift the row by w bits (from the row as it was)
+            for (size_t word = words; word-- > 0;) {
+                const size_t from = word * 64;
+                uint64_t moved = 0;
+                for (size_t bit = 0; bit < 64; ++bit) {
+                    const size_t s2 = from + bit;
+                    if (s2 >= w && s2 < side) {
+                        const size_t source = s2 - w;
+                        moved |= ((row[source / 64] >> (source % 64)) & 1) << bit;
+                    }
+                }
+                row[word] |= moved;
+            }
+            // into the first pile
+            if (s1 >= w)
+                for (size_t word = 0; word < words; ++word)
+                    row[word] |= reach[(s1 - w) * words + word];
+        }
+    }
+    std::vector<int64_t> bestKeys;
+    PileBalance best;
+    for (size_t s1 = 0; s1 < side; ++s1)
+        for (size_t s2 = 0; s1 + s2 < side; ++s2)
+            if ((reach[s1 * words + s2 / 64] >> (s2 % 64)) & 1) {
+                PileBalance masses3 = {static_cast<int64_t>(s1), static_cast<int64_t>(s2),
+                                       total - static_cast<int64_t>(s1 + s2)};
+                const std::vector<int64_t> keys = BalanceKeys(masses3);
+                if (bestKeys.empty() || keys < bestKeys) {
+                    bestKeys = keys;
+                    std::sort(masses3.begin(), masses3.end(), std::greater<int64_t>());
+                    best = masses3;
+                }
+            }
+    return best;
+}
+
+// Sets too large for the walk: the balance against the reachable pairs, and the first division
+// reaching it.
+TEST(Piles, ThreePilesMatchTheReachablePairs) {
+    std::mt19937 random(2718);
+    struct Size {
+        int n;
+        int32_t most;
+    };
+    const Size sizes[] = {{20, 60}, {24, 9}, {30, 40}, {34, 25}, {40, 30}, {22, 200}};
+    for (const Size& size : sizes)
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<int32_t> masses = Random(random, size.n, 1, size.most);
+            SCOPED_TRACE(testing::Message() << size.n << " items up to " << size.most);
+            const std::vector<int32_t> weights = OneBased(masses);
+            const PilesDivision found = FindFirstBestPiles(weights.data(), size.n, 3);
+            ASSERT_EQ(found.status, PilesStatus::Done);
+            EXPECT_EQ(found.balance, ThreePilesByPairs(masses));
+            EXPECT_EQ(MassesOf(weights, found.pileOf, 3), found.balance);
+        }
+}
+
+// The decision routine with bounds of its own per pile, against every division of small sets:
+// its answer, and the division it gives on yes.
+TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
+    std::mt19937 random(1618);
+    for (int round = 0; round < 60; ++round) {
+        const int piles = 3 + round % 2;
+        const int n = 5 + round % 4;
+        const std::vector<int32_t> masses = Random(random, n, round % 3 == 0 ? 0 : 1, 12);
+        const std::vector<int32_t> weights = OneBased(masses);
+        int64_t total = 0;
+        for (const int32_t m : masses)
+            total += m;
+        std::vector<int64_t> sums(static_cast<size_t>(piles), 0);
+        sums[0] = static_cast<int64_t>(random() % 4);  // piles that already hold something
+        PileBounds bounds;
+        for (int j = 0; j < piles; ++j) {
+            const int64_t centre =
+                (total + sums[0]) / piles + static_cast<int64_t>(random() % 7) - 3;
+            bounds.lower.push_back(centre - static_cast<int64_t>(random() % 4));
+            bounds.upper.push_back(centre + static_cast<int64_t>(random() % 4));
+        }
+        std::vector<int> items;
+        for (int i = 1; i <= n; ++i)
+            items.push_back(i);
+        for (const PileBinding binding : {PileBinding::Numbered, PileBinding::Sorted}) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << " binding " << static_cast<int>(binding));
+            PileBounds asked = bounds;
+            if (binding == PileBinding::Sorted) {
+                std::sort(asked.lower.begin(), asked.lower.end(), std::greater<int64_t>());
+                std::sort(asked.upper.begin(), asked.upper.end(), std::greater<int64_t>());
+            }
+            const auto within = [&](std::vector<int64_t> end) {
+                if (binding == PileBinding::Sorted)
+                    std::sort(end.begin(), end.end(), std::greater<int64_t>());
+                for (size_t j = 0; j < end.size(); ++j)
+                    if (end[j] < asked.lower[j] || end[j] > asked.upper[j])
+                        return false;
+                return true;
+            };
+            bool any = false;
+            std::vector<int> digits(static_cast<size_t>(n), 0);
+            for (bool more = true; more && !any;) {
+                std::vector<int64_t> end = sums;
+                for (int i = 0; i < n; ++i)
+                    end[static_cast<size_t>(digits[static_cast<size_t>(i)])] +=
+                        masses[static_cast<size_t>(i)];
+                any = within(end);
+                more = false;
+                for (int i = 0; i < n && !more; ++i) {
+                    int& d = digits[static_cast<size_t>(i)];
+                    d = (d + 1) % piles;
+                    more = d != 0;
+                }
+            }
+            PileFiller filler(weights.data(), n);
+            std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
+            const FillAnswer answer = filler.CanFill(items, sums, asked, binding, &pileOf);
+            ASSERT_EQ(answer, any ? FillAnswer::Yes : FillAnswer::No);
+            if (any) {
+                std::vector<int64_t> end = sums;
+                for (int i = 1; i <= n; ++i) {
+                    ASSERT_GE(pileOf[static_cast<size_t>(i)], 0);
+                    ASSERT_LT(pileOf[static_cast<size_t>(i)], piles);
+                    end[static_cast<size_t>(pileOf[static_cast<size_t>(i)])] +=
+                        weights[static_cast<size_t>(i)];
+                }
+                EXPECT_TRUE(within(end));
+            }
+        }
+    }
+}
+
+TEST(Piles, RefusesWhatItDoesNotTake) {
+    const std::vector<int32_t> negative = OneBased({4, -1, 3});
+    EXPECT_EQ(FindFirstBestPiles(negative.data(), 3, 3).status, PilesStatus::NegativeMass);
+    EXPECT_EQ(BestGroupings(negative.data(), 3, 3).Status(), PilesStatus::NegativeMass);
+    const std::vector<int32_t> many(static_cast<size_t>(kEngineMaxItems) + 2, 10);
+    EXPECT_EQ(FindFirstBestPiles(many.data(), kEngineMaxItems + 1, 3).status,
+              PilesStatus::TooLarge);
+    const std::vector<int32_t> few = OneBased({4, 5, 6});
+    EXPECT_EQ(FindFirstBestPiles(few.data(), 3, 1).status, PilesStatus::TooLarge);
+    EXPECT_EQ(FindFirstBestPiles(few.data(), 3, kMostPiles + 1).status, PilesStatus::TooLarge);
+    EXPECT_EQ(FindFirstBestPiles(few.data(), 3, kMostPiles).status, PilesStatus::Done);
+}
+
+// Far beyond 2^63 groupings: 90 zero masses into five piles.
+TEST(Piles, ACountBeyondTheLimitSaysSo) {
+    const std::vector<int32_t> zeros(91, 0);
+    BestGroupings all(zeros.data(), 90, 5);
+    ASSERT_EQ(all.Status(), PilesStatus::Done);
+    EXPECT_TRUE(all.CountOverflows());
+    // 20 zeros: the groupings into at most three blocks, S(20,1) + S(20,2) + S(20,3)
+    BestGroupings fewer(zeros.data(), 20, 3);
+    EXPECT_FALSE(fewer.CountOverflows());
+    EXPECT_EQ(fewer.Count(), 1u + 524287u + 580606446u);
+}
+
+// Each phase looks at the stop flag, and a stop raised in the middle of any of them ends the
+// search as Stopped.
+TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
+    std::mt19937 random(99);
+    const std::vector<int32_t> masses = Random(random, 18, 1, 9);
+    const std::vector<int32_t> weights = OneBased(masses);
+    const auto run = [&](bool listAll, const PilesOptions& options) {
+        if (!listAll)
+            return FindFirstBestPiles(weights.data(), 18, 4, options).status;
+        BestGroupings all(weights.data(), 18, 4, options);
+        if (all.Status() != PilesStatus::Done)
+            return all.Status();
+        Recorder sink;
+        return all.Emit(sink);
+    };
+    for (const bool listAll : {false, true}) {
+        SCOPED_TRACE(listAll ? "all" : "first");
+        std::map<PilesPhase, int> looks;
+        PilesOptions watched;
+        watched.watch = [&](PilesPhase phase) { ++looks[phase]; };
+        ASSERT_EQ(run(listAll, watched), PilesStatus::Done);
+        std::set<PilesPhase> seen;
+        for (const auto& look : looks)
+            seen.insert(look.first);
+        const std::set<PilesPhase> expected =
+            listAll ? std::set<PilesPhase>{PilesPhase::Balance, PilesPhase::Counting,
+                                           PilesPhase::Listing}
+                    : std::set<PilesPhase>{PilesPhase::Balance, PilesPhase::FirstDivision};
+        EXPECT_EQ(seen, expected);
+        for (const auto& [phase, count] : looks) {
+            SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(phase));
+            StopFlag stop{false};
+            int looked = 0;
+            PilesOptions stopping;
+            stopping.stop = &stop;
+            stopping.watch = [&, phase = phase, count = count](PilesPhase now) {
+                if (now == phase && ++looked == (count + 1) / 2)
+                    stop.store(true);
+            };
+            EXPECT_EQ(run(listAll, stopping), PilesStatus::Stopped);
+        }
+    }
+}
+
+// A stop from another thread while 100 task-scale items are divided into six piles: the search
+// waits at its first look until the other thread has raised the flag.
+TEST(Piles, AStopFromAnotherThreadEndsALargeSearch) {
+    std::mt19937 random(31337);
+    const std::vector<int32_t> weights = OneBased(TaskScale(random, 100));
+    for (const bool listAll : {false, true}) {
+        StopFlag stop{false};
+        std::atomic<bool> looking{false};
+        PilesOptions options;
+        options.stop = &stop;
+        options.watch = [&](PilesPhase) {
+            if (looking.exchange(true))
+                return;
+            while (!stop.load())
+                std::this_thread::yield();
+        };
+        std::thread stopper([&] {
+            while (!looking.load())
+                std::this_thread::yield();
+            stop.store(true);
+        });
+        PilesStatus status;
+        if (listAll) {
+            status = BestGroupings(weights.data(), 100, 6, options).Status();
+        } else {
+            status = FindFirstBestPiles(weights.data(), 100, 6, options).status;
+        }
+        stopper.join();
+        EXPECT_EQ(status, PilesStatus::Stopped);
+    }
+}
+
+}  // namespace
