@@ -46,6 +46,12 @@ namespace {
 /// The bytes one remembered state takes beyond its words: the node, the vector, the bucket.
 constexpr uint64_t kEntryOverhead = 64;
 
+/// Subsets for a pile are met in the middle when the items besides the heaviest are at least
+/// this many (fewer are walked one by one)...
+constexpr size_t kMeetFrom = 10;
+/// ... and at most this many: halves of 2^18 subsets, 4 MB each.
+constexpr size_t kMeetUpTo = 36;
+
 }  // namespace
 
 PileFiller::PileFiller(const int32_t* weights, int n, const PilesOptions& options)
@@ -109,6 +115,7 @@ bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<i
     }
     std::stable_sort(top.items.begin(), top.items.end(),
                      [this](int a, int b) { return Weight(a) > Weight(b); });
+    top.halvesMade = false;
     top.piles.clear();
     top.slots.clear();
     for (size_t j = 0; j < piles; ++j) {
@@ -298,10 +305,80 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s) {
         std::fill(level.taken.begin(), level.taken.end(), 1);
         return Descend(depth);
     }
+    if (count - 1 >= kMeetFrom && count - 1 <= kMeetUpTo)
+        return Meet(depth, low - heaviest, high - heaviest);
     level.suffix.assign(count + 1, 0);
     for (size_t i = count; i-- > 0;)
         level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
     return Enumerate(depth, 1, heaviest, low, high);
+}
+
+void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
+                                  std::vector<Subset>* out) {
+    // One item at a time, each merged in: the totals stay ascending. An item of the weight of
+    // the one before joins only subsets holding that one (a prefix of each run).
+    out->assign(1, {0, 0});
+    for (size_t pos = from; pos < to; ++pos) {
+        const int64_t weight = Weight(level.items[pos]);
+        const uint64_t bit = uint64_t{1} << (pos - from);
+        const bool follows = pos > from && Weight(level.items[pos - 1]) == weight;
+        const uint64_t before = bit >> 1;
+        m_merged.clear();
+        size_t kept = 0;
+        for (const Subset& grown : *out) {
+            if (grown.sum + weight > cap)
+                break;
+            if (follows && (grown.mask & before) == 0)
+                continue;
+            const Subset with{grown.sum + weight, grown.mask | bit};
+            while (kept < out->size() && (*out)[kept].sum <= with.sum)
+                m_merged.push_back((*out)[kept++]);
+            m_merged.push_back(with);
+        }
+        m_merged.insert(m_merged.end(), out->begin() + static_cast<std::ptrdiff_t>(kept),
+                        out->end());
+        out->swap(m_merged);
+        Tick(out->size() / 16 + 1);
+    }
+}
+
+/// Every subset of items[1..] with a total in [low, high], with items[0], handed to Descend:
+/// the halves' totals are listed once a level, and for each total of the heavier half the
+/// lighter half's totals that complete it are found by bisection.
+bool PileFiller::Search::Meet(size_t depth, int64_t low, int64_t high) {
+    Level& level = m_levels[depth];
+    const size_t count = level.items.size();
+    if (!level.halvesMade) {
+        level.split = 1 + (count - 1) / 2;
+        // every pairing of this level keeps its total below the highest upper bound
+        int64_t cap = 0;
+        for (const Pile& pile : level.piles)
+            for (const Pile& place : m_binding == PileBinding::Numbered ? level.piles : level.slots)
+                cap = std::max(cap, place.upper - pile.sum);
+        cap -= Weight(level.items[0]);
+        MakeHalf(level, 1, level.split, cap, &level.heavier);
+        MakeHalf(level, level.split, count, cap, &level.lighter);
+        level.halvesMade = true;
+    }
+    const std::vector<Subset>& lighter = level.lighter;
+    for (const Subset& a : level.heavier) {
+        if (a.sum > high)
+            break;
+        Tick();
+        auto b = std::lower_bound(lighter.begin(), lighter.end(), low - a.sum,
+                                  [](const Subset& s, int64_t v) { return s.sum < v; });
+        for (; b != lighter.end() && a.sum + b->sum <= high; ++b) {
+            Tick();
+            std::fill(level.taken.begin() + 1, level.taken.end(), 0);
+            for (size_t pos = 1; pos < level.split; ++pos)
+                level.taken[pos] = static_cast<char>((a.mask >> (pos - 1)) & 1);
+            for (size_t pos = level.split; pos < count; ++pos)
+                level.taken[pos] = static_cast<char>((b->mask >> (pos - level.split)) & 1);
+            if (Descend(depth))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low,
@@ -340,6 +417,7 @@ bool PileFiller::Search::Descend(size_t depth) {
             next.items.push_back(level.items[i]);
             next.rest += Weight(level.items[i]);
         }
+    next.halvesMade = false;
     next.piles.clear();
     for (size_t q = 0; q < level.piles.size(); ++q)
         if (q != p)

@@ -27,10 +27,14 @@ class PileFiller::Search {
 
     /// The phase the stop flag's watch is told.
     void SetPhase(PilesPhase phase) { m_phase = phase; }
-    /// Looks at the stop flag on the first of every kPilesStopStride calls.
-    void Tick() {
-        if (m_steps++ % kPilesStopStride == 0)
+    /// Counts `steps` of work and looks at the stop flag once per kPilesStopStride of them
+    /// (and at the first).
+    void Tick(uint64_t steps = 1) {
+        m_steps += steps;
+        if (m_steps >= m_nextLook) {
+            m_nextLook = m_steps + kPilesStopStride;
             CheckStop();
+        }
     }
     void CheckStop() const;
     int64_t Weight(int item) const { return m_weights[static_cast<size_t>(item)]; }
@@ -47,6 +51,12 @@ class PileFiller::Search {
     /// The state at one depth: items left (heaviest first) and the piles not yet completed. With
     /// Sorted bounds a pile's own lower/upper are unused and `slots` holds the bounds of the
     /// places left, heaviest place first.
+    /// A subset of one half of a level's items: its total and its positions, bit j for the
+    /// half's j-th item.
+    struct Subset {
+        int64_t sum;
+        uint64_t mask;
+    };
     struct Level {
         std::vector<int> items;
         int64_t rest = 0;  // the items' total
@@ -54,6 +64,12 @@ class PileFiller::Search {
         std::vector<Pile> slots;
         std::vector<char> taken;      // the subset being chosen for a pile, by position in items
         std::vector<int64_t> suffix;  // suffix[i]: total of items[i..]
+        // The halves' subset totals for the meet in the middle, ascending, made once a level:
+        // items[1, split) and items[split, count).
+        bool halvesMade = false;
+        size_t split = 0;
+        std::vector<Subset> heavier;
+        std::vector<Subset> lighter;
     };
     struct KeyHash {
         size_t operator()(const std::vector<int64_t>& key) const;
@@ -64,6 +80,9 @@ class PileFiller::Search {
     bool Choose(size_t depth, size_t pile, size_t slot);
     bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high);
     bool Descend(size_t depth);
+    bool Meet(size_t depth, int64_t low, int64_t high);
+    void MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
+                  std::vector<Subset>* out);
     bool Matches(const Level& level);
     void MakeKey(const Level& level);
     void Remember();
@@ -74,6 +93,7 @@ class PileFiller::Search {
     std::function<void(PilesPhase)> m_watch;
     PilesPhase m_phase = PilesPhase::Balance;
     uint64_t m_steps = 0;
+    uint64_t m_nextLook = 0;
     PileBinding m_binding = PileBinding::Numbered;
     std::vector<Level> m_levels;
     // the current pairing of a pile and a place at each depth
@@ -83,6 +103,7 @@ class PileFiller::Search {
     std::vector<int64_t> m_key;
     std::vector<int64_t> m_scratch;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
+    std::vector<Subset> m_merged;
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;
     uint64_t m_failedBytes = 0;
 };
