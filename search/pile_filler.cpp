@@ -49,7 +49,7 @@ constexpr uint64_t kEntryOverhead = 64;
 /// Subsets for a pile are met in the middle when the items besides the heaviest are at least
 /// this many (fewer are walked one by one)...
 constexpr size_t kMeetFrom = 10;
-/// ... and at most this many: halves of 2^18 subsets, 4 MB each.
+/// ... and at most this many: halves of 2^18 subsets at most, 4 MB each.
 constexpr size_t kMeetUpTo = 36;
 
 }  // namespace
@@ -71,7 +71,7 @@ FillAnswer PileFiller::CanFill(const std::vector<int>& items, const std::vector<
 }
 
 PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& options)
-    : m_n(n), m_stop(options.stop), m_watch(options.watch) {
+    : m_n(n), m_stop(options.stop), m_watch(options.watch), m_method(options.method) {
     m_weights.assign(static_cast<size_t>(n) + 1, 0);
     for (int i = 1; i <= n; ++i)
         m_weights[static_cast<size_t>(i)] = weights[i];
@@ -106,7 +106,7 @@ bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<i
     top.items.clear();
     top.rest = 0;
     for (const int item : items) {
-        if (Weight(item) > 0) {
+        if (Weight(item) > 0 || m_collect != nullptr) {
             top.items.push_back(item);
             top.rest += Weight(item);
         } else if (pileOf != nullptr) {
@@ -124,6 +124,22 @@ bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<i
             top.slots.push_back({0, bounds.lower[j], bounds.upper[j], static_cast<int>(j)});
     }
     return Solve(0);
+}
+
+bool PileFiller::Search::Collect(const std::vector<int>& items, const PileBounds& exact,
+                                 uint64_t cap,
+                                 const std::function<void(const std::vector<int>&)>& each) {
+    m_collect = &each;
+    m_collectCap = cap;
+    m_collected = 0;
+    m_current.assign(m_weights.size(), 0);
+    struct Done {
+        Search* search;
+        ~Done() { search->m_collect = nullptr; }
+    } done{this};
+    const std::vector<int64_t> empty(exact.lower.size(), 0);
+    Fill(items, empty, exact, PileBinding::Sorted, nullptr);
+    return m_collected <= cap;
 }
 
 bool PileFiller::Search::Matches(const Level& level) {
@@ -218,8 +234,17 @@ void PileFiller::Search::Remember() {
 bool PileFiller::Search::Solve(size_t depth) {
     Level& level = m_levels[depth];
     Tick();
-    if (level.items.empty())
-        return Matches(level);
+    if (level.items.empty()) {
+        if (!Matches(level))
+            return false;
+        if (m_collect == nullptr)
+            return true;
+        // every division is handed over; the search goes on unless there are too many
+        if (++m_collected > m_collectCap)
+            return true;
+        (*m_collect)(m_current);
+        return false;
+    }
     if (!Plausible(level))
         return false;
     MakeKey(level);
@@ -227,6 +252,7 @@ bool PileFiller::Search::Solve(size_t depth) {
         return false;
     const int64_t heaviest = Weight(level.items.front());
     const size_t piles = level.piles.size();
+    const uint64_t collectedBefore = m_collected;
     for (size_t p = 0; p < piles; ++p) {
         const Pile& pile = level.piles[p];
         bool seen = false;
@@ -253,8 +279,10 @@ bool PileFiller::Search::Solve(size_t depth) {
                 return true;
         }
     }
-    MakeKey(level);  // the deeper questions used the key's room
-    Remember();
+    if (m_collected == collectedBefore) {
+        MakeKey(level);  // the deeper questions used the key's room
+        Remember();
+    }
     return false;
 }
 
@@ -321,7 +349,8 @@ void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, in
     for (size_t pos = from; pos < to; ++pos) {
         const int64_t weight = Weight(level.items[pos]);
         const uint64_t bit = uint64_t{1} << (pos - from);
-        const bool follows = pos > from && Weight(level.items[pos - 1]) == weight;
+        const bool follows =
+            m_collect == nullptr && pos > from && Weight(level.items[pos - 1]) == weight;
         const uint64_t before = bit >> 1;
         m_merged.clear();
         size_t kept = 0;
@@ -400,7 +429,7 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     }
     // Left out: so are the later items of the same weight (a prefix of each run is taken).
     size_t next = pos + 1;
-    while (next < count && Weight(level.items[next]) == weight)
+    while (m_collect == nullptr && next < count && Weight(level.items[next]) == weight)
         ++next;
     return Enumerate(depth, next, sum, low, high);
 }
@@ -418,6 +447,10 @@ bool PileFiller::Search::Descend(size_t depth) {
             next.rest += Weight(level.items[i]);
         }
     next.halvesMade = false;
+    if (m_collect != nullptr)
+        for (size_t i = 0; i < level.items.size(); ++i)
+            if (level.taken[i] != 0)
+                m_current[static_cast<size_t>(level.items[i])] = level.piles[p].label;
     next.piles.clear();
     for (size_t q = 0; q < level.piles.size(); ++q)
         if (q != p)

@@ -8,6 +8,11 @@
 // question, and neither does any digit whose pile holds what the completion's pile holds (the
 // two piles' futures can be swapped). A pile that holds what a refused pile holds is refused too.
 //
+// Few groupings. Where the best groupings are few (high-precision masses, the hard sets), one
+// search at the balance gathers them all (the filler with exact bounds, each grouping once) and
+// they are ordered by their first divisions; the first of them is the first division. Beyond
+// kFewGroupings the gathering stops and the walks below answer.
+//
 // Groupings. A grouping's first division in the walk names its piles by the highest item in each:
 // the pile of item n is digit 0, the next pile met going down is digit 1, and so on; so its digits
 // read downwards never exceed one more than the greatest before them. The walk over such digit
@@ -34,6 +39,11 @@
 #include "search/piles_methods.h"
 
 namespace {
+
+/// The most best groupings gathered in one search and ordered afterwards (100 KB of digits at
+/// 100 items). Beyond, the walk finds them in order instead: gathering many costs more than
+/// walking to the first.
+constexpr uint64_t kFewGroupings = 256;
 
 /// The memory the remembered counts may take.
 constexpr uint64_t kWalkMemory = uint64_t{64} << 20;
@@ -135,6 +145,55 @@ void FixFirstDivision(PileFiller::Search& filler, int piles, const PileBalance& 
         completion[static_cast<size_t>(i)] += 1;
 }
 
+/// Digits [1..n] of the first division of a grouping in the walk, the grouping given as piles
+/// 0 .. K-1 by item: piles are named 0, 1, ... as met from item n down.
+std::vector<int> FirstOfGrouping(const std::vector<int>& pileOf, int piles) {
+    std::vector<int> digitOf(static_cast<size_t>(piles), -1);
+    std::vector<int> digits(pileOf.size(), 0);
+    int named = 0;
+    for (size_t i = pileOf.size(); i-- > 1;) {
+        int& digit = digitOf[static_cast<size_t>(pileOf[i])];
+        if (digit < 0)
+            digit = named++;
+        digits[i] = digit;
+    }
+    return digits;
+}
+
+/// Whether digits a come before digits b in the walk: the highest item decides first.
+bool BeforeInWalk(const std::vector<int>& a, const std::vector<int>& b) {
+    return std::lexicographical_compare(a.rbegin(), a.rend() - 1, b.rbegin(), b.rend() - 1);
+}
+
+/// Piles 1..K of digits [1..n].
+std::vector<int> PilesOfDigits(const std::vector<int>& digits, int piles) {
+    std::vector<int> pileOf(digits.size(), 0);
+    for (size_t i = 1; i < digits.size(); ++i)
+        pileOf[i] = static_cast<int>(PileIndex(digits[i], piles)) + 1;
+    return pileOf;
+}
+
+/// Every best grouping by one search at the balance, as digits in walk order, when there are
+/// at most kFewGroupings of them (at least two items weigh more than zero, so the walk's
+/// missing all-zero counter is not among them); false otherwise.
+bool GatherFewGroupings(PileFiller::Search& filler, int piles, const PileBalance& balance,
+                        std::vector<std::vector<int>>* groupings) {
+    groupings->clear();
+    if (filler.Method() == PilesMethod::Walk)
+        return false;
+    const bool few = filler.Collect(ItemsUpTo(filler.Items()), {balance, balance}, kFewGroupings,
+                                    [&](const std::vector<int>& pileOf) {
+                                        groupings->push_back(FirstOfGrouping(pileOf, piles));
+                                    });
+    if (!few) {
+        groupings->clear();
+        groupings->shrink_to_fit();
+        return false;
+    }
+    std::sort(groupings->begin(), groupings->end(), BeforeInWalk);
+    return true;
+}
+
 /// Counter 1: item 1 in pile 1, the others in pile K.
 std::vector<int> CounterOne(int n, int piles) {
     std::vector<int> pileOf(static_cast<size_t>(n) + 1, piles);
@@ -172,6 +231,12 @@ PilesDivision FindFirstBestPiles(const int32_t* weights, int n, int piles,
             result.pileOf = CounterOne(n, piles);  // every division is best
             return result;
         }
+        filler.SetPhase(PilesPhase::FirstDivision);
+        std::vector<std::vector<int>> groupings;
+        if (GatherFewGroupings(filler, piles, result.balance, &groupings)) {
+            result.pileOf = PilesOfDigits(groupings.front(), piles);
+            return result;
+        }
         FixFirstDivision(filler, piles, result.balance, &pileOf);
         result.pileOf = std::move(pileOf);
         result.pileOf[0] = 0;
@@ -201,11 +266,22 @@ class BestGroupings::Walk {
 
     uint64_t Count() {
         m_filler.SetPhase(PilesPhase::Counting);
+        if (NonZero() >= 2 && GatherFewGroupings(m_filler, m_piles, m_balance, &m_few)) {
+            m_gathered = true;
+            return m_few.size();
+        }
         return CountFrom(m_n, 0, nullptr);
     }
 
     void List(PilesSink& sink) {
         m_filler.SetPhase(PilesPhase::Listing);
+        if (m_gathered) {
+            for (const std::vector<int>& digits : m_few) {
+                m_filler.CheckStop();
+                sink.Division(PilesOfDigits(digits, m_piles).data(), m_n);
+            }
+            return;
+        }
         m_sink = &sink;
         ListFrom(m_n, 0, nullptr);
         if (m_n >= 1 && NonZero() <= 1) {  // every item in one pile: all ones, last
@@ -331,6 +407,8 @@ class BestGroupings::Walk {
     }
 
     PileFiller::Search m_filler;
+    bool m_gathered = false;              // the groupings are few, gathered in m_few
+    std::vector<std::vector<int>> m_few;  // their digits, in walk order
     int m_n;
     int m_piles;
     PileBalance m_balance;

@@ -58,7 +58,13 @@ enum class PilesPhase {
     Listing,        // handing the best groupings to a sink
 };
 
+/// How the first division and the groupings are found once the balance is known. Automatic
+/// gathers every best grouping in one search at the balance when they are few, and orders them;
+/// with many it walks item by item (Walk), which tests force to compare the two.
+enum class PilesMethod { Automatic, Walk };
+
 struct PilesOptions {
+    PilesMethod method = PilesMethod::Automatic;
     /// Looked at at least every few thousand steps of every phase, well within 50 ms.
     const StopFlag* stop = nullptr;
     /// Called on the searching thread each time the search looks at the flag, with its phase.

@@ -3,6 +3,7 @@
 // The parts of the K-pile engine behind piles.h: the filler's search, and the best balance.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,6 +26,12 @@ class PileFiller::Search {
     bool Fill(const std::vector<int>& items, const std::vector<int64_t>& sums,
               const PileBounds& bounds, PileBinding binding, std::vector<int>* pileOf);
 
+    /// Hands `each` every division of the items into empty piles whose masses, heaviest first,
+    /// are exactly `exact` (lower = upper), each grouping once, as piles 0 .. K-1 by item
+    /// ([0] unused). False, having handed over `cap`, when there are more than `cap`.
+    bool Collect(const std::vector<int>& items, const PileBounds& exact, uint64_t cap,
+                 const std::function<void(const std::vector<int>&)>& each);
+
     /// The phase the stop flag's watch is told.
     void SetPhase(PilesPhase phase) { m_phase = phase; }
     /// Counts `steps` of work and looks at the stop flag once per kPilesStopStride of them
@@ -39,6 +46,7 @@ class PileFiller::Search {
     void CheckStop() const;
     int64_t Weight(int item) const { return m_weights[static_cast<size_t>(item)]; }
     int Items() const { return m_n; }
+    PilesMethod Method() const { return m_method; }
 
   private:
     /// One pile still open at some depth: what it holds, where it must end, its caller's number.
@@ -92,6 +100,7 @@ class PileFiller::Search {
     const StopFlag* m_stop = nullptr;
     std::function<void(PilesPhase)> m_watch;
     PilesPhase m_phase = PilesPhase::Balance;
+    PilesMethod m_method = PilesMethod::Automatic;
     uint64_t m_steps = 0;
     uint64_t m_nextLook = 0;
     PileBinding m_binding = PileBinding::Numbered;
@@ -100,6 +109,11 @@ class PileFiller::Search {
     std::vector<size_t> m_pileAt;
     std::vector<size_t> m_slotAt;
     std::vector<int>* m_witness = nullptr;
+    // While collecting: where to, how many at most and so far, the division being built.
+    const std::function<void(const std::vector<int>&)>* m_collect = nullptr;
+    uint64_t m_collectCap = 0;
+    uint64_t m_collected = 0;
+    std::vector<int> m_current;
     std::vector<int64_t> m_key;
     std::vector<int64_t> m_scratch;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;

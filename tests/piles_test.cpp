@@ -92,29 +92,32 @@ std::vector<Case> OracleCases() {
 }
 
 // Against the walk over every division: the balance, the first division, and every grouping in
-// order with their count.
+// order with their count; the groupings gathered at once and found item by item.
 TEST(Piles, AgreeWithTheWalkOverEveryDivision) {
     for (const Case& c : OracleCases()) {
-        SCOPED_TRACE(c.name);
         const std::vector<int32_t> weights = OneBased(c.masses);
         const int n = static_cast<int>(c.masses.size());
         const LiteralPilesResult walk = LiteralPilesWalk(weights.data(), n, c.piles);
+        for (const PilesMethod method : {PilesMethod::Automatic, PilesMethod::Walk}) {
+            SCOPED_TRACE(c.name + (method == PilesMethod::Walk ? ", item by item" : ""));
+            PilesOptions options;
+            options.method = method;
+            const PilesDivision first = FindFirstBestPiles(weights.data(), n, c.piles, options);
+            ASSERT_EQ(first.status, PilesStatus::Done);
+            EXPECT_EQ(first.balance, walk.balance);
+            if (n > 0) {
+                EXPECT_EQ(first.pileOf, walk.first);
+            }
 
-        const PilesDivision first = FindFirstBestPiles(weights.data(), n, c.piles);
-        ASSERT_EQ(first.status, PilesStatus::Done);
-        EXPECT_EQ(first.balance, walk.balance);
-        if (n > 0) {
-            EXPECT_EQ(first.pileOf, walk.first);
+            BestGroupings all(weights.data(), n, c.piles, options);
+            ASSERT_EQ(all.Status(), PilesStatus::Done);
+            EXPECT_EQ(all.Balance(), walk.balance);
+            EXPECT_EQ(all.Count(), walk.groupings.size());
+            EXPECT_FALSE(all.CountOverflows());
+            Recorder sink;
+            EXPECT_EQ(all.Emit(sink), PilesStatus::Done);
+            EXPECT_EQ(sink.divisions, walk.groupings);
         }
-
-        BestGroupings all(weights.data(), n, c.piles);
-        ASSERT_EQ(all.Status(), PilesStatus::Done);
-        EXPECT_EQ(all.Balance(), walk.balance);
-        EXPECT_EQ(all.Count(), walk.groupings.size());
-        EXPECT_FALSE(all.CountOverflows());
-        Recorder sink;
-        EXPECT_EQ(all.Emit(sink), PilesStatus::Done);
-        EXPECT_EQ(sink.divisions, walk.groupings);
     }
 }
 

@@ -1,0 +1,116 @@
+// Under Piles/, the K-pile engine on task-scale items (25, 30, 40; an odd total; one dominant
+// item) into 3, 4 and 6 piles, and 50 items into 3, beside a complete greedy search of the same aim
+// in the same run: the engine's first best division in counter order (balance proved, then the
+// division fixed item by item) against the peer's balance alone.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/instances.h"
+#include "bench/piles_peer.h"
+#include "search/piles.h"
+#include "tests/support/load_shapes.h"
+
+namespace {
+
+/// The complete greedy search gives up here; the row then says so.
+constexpr uint64_t kGreedyNodes = uint64_t{1} << 26;
+
+struct PilesInstance {
+    std::string name;
+    int n = 0;
+    std::array<int32_t, MAX_ITEMS + 1> weights{};
+};
+
+void EngineFirst(benchmark::State& state, const PilesInstance* p, int piles) {
+    PilesDivision found;
+    for (auto _ : state) {
+        found = FindFirstBestPiles(p->weights.data(), p->n, piles);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["heaviest"] = static_cast<double>(found.balance.front());
+    state.counters["spread"] = static_cast<double>(found.balance.front() - found.balance.back());
+}
+
+void EngineCount(benchmark::State& state, const PilesInstance* p, int piles) {
+    uint64_t count = 0;
+    bool overflows = false;
+    for (auto _ : state) {
+        const BestGroupings all(p->weights.data(), p->n, piles);
+        count = all.Count();
+        overflows = all.CountOverflows();
+    }
+    state.counters["groupings"] = static_cast<double>(count);
+    if (overflows)
+        state.counters["groupings_2^63_or_more"] = 1;
+}
+
+void Greedy(benchmark::State& state, const PilesInstance* p, int piles) {
+    GreedyPilesResult result;
+    for (auto _ : state)
+        result = CompleteGreedyPiles(p->weights.data(), p->n, piles, kGreedyNodes);
+    if (!result.finished)
+        state.counters["did_not_finish_nodes"] = static_cast<double>(kGreedyNodes);
+    state.counters["heaviest"] = static_cast<double>(result.balance.front());
+    state.counters["spread"] = static_cast<double>(result.balance.front() - result.balance.back());
+    state.counters["nodes"] = static_cast<double>(result.nodes);
+}
+
+std::vector<std::unique_ptr<PilesInstance>> MakeInstances() {
+    std::vector<std::unique_ptr<PilesInstance>> made;
+    const auto add = [&](const std::string& name, int n, const int32_t* weights) {
+        auto instance = std::make_unique<PilesInstance>();
+        instance->name = name;
+        instance->n = n;
+        for (int i = 1; i <= n; ++i)
+            instance->weights[static_cast<size_t>(i)] = weights[i];
+        made.push_back(std::move(instance));
+    };
+    for (const int n : {25, 30, 40, 50})
+        add(InstanceName(InstanceKind::TaskScale, n), n,
+            BenchInstance(InstanceKind::TaskScale, n).weights.data());
+    for (const int n : {30, 40})
+        add(InstanceName(InstanceKind::OddTotal, n), n,
+            BenchInstance(InstanceKind::OddTotal, n).weights.data());
+    for (const int n : {30, 40}) {
+        const ShapedLoad load = MakeLoad(LoadShape::Dominant, n);
+        add("dominant-" + std::to_string(n), n, load.weights.data());
+    }
+    return made;
+}
+
+bool RegisterPilesRows() {
+    static const std::vector<std::unique_ptr<PilesInstance>> instances = MakeInstances();
+    for (const auto& instance : instances)
+        for (const int piles : {3, 4, 6}) {
+            // 50 items into 4 and 6 piles take the engine tens of seconds: not a row to repeat
+            if (instance->n >= 50 && piles > 3)
+                continue;
+            const std::string prefix =
+                "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
+            benchmark::RegisterBenchmark((prefix + "EngineFirst").c_str(), EngineFirst,
+                                         instance.get(), piles)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((prefix + "CompleteGreedy").c_str(), Greedy,
+                                         instance.get(), piles)
+                ->Unit(benchmark::kMillisecond);
+        }
+    for (const auto& instance : instances)
+        if (instance->n <= 30)
+            for (const int piles : {3, 4}) {
+                const std::string prefix =
+                    "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
+                benchmark::RegisterBenchmark((prefix + "EngineCount").c_str(), EngineCount,
+                                             instance.get(), piles)
+                    ->Unit(benchmark::kMillisecond);
+            }
+    return true;
+}
+
+// Registered before main() runs, as the BENCHMARK macros register theirs.
+const bool kPilesRegistered = RegisterPilesRows();
+
+}  // namespace
