@@ -25,9 +25,9 @@ std::vector<int32_t> OneBased(const std::vector<int32_t>& masses) {
 }
 
 std::vector<int32_t> Random(std::mt19937& random, int n, int32_t least, int32_t most) {
-    std::vector<int32_t> masses;
-    for (int i = 0; i < n; ++i)
-        masses.push_back(least + static_cast<int32_t>(random() % (most - least + 1)));
+    std::vector<int32_t> masses(static_cast<size_t>(n));
+    for (int32_t& m : masses)
+        m = least + static_cast<int32_t>(random() % static_cast<uint32_t>(most - least + 1));
     return masses;
 }
 
