@@ -16,6 +16,7 @@ enum class FindOutcome {
     TooLarge,    // the search would need more memory than it may take: Label2 says so
     Stopped,     // stopped: nothing written, or an all-solutions file ending with its stop line
     NotWritten,  // the all-solutions file was refused or declined: Memo3 says so
+    Refused,     // masses the search does not divide (below zero, into three piles or more)
 };
 
 /// The one-solution and all-solutions routines of either walk order.

@@ -1,0 +1,298 @@
+// Divisions into three piles and more through find/: weights file in, result files out, against
+// the walk over every division (tests/support/literal_piles.h); names, refusals and stops.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "base/text_forms.h"
+#include "find/clock.h"
+#include "find/pile_routines.h"
+#include "tests/support/literal_piles.h"
+#include "tests/support/recording_panes.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+/// A weights file of masses given in grams, and the engine's weights (tenths of a gram).
+struct Weights {
+    std::string text;
+    std::vector<int32_t> scaled{0};  // [1..n]
+};
+
+Weights FromGrams(const std::vector<int>& grams) {
+    Weights w;
+    w.text = std::to_string(grams.size()) + "\n";
+    for (const int g : grams) {
+        char mass[32];
+        std::snprintf(mass, sizeof mass, "%s%d.%03d\n", g < 0 ? "-" : "", std::abs(g) / 1000,
+                      std::abs(g) % 1000);
+        w.text += mass;
+        w.scaled.push_back(g * 10);
+    }
+    return w;
+}
+
+/// The divisions a result file lists, each as pileOf[1..n] read from its «Куча d:» headings and
+/// item lines, in the file's order.
+std::vector<std::vector<int>> DivisionsInFile(const std::string& text, int n) {
+    std::vector<std::vector<int>> divisions;
+    std::istringstream lines(WithNewlines(text));
+    int pile = 0;
+    for (std::string line; std::getline(lines, line);) {
+        int number = 0;
+        if (line.rfind("Решение  ", 0) == 0 || line.rfind("Одно решение задачи", 0) == 0) {
+            divisions.emplace_back(static_cast<size_t>(n) + 1, 0);
+        } else if (std::sscanf(line.c_str(), "Куча %d:", &number) == 1) {
+            pile = number;
+        } else if (std::sscanf(line.c_str(), "p[%d] = ", &number) == 1) {
+            EXPECT_FALSE(divisions.empty()) << line;
+            if (!divisions.empty())
+                divisions.back()[static_cast<size_t>(number)] = pile;
+        }
+    }
+    return divisions;
+}
+
+std::string Kilograms(int64_t scaled) {
+    return ScaledText(scaled, 10000, 3);
+}
+
+class PileRoutinesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TextSettings russian;
+        russian.decimalSeparator = ",";
+        SetTextSettings(russian);
+    }
+    void TearDown() override {
+        SetPilesWatch(nullptr);
+        SetTextSettings(TextSettings());
+    }
+    TempFolder folder;
+};
+
+// The one-solution file holds the engine's first division in counter order and the
+// all-solutions file every best grouping once, in order, numbered, with their count: as the
+// walk over every division finds them.
+TEST_F(PileRoutinesTest, FilesHoldTheFirstDivisionAndEveryGroupingOfTheWalk) {
+    struct Case {
+        const char* name;
+        std::vector<int> grams;
+        int piles;
+    };
+    std::vector<Case> cases = {
+        {"one to six kilograms, three piles", {1000, 2000, 3000, 4000, 5000, 6000}, 3},
+        {"equal masses, four piles", {2500, 2500, 2500, 2500, 2500, 2500}, 4},
+        {"fewer items than piles", {700, 300}, 4},
+        {"zeros among masses", {0, 1500, 0, 1500, 3000}, 3},
+        {"one heavy item", {9000, 1000, 2000, 1000, 500, 500}, 3},
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> grams;
+        for (int i = 0; i < 9; ++i)
+            grams.push_back(1000 + static_cast<int>(random() % 4) * 250);
+        cases.push_back({"quarter kilograms, three piles", grams, 3});
+        grams.resize(8);
+        cases.push_back({"quarter kilograms, four piles", grams, 4});
+        std::vector<int> task;
+        for (int i = 0; i < 8; ++i)
+            task.push_back(1000 + static_cast<int>(random() % 899000));
+        cases.push_back({"task-scale masses, three piles", task, 3});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Weights weights = FromGrams(c.grams);
+        const int n = static_cast<int>(c.grams.size());
+        WriteFile("data.txt", weights.text);
+        const LiteralPilesResult walk = LiteralPilesWalk(weights.scaled.data(), n, c.piles);
+        const std::string heaviest = Kilograms(walk.balance.front());
+        const std::string lightest = Kilograms(walk.balance.back());
+
+        RecordingPanes one;
+        ASSERT_EQ(FindSolutions(one, WalkOrder::Binary, Solutions::One, c.piles, "data.txt"),
+                  FindOutcome::Written)
+            << one.status;
+        const std::string oneName =
+            ResultFileName(WalkOrder::Binary, Solutions::One, c.piles, "data.txt");
+        const std::string oneFile = ReadFile(oneName);
+        EXPECT_EQ(DivisionsInFile(oneFile, n), std::vector<std::vector<int>>{walk.first});
+        EXPECT_EQ(one.memo3.at(0).substr(one.memo3.at(0).size() - heaviest.size()), heaviest);
+        EXPECT_EQ(one.memo3.at(1).substr(one.memo3.at(1).size() - lightest.size()), lightest);
+        EXPECT_EQ(one.memo3.back(), "результат сохранён в файле " + oneName);
+
+        // The combination order is a two-pile walk: asked for it, the counter order answers.
+        RecordingPanes all;
+        ASSERT_EQ(FindSolutions(all, WalkOrder::Combination, Solutions::All, c.piles, "data.txt"),
+                  FindOutcome::Written)
+            << all.status;
+        const std::string allName =
+            ResultFileName(WalkOrder::Binary, Solutions::All, c.piles, "data.txt");
+        const std::string allFile = WithNewlines(ReadFile(allName));
+        EXPECT_EQ(DivisionsInFile(allFile, n), walk.groupings);
+        EXPECT_NE(allFile.find("число решений =                   " +
+                               std::to_string(walk.groupings.size()) + "\n"),
+                  std::string::npos)
+            << allFile;
+        EXPECT_NE(allFile.find("Итог всех решений:\nсамая тяжёлая куча =              " + heaviest +
+                               "\nсамая лёгкая куча =               " + lightest),
+                  std::string::npos)
+            << allFile;
+        EXPECT_EQ(all.allSolutions, "Все  " + std::to_string(walk.groupings.size()) + "  решения");
+        EXPECT_EQ(all.memo2, std::vector<std::string>{"результат сохранён в файле " + allName});
+        std::filesystem::remove(oneName);
+        std::filesystem::remove(allName);
+    }
+}
+
+// No K-pile name is a two-pile name, nor another K's or the other kind's, whatever the weights
+// file is called: names chosen to look like the other prefixes' tails. (The two-pile names clash
+// among themselves: "outbinp" + "alldata.txt" is "outbinpall" + "data.txt".)
+TEST_F(PileRoutinesTest, ResultFileNamesNeverClash) {
+    const std::vector<std::string> inputs = {
+        "data.txt", "6onedata.txt", "onedata.txt", "alldata.txt",    "1all.txt",
+        "p.txt",    "allp.txt",     ".txt",        "loads/data.txt", "loads/6onedata.txt",
+        "6all.txt", "0one.txt",     "k3one.txt",   "inp.txt",        "pall.txt"};
+    std::set<std::string> twoPiles;
+    for (const std::string& input : inputs)
+        for (const WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination})
+            for (const Solutions solutions : {Solutions::One, Solutions::All})
+                twoPiles.insert(ResultFileName(order, solutions, 2, input));
+    std::map<std::string, std::tuple<int, Solutions, std::string>> seen;
+    for (const std::string& input : inputs)
+        for (int piles = 3; piles <= kMostPiles; ++piles)
+            for (const Solutions solutions : {Solutions::One, Solutions::All}) {
+                const std::string name = ResultFileName(WalkOrder::Binary, solutions, piles, input);
+                EXPECT_EQ(ResultFileName(WalkOrder::Combination, solutions, piles, input), name);
+                EXPECT_EQ(twoPiles.count(name), 0u) << name;
+                EXPECT_TRUE(seen.emplace(name, std::make_tuple(piles, solutions, input)).second)
+                    << name;
+            }
+    EXPECT_EQ(ResultFileName(WalkOrder::Binary, Solutions::One, 3, "loads/data.txt"),
+              "loads/outk3onedata.txt");
+    EXPECT_EQ(ResultFileName(WalkOrder::Combination, Solutions::All, 12, "data.txt"),
+              "outk12alldata.txt");
+    EXPECT_EQ(ResultFileName(WalkOrder::Combination, Solutions::All, 2, "data.txt"),
+              "outoldpalldata.txt");
+}
+
+// The engine divides no negative mass: the status names the item, no file is written and an
+// earlier one stays.
+TEST_F(PileRoutinesTest, NegativeMassesAreRefusedAndWriteNothing) {
+    WriteFile("data.txt", "4\n3\n-1.25\n2\n-4\n");
+    for (const Solutions solutions : {Solutions::One, Solutions::All}) {
+        const std::string name = ResultFileName(WalkOrder::Binary, solutions, 3, "data.txt");
+        WriteFile(name, "earlier\n");
+        RecordingPanes panes;
+        EXPECT_EQ(FindSolutions(panes, WalkOrder::Binary, solutions, 3, "data.txt"),
+                  FindOutcome::Refused);
+        EXPECT_EQ(panes.status,
+                  "Масса груза 2 отрицательна (-1,250 кг): на три кучи и больше "
+                  "делятся только массы от 0 кг. Ничего не записано");
+        EXPECT_TRUE(panes.memo2.empty());
+        EXPECT_TRUE(panes.memo3.empty());
+        EXPECT_EQ(ReadFile(name), "earlier\n");
+    }
+    // Two piles keep searching negative masses as they always have.
+    RecordingPanes two;
+    EXPECT_EQ(FindSolutions(two, WalkOrder::Binary, Solutions::One, 2, "data.txt"),
+              FindOutcome::Written);
+}
+
+// A listing above 1 GB is asked about first, from the file's estimated size, and one the disk
+// cannot hold is refused: 20 masses of 0 kg have 581 130 734 groupings into three piles.
+TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
+    WriteFile("data.txt", "20\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
+    const std::string count = "581" + std::string(kGroupSpace) + "130" + kGroupSpace + "734";
+    for (const uint64_t freeBytes : {uint64_t{1} << 50, uint64_t{1} << 30}) {
+        SetDiskSpaceSource([freeBytes](const std::string&) { return freeBytes; });
+        RecordingPanes panes;
+        EXPECT_EQ(FindSolutions(panes, WalkOrder::Binary, Solutions::All, 3, "data.txt"),
+                  FindOutcome::NotWritten);
+        const std::string said =
+            freeBytes > (uint64_t{1} << 40) ? panes.questions.at(0) : panes.memo3.at(0);
+        EXPECT_EQ(said.rfind("Решений: " + count + ", файл за", 0), 0u) << said;
+        EXPECT_EQ(panes.questions.size(), freeBytes > (uint64_t{1} << 40) ? 1u : 0u);
+        EXPECT_FALSE(std::filesystem::exists("outk3alldata.txt"));
+    }
+    SetDiskSpaceSource(nullptr);
+}
+
+/// 100 task-scale masses, three decimals.
+std::string HundredItems() {
+    std::mt19937 random(31337);
+    std::vector<int> grams;
+    for (int i = 0; i < 100; ++i)
+        grams.push_back(1000 + static_cast<int>(random() % 899000));
+    return FromGrams(grams).text;
+}
+
+// Another thread raises the stop while 100 items are being divided into six piles: the search
+// holds at its first look at the flag until the flag is up, so the stop lands inside it.
+TEST_F(PileRoutinesTest, AStopFromAnotherThreadDuringALargeSearchWritesNothing) {
+    WriteFile("data.txt", HundredItems());
+    for (const Solutions solutions : {Solutions::One, Solutions::All}) {
+        SCOPED_TRACE(solutions == Solutions::One ? "one" : "all");
+        const std::string name = ResultFileName(WalkOrder::Binary, solutions, 6, "data.txt");
+        WriteFile(name, "earlier\n");
+        WorkControl control;
+        std::atomic<bool> looking{false};
+        SetPilesWatch([&](PilesPhase) {
+            if (looking.exchange(true))
+                return;
+            while (!control.Stopped())
+                std::this_thread::yield();
+        });
+        std::thread stopper([&] {
+            while (!looking.load())
+                std::this_thread::yield();
+            control.stop.store(true);
+        });
+        RecordingPanes panes;
+        const FindOutcome outcome =
+            FindSolutions(panes, WalkOrder::Binary, solutions, 6, "data.txt", &control);
+        stopper.join();
+        EXPECT_EQ(outcome, FindOutcome::Stopped);
+        EXPECT_EQ(panes.memo3, std::vector<std::string>{"Поиск прерван: результат не записан"});
+        EXPECT_EQ(ReadFile(name), "earlier\n");
+        EXPECT_TRUE(looking.load());
+    }
+}
+
+// A stop while the groupings are written ends the file with the stop line, in place of the
+// closing summary: 12 masses of 0 kg, 88 574 groupings into three piles.
+TEST_F(PileRoutinesTest, AStopWhileWritingEndsTheFileWithTheStopLine) {
+    WriteFile("data.txt", "12\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
+    WorkControl control;
+    int listingLooks = 0;
+    SetPilesWatch([&](PilesPhase phase) {
+        if (phase == PilesPhase::Listing && ++listingLooks == 3)
+            control.stop.store(true);
+    });
+    RecordingPanes panes;
+    EXPECT_EQ(FindSolutions(panes, WalkOrder::Binary, Solutions::All, 3, "data.txt", &control),
+              FindOutcome::Stopped);
+    const std::string file = WithNewlines(ReadFile("outk3alldata.txt"));
+    const size_t blocks = DivisionsInFile(file, 12).size();
+    EXPECT_GT(blocks, 0u);
+    EXPECT_LT(blocks, 88574u);
+    const std::string stopLine =
+        "Поиск прерван: записано " + GroupedCount(blocks) + " решений из 88" + kGroupSpace + "574";
+    EXPECT_EQ(file.substr(file.size() - stopLine.size() - 1), stopLine + "\n");
+    EXPECT_EQ(file.find("Итог всех решений:"), std::string::npos);
+    EXPECT_EQ(panes.memo3, std::vector<std::string>{stopLine});
+    EXPECT_EQ(panes.allSolutions, "Все  " + std::to_string(blocks) + "  решения");
+}
+
+}  // namespace
