@@ -15,6 +15,7 @@
 #include "base/failure.h"
 #include "cli/exit_status.h"
 #include "cli/run_without_window.h"
+#include "find/pile_routines.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool WantsCommandLine(const QStringList& arguments) {
     // of ours, any long option and more than one name mean the command line.
     static const QStringList ours = {
         QStringLiteral("-h"), QStringLiteral("-?"), QStringLiteral("-v"), QStringLiteral("-f"),
-        QStringLiteral("-c"), QStringLiteral("-y"), QStringLiteral("-s")};
+        QStringLiteral("-c"), QStringLiteral("-y"), QStringLiteral("-s"), QStringLiteral("-p")};
     static const QStringList qtWithValue = {
         QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
         QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
@@ -62,7 +63,8 @@ int RunOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral(
-            "Деление набора грузов на две кучи равной или ближайшей массы.\n"
+            "Деление набора грузов на две кучи равной или ближайшей массы, или на K куч "
+            "(--piles).\n"
             "Без параметров открывает окно в текущей папке; с файлом NAME.txt — окно в его папке\n"
             "с именем NAME в поле ввода. С --find ищет без окна и без дисплея: файл результата тот "
             "же,\n"
@@ -84,7 +86,15 @@ int RunOptions(const QStringList& arguments) {
     const QCommandLineOption sample(
         QStringList{QStringLiteral("s"), QStringLiteral("sample")},
         QStringLiteral("Записать новый файл NAME.txt из 30 случайных грузов, как кнопка окна."));
-    parser.addOptions({find, combination, yes, sample});
+    const QCommandLineOption piles(
+        QStringList{QStringLiteral("p"), QStringLiteral("piles")},
+        QStringLiteral("Число куч K от %1 до %2, по умолчанию %1; с 3 куч порядок — счётчик, без "
+                       "--combination. ")
+                .arg(kDefaultPiles)
+                .arg(kMostPiles) +
+            QString::fromStdString(PilesAimText()),
+        QStringLiteral("K"));
+    parser.addOptions({find, combination, piles, yes, sample});
     parser.addPositionalArgument(
         QStringLiteral("NAME"),
         QStringLiteral("Файл грузов: имя без .txt, как в поле окна, или путь к файлу .txt."),
@@ -110,6 +120,21 @@ int RunOptions(const QStringList& arguments) {
         return UsageError(QStringLiteral("Задайте один файл грузов NAME."));
     if (parser.isSet(sample) && parser.isSet(combination))
         return UsageError(QStringLiteral("--combination относится только к --find."));
+    if (parser.isSet(sample) && parser.isSet(piles))
+        return UsageError(QStringLiteral("--piles относится только к --find."));
+    int pileCount = kDefaultPiles;
+    if (parser.isSet(piles)) {
+        bool number = false;
+        pileCount = parser.value(piles).toInt(&number);
+        if (!number || !PilesAccepted(pileCount))
+            return UsageError(QStringLiteral("--piles ждёт число куч от %1 до %2, а не ")
+                                  .arg(kDefaultPiles)
+                                  .arg(kMostPiles) +
+                              parser.value(piles) + u'.');
+    }
+    if (parser.isSet(combination) && !WalkOrderApplies(pileCount))
+        return UsageError(
+            QStringLiteral("--combination делит только на две кучи, а не на %1.").arg(pileCount));
     Solutions solutions = Solutions::One;
     if (parser.isSet(find)) {
         const QString which = parser.value(find);
@@ -127,7 +152,7 @@ int RunOptions(const QStringList& arguments) {
             ? WriteSample(input, parser.isSet(yes))
             : FindWithoutWindow(
                   input, parser.isSet(combination) ? WalkOrder::Combination : WalkOrder::Binary,
-                  solutions, parser.isSet(yes));
+                  solutions, parser.isSet(yes), pileCount);
     if (std::fflush(stdout) != 0) {
         PrintLine(stderr, IoMessage(errno));
         return ExitStatusOf(RunEnd::Unforeseen);

@@ -10,7 +10,8 @@ enum class RunEnd {
     Done,           // the result (or the sample) is written; --help, --version
     Unforeseen,     // anything unforeseen
     Usage,          // the options make no command
-    WeightsFile,    // the weights file is missing, empty, short, malformed or not a file
+    WeightsFile,    // the weights file is missing, empty, short, malformed or not a file, or has
+                    // a negative mass for three piles or more
     SearchRefused,  // the search would need more memory than it may take
     NotStarted,     // the file was not started: the disk cannot hold it, it is above 1 GB
                     // without --yes, or --sample would replace a file without --yes

@@ -111,7 +111,8 @@ bool EnterWeightsFolder(const QString& argument, std::string* fileName) {
     return true;
 }
 
-int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes) {
+int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes,
+                      int piles) {
     KeptPanes panes(yes);
     WorkControl control;
     TerminationSignals::Install();
@@ -135,7 +136,7 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
                 usable = false;
             }
             if (usable)
-                outcome = FindSolutions(panes, order, solutions, input, &control);
+                outcome = FindSolutions(panes, order, solutions, piles, input, &control);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -203,6 +204,9 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
             PrintStatuses(panes);
             PrintResults(stderr, panes);
             return ExitStatusOf(RunEnd::NotStarted);
+        case FindOutcome::Refused:  // masses the piles' search does not divide
+            PrintStatuses(panes);
+            return ExitStatusOf(RunEnd::WeightsFile);
     }
     return ExitStatusOf(RunEnd::Unforeseen);
 }

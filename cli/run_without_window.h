@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 
+#include "find/pile_routines.h"
 #include "find/result_policy.h"
 
 // The commands of a run without a window. Each checks, loads, searches and reports through
@@ -15,9 +16,10 @@
 /// with the reason on standard error, when the folder cannot be entered.
 bool EnterWeightsFolder(const QString& argument, std::string* fileName);
 
-/// --find: the check, then the search, on a worker thread; SIGINT, SIGTERM and SIGHUP stop it
-/// as «Прервать» does. Progress shows on standard error when it is a terminal.
-int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes);
+/// --find: the check, then the search into `piles` piles, on a worker thread; SIGINT, SIGTERM and
+/// SIGHUP stop it as «Прервать» does. Progress shows on standard error when it is a terminal.
+int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes,
+                      int piles = kDefaultPiles);
 
 /// --sample: a fresh weights file of 30 random items; an existing file only with --yes.
 int WriteSample(const std::string& input, bool yes);

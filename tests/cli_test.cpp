@@ -29,7 +29,10 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "find/clock.h"
+#include "find/pile_routines.h"
 #include "find/result_policy.h"
+#include "tests/support/literal_piles.h"
+#include "tests/support/pile_files.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
 
@@ -274,6 +277,150 @@ TEST(CommandLine, GivesTheWindowsResultFilesAndLines) {
     }
     SetClockSource(nullptr);
     SetTextSettings(TextSettings());
+}
+
+/// The engine's weights of a weights file's masses, given in grams.
+std::string GramsFile(const std::vector<int>& grams, std::vector<int32_t>* weights) {
+    std::string text = std::to_string(grams.size()) + "\n";
+    weights->assign(1, 0);
+    for (const int g : grams) {
+        text += std::to_string(g / 1000) + "." + std::to_string(1000 + g % 1000).substr(1) + "\n";
+        weights->push_back(g * 10);
+    }
+    return text;
+}
+
+// --piles 3 and 4: the find routines' files and lines, holding the first division and every
+// grouping of the walk over every division.
+TEST(CommandLine, PilesGiveTheWalksDivisionsInTheFindRoutinesFiles) {
+    const struct {
+        const char* name;
+        std::vector<int> grams;
+        int piles;
+    } cases[] = {
+        {"task-scale masses into three", {412518, 73094, 655201, 129877, 804363, 38415, 517902}, 3},
+        {"quarter kilograms into three", {1250, 1000, 1500, 1750, 1000, 1250, 1500, 1000}, 3},
+        {"quarter kilograms into four", {1250, 1000, 1500, 1750, 1000, 1250, 1500}, 4},
+        {"two equal and three small into four", {5000, 5000, 1000, 2000, 2000}, 4},
+    };
+    TextSettings c;
+    c.leadingZeroHours = true;  // as the C locale writes times
+    SetTextSettings(c);
+    SetClockSource([] { return 1.0; });  // the small searches here take under a second
+    for (const auto& test : cases) {
+        std::vector<int32_t> weights;
+        const std::string text = GramsFile(test.grams, &weights);
+        const int n = static_cast<int>(test.grams.size());
+        const LiteralPilesResult walk = LiteralPilesWalk(weights.data(), n, test.piles);
+        for (const Solutions solutions : {Solutions::One, Solutions::All}) {
+            const bool all = solutions == Solutions::All;
+            SCOPED_TRACE(std::string(test.name) + (all ? ", all" : ", one"));
+            TempFolder windowFolder;
+            WriteFile("data.txt", text);
+            RecordingPanes panes;
+            FindSolutions(panes, WalkOrder::Binary, solutions, test.piles, "data.txt");
+            const std::string resultName =
+                "outk" + std::to_string(test.piles) + (all ? "all" : "one") + "data.txt";
+            const std::string expected = ReadFile(resultName);
+
+            TempFolder commandFolder;
+            WriteFile("data.txt", text);
+            const Ran run = RunProgram(
+                {"--find", all ? "all" : "one", "--piles", std::to_string(test.piles), "data"});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            const std::string written = ReadFile(resultName);
+            EXPECT_EQ(written, expected);
+            std::vector<std::string> shown = panes.memo2;
+            shown.insert(shown.end(), panes.memo3.begin(), panes.memo3.end());
+            EXPECT_EQ(run.out, Lines(shown));
+            EXPECT_EQ(DivisionsInFile(written, n),
+                      all ? walk.groupings : std::vector<std::vector<int>>{walk.first});
+        }
+    }
+    SetClockSource(nullptr);
+    SetTextSettings(TextSettings());
+}
+
+// --piles 2 is the search without it: the same file, byte for byte, and the same lines.
+TEST(CommandLine, TwoPilesAreTheTwoPileSearches) {
+    const std::string weights = "7\n412.518\n73.094\n655.201\n129.877\n-4.5\n38.415\n517.902\n";
+    for (const std::vector<std::string>& search :
+         {std::vector<std::string>{"--find", "one"}, std::vector<std::string>{"--find", "all"},
+          std::vector<std::string>{"--find", "one", "--combination"},
+          std::vector<std::string>{"--find", "all", "--combination"}}) {
+        SCOPED_TRACE(search[1] + (search.size() > 2 ? " combination" : ""));
+        TempFolder plainFolder;
+        WriteFile("data.txt", weights);
+        std::vector<std::string> arguments = search;
+        arguments.push_back("data");
+        const Ran plain = RunProgram(arguments);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        const std::vector<std::string> files = {
+            "data.txt", search[1] == "one"
+                            ? (search.size() > 2 ? "outoldpdata.txt" : "outbinpdata.txt")
+                            : (search.size() > 2 ? "outoldpalldata.txt" : "outbinpalldata.txt")};
+        const std::string expected = ReadFile(files[1]);
+
+        TempFolder pilesFolder;
+        WriteFile("data.txt", weights);
+        arguments.insert(arguments.begin(), {"--piles", "2"});
+        const Ran two = RunProgram(arguments);
+        EXPECT_EQ(two.exitCode, 0) << two.err;
+        EXPECT_EQ(two.out, plain.out);
+        EXPECT_EQ(ReadFile(files[1]), expected);
+        std::vector<std::string> present;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            present.push_back(entry.path().filename().string());
+        std::sort(present.begin(), present.end());
+        EXPECT_EQ(present, files);
+    }
+}
+
+TEST(CommandLine, PilesThatCannotBeSearchedAreRefused) {
+    const struct {
+        const char* what;
+        std::string weights;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"one pile", "3\n1\n2\n3\n", {"--find", "one", "--piles", "1", "data"}, 2, "--piles"},
+        {"no number", "3\n1\n2\n3\n", {"--find", "one", "--piles", "x", "data"}, 2, "не x."},
+        {"more than the engine divides exactly",
+         "3\n1\n2\n3\n",
+         {"--find", "all", "-p", "17", "data"},
+         2,
+         "от 2 до 16"},
+        {"no value", "3\n1\n2\n3\n", {"--find", "one", "data", "--piles"}, 2, "piles"},
+        {"the combination order of three piles",
+         "3\n1\n2\n3\n",
+         {"--find", "one", "--combination", "--piles", "3", "data"},
+         2,
+         "--combination делит только на две кучи"},
+        {"piles for a sample", "3\n1\n2\n3\n", {"--sample", "--piles", "3", "data"}, 2, "--piles"},
+        {"a negative mass into three",
+         "4\n3\n-1.25\n2\n-4\n",
+         {"--find", "one", "--piles", "3", "data"},
+         3,
+         "Масса груза 2 отрицательна (-1.250 кг)"},
+        {"a negative mass, all into five",
+         "4\n3\n1.25\n2\n-4\n",
+         {"--find", "all", "--piles", "5", "data"},
+         3,
+         "Масса груза 4 отрицательна (-4.000 кг)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteFile("data.txt", c.weights);
+        const Ran run = RunProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_EQ(entry.path().filename(), "data.txt");  // nothing written
+    }
 }
 
 TEST(CommandLine, ANameMayBeAPathAndTheResultGoesBesideIt) {
@@ -557,6 +704,37 @@ TEST(CommandLine, ASignalStopsTheWriteAsTheStopButtonDoes) {
         EXPECT_EQ(run.err, closing);
         EXPECT_EQ(run.out, "");
     }
+}
+#endif
+
+#ifndef _WIN32
+// Ctrl+C while the groupings of 14 masses of 0 kg into three piles are written (797 162 of
+// them): the file ends with its stop line.
+TEST(CommandLine, ASignalStopsTheWriteOfPiles) {
+    TempFolder folder;
+    WriteFile("data.txt", Lines(std::vector<std::string>(15, "0")).replace(0, 1, "14"));
+    QProcess process;
+    Start(process, {"--find", "all", "--piles", "3", "data"});
+    bool writing = false;
+    for (int tries = 0; tries < 6000 && !writing && process.state() == QProcess::Running; ++tries) {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename() != "data.txt" && entry.is_regular_file() &&
+                entry.file_size() > 0)
+                writing = true;
+        if (!writing)
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(writing);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Ran run = Finish(process);
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    const std::string file = ReadFile("outk3alldata.txt");
+    const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
+    const std::string closing = file.substr(lastLine);
+    EXPECT_EQ(closing.rfind("Поиск прерван: записано ", 0), 0u) << closing;
+    EXPECT_TRUE(Contains(closing, " решений из 797" + kNb + "162\n")) << closing;
+    EXPECT_FALSE(Contains(file, "Итог всех решений:"));
+    EXPECT_EQ(run.err, closing);
 }
 #endif
 

@@ -9,7 +9,6 @@
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -19,6 +18,7 @@
 #include "find/clock.h"
 #include "find/pile_routines.h"
 #include "tests/support/literal_piles.h"
+#include "tests/support/pile_files.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
 
@@ -41,27 +41,6 @@ Weights FromGrams(const std::vector<int>& grams) {
         w.scaled.push_back(g * 10);
     }
     return w;
-}
-
-/// The divisions a result file lists, each as pileOf[1..n] read from its «Куча d:» headings and
-/// item lines, in the file's order.
-std::vector<std::vector<int>> DivisionsInFile(const std::string& text, int n) {
-    std::vector<std::vector<int>> divisions;
-    std::istringstream lines(WithNewlines(text));
-    int pile = 0;
-    for (std::string line; std::getline(lines, line);) {
-        int number = 0;
-        if (line.rfind("Решение  ", 0) == 0 || line.rfind("Одно решение задачи", 0) == 0) {
-            divisions.emplace_back(static_cast<size_t>(n) + 1, 0);
-        } else if (std::sscanf(line.c_str(), "Куча %d:", &number) == 1) {
-            pile = number;
-        } else if (std::sscanf(line.c_str(), "p[%d] = ", &number) == 1) {
-            EXPECT_FALSE(divisions.empty()) << line;
-            if (!divisions.empty())
-                divisions.back()[static_cast<size_t>(number)] = pile;
-        }
-    }
-    return divisions;
 }
 
 std::string Kilograms(int64_t scaled) {
