@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "data/sample_file.h"
 #include "data/weights_file.h"
 #include "find/find_routines.h"
+#include "find/pile_routines.h"
 #include "find/result_policy.h"
 
 namespace {
@@ -162,12 +164,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         QDesktopServices::openUrl(ReadmeUrl(QUrl(link).fragment()));
     });
 
-    // Tab order: the controls that take focus, in the window's order.
-    QWidget* order[] = {Edit1, Button1, Button2, Button3,   Memo1,
-                        Memo2, Memo3,   Button4, CheckBox1, Memo4};
+    // The number of piles, in the free room right of CheckBox1 and below Button2, so that no
+    // other control moves; its tooltip states the aim.
+    Label6 = Place<QLabel>(this, "Label6", 418, 384, 44, 18);
+    Label6->setText(QStringLiteral("Куч:"));
+    SpinEdit1 = Place<QSpinBox>(this, "SpinEdit1", 418, 404, 44, 30);
+    SpinEdit1->setRange(kDefaultPiles, kMostPiles);
+    SpinEdit1->setValue(kDefaultPiles);
+    Label6->setBuddy(SpinEdit1);
+    for (QWidget* widget : {static_cast<QWidget*>(Label6), static_cast<QWidget*>(SpinEdit1)})
+        widget->setToolTip(QString::fromStdString(PilesAimText()));
+
+    // Tab order: the controls that take focus, in the window's order; the number of piles last.
+    QWidget* order[] = {Edit1, Button1, Button2,   Button3, Memo1,    Memo2,
+                        Memo3, Button4, CheckBox1, Memo4,   SpinEdit1};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5})
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
         label->setFocusPolicy(Qt::NoFocus);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -175,6 +188,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    connect(SpinEdit1, qOverload<int>(&QSpinBox::valueChanged), this, &TForm1::SpinEdit1Change);
     Edit1->installEventFilter(this);
 }
 
@@ -242,11 +256,12 @@ void TForm1::RunFind(bool oneSolution) {
     const std::string input = InputFileName();
     const WalkOrder order = CheckBox1->isChecked() ? WalkOrder::Binary : WalkOrder::Combination;
     const Solutions solutions = oneSolution ? Solutions::One : Solutions::All;
+    const int piles = SpinEdit1->value();
     if (!oneSolution)
-        m_allResultName = ResultFileName(order, solutions, input);
+        m_allResultName = ResultFileName(order, solutions, piles, input);
     LongWork::Run(this, *this, QString::fromStdString(SearchingText(solutions)),
                   [&](Panes& panes, WorkControl& control) {
-                      FindSolutions(panes, order, solutions, input, &control);
+                      FindSolutions(panes, order, solutions, piles, input, &control);
                   });
 }
 
@@ -374,6 +389,11 @@ void TForm1::OpenWeightsFile(const QString& path) {
 
 void TForm1::Edit1Change() {
     ClearResults();
+}
+
+void TForm1::SpinEdit1Change() {
+    // Like ticking CheckBox1, it changes nothing else on screen: the next command reads it.
+    CheckBox1->setEnabled(WalkOrderApplies(SpinEdit1->value()));
 }
 
 bool TForm1::Edit1KeyPress(QChar key) {

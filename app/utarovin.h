@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 /// The README the window's links open: installed, beside the program, or built in.
 QUrl ReadmeUrl(const QString& fragment);
@@ -37,6 +38,8 @@ class TForm1 : public QWidget, public Panes {
     void Button3Click();
     void Button4Click();
     void Edit1Change();
+    /// The number of piles changed: the walk order is the user's to choose only for two.
+    void SpinEdit1Change();
     /// Filters a typed character; answers true when the character is discarded.
     bool Edit1KeyPress(QChar key);
     void EnterCommand();
@@ -80,6 +83,8 @@ class TForm1 : public QWidget, public Panes {
     QLabel* Label3;
     QLabel* Label4;
     QLabel* Label5;
+    QSpinBox* SpinEdit1;  // the number of piles
+    QLabel* Label6;       // its caption
 
     std::string m_allResultName;
 };

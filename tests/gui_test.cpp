@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -520,6 +521,132 @@ class GuiTest : public QObject {
         if (all)
             QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  2  решения"));
         QCOMPARE(QDir().entryList(QDir::Files).size(), 2);  // the weights file and one result
+    }
+
+    // The number of piles stands in room of its own: it overlaps no control, so none had to
+    // move; its tooltip states the aim.
+    void pilesBoxStandsInFreeRoomAndStatesTheAim() {
+        auto* piles = Find<QSpinBox>("SpinEdit1");
+        QCOMPARE(piles->value(), 2);
+        QCOMPARE(piles->minimum(), 2);
+        QCOMPARE(piles->maximum(), 16);
+        QCOMPARE(Label("Label6")->text(), QStringLiteral("Куч:"));
+        QVERIFY(piles->toolTip().contains(
+            QStringLiteral("самая тяжёлая куча как можно легче, затем самая лёгкая как можно "
+                           "тяжелее, затем следующая по тяжести как можно легче")));
+        const QRect window(QPoint(0, 0), form->size());
+        for (QWidget* added :
+             {static_cast<QWidget*>(piles), static_cast<QWidget*>(Label("Label6"))}) {
+            QVERIFY(window.contains(added->geometry()));
+            for (QWidget* w : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (w != added && w->objectName() != QStringLiteral("Label2"))
+                    QVERIFY2(!w->geometry().intersects(added->geometry()),
+                             qPrintable(w->objectName() + u' ' + added->objectName()));
+        }
+    }
+
+    // From three piles on the counter order decides: the order box is disabled, keeping its
+    // state for two piles; like the box, the number changes nothing on screen.
+    void threePilesDisableTheOrderBox() {
+        auto* box = Find<QCheckBox>("CheckBox1");
+        box->setChecked(false);
+        form->AddLine(Panes::Pane::Memo2, "line");
+        Find<QSpinBox>("SpinEdit1")->setValue(3);
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!box->isChecked());
+        Find<QSpinBox>("SpinEdit1")->setValue(6);
+        QVERIFY(!box->isEnabled());
+        Find<QSpinBox>("SpinEdit1")->setValue(2);
+        QVERIFY(box->isEnabled());
+        QVERIFY(!box->isChecked());
+        QCOMPARE(Memo("Memo2")->toPlainText(), QStringLiteral("line"));
+    }
+
+    void pileCommandsWriteTheirFiles_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("resultFile");
+        QTest::addColumn<QString>("memo2First");
+        QTest::newRow("Button1") << "Button1"
+                                 << "outk3onedata.txt"
+                                 << "Куча 1:";
+        QTest::newRow("Button2") << "Button2"
+                                 << "outk3alldata.txt"
+                                 << "результат сохранён в файле outk3alldata.txt";
+        QTest::newRow("Enter, yes") << "yes"
+                                    << "outk3onedata.txt"
+                                    << "Куча 1:";
+        QTest::newRow("Enter, no") << "no"
+                                   << "outk3alldata.txt"
+                                   << "результат сохранён в файле outk3alldata.txt";
+    }
+    void pileCommandsWriteTheirFiles() {
+        QFETCH(QString, command);
+        QFETCH(QString, resultFile);
+        QFETCH(QString, memo2First);
+        WriteText(QStringLiteral("data.txt"), "6\n1\n2\n3\n4\n5\n6\n");
+        SetName(QStringLiteral("data"));
+        Find<QCheckBox>("CheckBox1")->setChecked(false);  // not read for three piles
+        Find<QSpinBox>("SpinEdit1")->setValue(3);
+        if (command.startsWith(QStringLiteral("Button"))) {
+            QTest::mouseClick(Button(command.toLatin1().constData()), Qt::LeftButton);
+        } else {
+            QuestionBox::SetNextAnswer(command == QStringLiteral("yes"));
+            QTest::keyClick(Edit1(), Qt::Key_Return);
+        }
+        const bool all = resultFile.contains(QStringLiteral("all"));
+        QCOMPARE(QDir().entryList(QDir::Files),
+                 (QStringList{QStringLiteral("data.txt"), resultFile}));
+        QCOMPARE(Memo("Memo2")->toPlainText().split(QLatin1Char('\n')).first(), memo2First);
+        QVERIFY(Memo("Memo3")->toPlainText().startsWith(
+            QStringLiteral("самая тяжёлая куча =              7,000\n")));
+        QCOMPARE(Button("Button4")->isVisible(), all);
+        if (!all)
+            return;
+        QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  1  решения"));
+        QTest::mouseClick(Button("Button4"), Qt::LeftButton);
+        QCOMPARE(Memo("Memo2")->toPlainText().toUtf8() + "\n", ReadText(resultFile));
+    }
+
+    void negativeMassesIntoThreePilesAreRefusedInTheStatusLine() {
+        WriteText(QStringLiteral("data.txt"), "3\n2\n-1.5\n1\n");
+        SetName(QStringLiteral("data"));
+        Find<QSpinBox>("SpinEdit1")->setValue(3);
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(Label("Label2")->text().startsWith(
+            QStringLiteral("Масса груза 2 отрицательна (-1,500 кг)")));
+        QVERIFY(Memo("Memo3")->toPlainText().contains(QStringLiteral("Ничего не записано")));
+        QCOMPARE(QDir().entryList(QDir::Files), QStringList{QStringLiteral("data.txt")});
+    }
+
+    // «Прервать» while the groupings of 14 masses of 0 kg into three piles are written (797 162
+    // of them): the file ends with its stop line.
+    void pileListingStopsOnCancel() {
+        WriteZeros(14);
+        SetName(QStringLiteral("data"));
+        Find<QSpinBox>("SpinEdit1")->setValue(3);
+        LongWork::SetProgressShownHook([&](ProgressWindow* window) {
+            auto* timer = new QTimer(window);
+            connect(timer, &QTimer::timeout, window, [window, timer] {
+                window->Refresh();
+                if (!window->findChild<QLabel*>(QStringLiteral("ProgressText"))
+                         ->text()
+                         .startsWith(QStringLiteral("Запись решений: ")))
+                    return;
+                timer->stop();
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ProgressCancel")),
+                                  Qt::LeftButton);
+            });
+            timer->start(20);
+        });
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        const QByteArray file = ReadText(QStringLiteral("outk3alldata.txt"));
+        const qsizetype blocks = file.count("Решение  ");
+        QVERIFY(blocks > 0 && blocks < 797162);
+        const QString closing = QString::fromUtf8(file.trimmed().split('\n').last());
+        QCOMPARE(closing, QStringLiteral("Поиск прерван: записано %1 решений из 797\u00A0162")
+                              .arg(QString::fromStdString(GroupedCount(uint64_t(blocks)))));
+        QVERIFY(!file.contains("Итог всех решений:"));
+        QCOMPARE(Memo("Memo3")->document()->toRawText(), closing);
     }
 
     void button4LoadsTheResultAndHidesItself() {
