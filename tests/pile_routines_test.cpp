@@ -80,12 +80,14 @@ TEST_F(PileRoutinesTest, FilesHoldTheFirstDivisionAndEveryGroupingOfTheWalk) {
     std::mt19937 random(5);
     for (int round = 0; round < 3; ++round) {
         std::vector<int> grams;
+        grams.reserve(9);
         for (int i = 0; i < 9; ++i)
             grams.push_back(1000 + static_cast<int>(random() % 4) * 250);
         cases.push_back({"quarter kilograms, three piles", grams, 3});
         grams.resize(8);
         cases.push_back({"quarter kilograms, four piles", grams, 4});
         std::vector<int> task;
+        task.reserve(8);
         for (int i = 0; i < 8; ++i)
             task.push_back(1000 + static_cast<int>(random() % 899000));
         cases.push_back({"task-scale masses, three piles", task, 3});
@@ -124,10 +126,11 @@ TEST_F(PileRoutinesTest, FilesHoldTheFirstDivisionAndEveryGroupingOfTheWalk) {
                                std::to_string(walk.groupings.size()) + "\n"),
                   std::string::npos)
             << allFile;
-        EXPECT_NE(allFile.find("Итог всех решений:\nсамая тяжёлая куча =              " + heaviest +
-                               "\nсамая лёгкая куча =               " + lightest),
-                  std::string::npos)
-            << allFile;
+        std::string closing = "Итог всех решений:\nсамая тяжёлая куча =              ";
+        closing += heaviest;
+        closing += "\nсамая лёгкая куча =               ";
+        closing += lightest;
+        EXPECT_NE(allFile.find(closing), std::string::npos) << allFile;
         EXPECT_EQ(all.allSolutions, "Все  " + std::to_string(walk.groupings.size()) + "  решения");
         EXPECT_EQ(all.memo2, std::vector<std::string>{"результат сохранён в файле " + allName});
         std::filesystem::remove(oneName);
@@ -212,6 +215,7 @@ TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
 std::string HundredItems() {
     std::mt19937 random(31337);
     std::vector<int> grams;
+    grams.reserve(100);
     for (int i = 0; i < 100; ++i)
         grams.push_back(1000 + static_cast<int>(random() % 899000));
     return FromGrams(grams).text;
