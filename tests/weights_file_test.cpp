@@ -377,7 +377,7 @@ TEST_F(WeightsFileTest, AnUnreadableFileIsRefusedAndKept) {
     EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "locked.txt"); }), "Access denied");
     RefuseAccessTo("");
     EXPECT_EQ(ReadFile("locked.txt"), "1\n5\n");  // the unreadable file was not emptied
-    if (geteuid() != 0) {  // and the system's own refusal, where it refuses
+    if (geteuid() != 0) {                         // and the system's own refusal, where it refuses
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_write);
         EXPECT_EQ(FailureOf([&] { CheckInputFile(panes, "locked.txt"); }), "Access denied");
         std::filesystem::permissions("locked.txt", std::filesystem::perms::owner_all);
