@@ -505,6 +505,19 @@ std::string NotSavedLine(const std::string& failure) {
     return "результат не сохранён: " + failure;
 }
 
+void WriteWholeFile(Panes& panes, Panes::Pane pane, const std::string& name,
+                    const std::string& text) {
+    try {
+        ResultFile file(name);
+        file.OpenFresh();
+        file.Write(text);
+        file.Commit();
+    } catch (const CargoError& failure) {
+        panes.AddLine(pane, NotSavedLine(failure.what()));
+        throw;
+    }
+}
+
 void FailResultWritesAfter(uint64_t bytes, int error) {
     g_bytesBeforeFailure = bytes;
     g_failureError = error;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/panes.h"
 #include "base/work_control.h"
 
 /// The platform's line break, written after every line of a result or weights file.
@@ -75,6 +76,11 @@ class ResultFile {
 
 /// Memo lines say this in place of the saved-file line when a file could not be written.
 std::string NotSavedLine(const std::string& failure);
+
+/// Writes a whole file through ResultFile. A failure puts NotSavedLine into the pane, where the
+/// saved-file line would have gone, and is raised again (the error box still tells it).
+void WriteWholeFile(Panes& panes, Panes::Pane pane, const std::string& name,
+                    const std::string& text);
 
 /// For tests, a disk that fills up: once `bytes` more bytes have gone through
 /// ResultFile::Write, every write fails with the error code `error` (ENOSPC, EIO, ...), the

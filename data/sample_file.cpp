@@ -41,15 +41,7 @@ void MakeSampleFile(Panes& panes, const std::string& fileName) {
     }
     // The items are listed once they are in the file: a failed write leaves the earlier
     // weights file as it was, and the panes say so instead of showing weights no file holds.
-    try {
-        ResultFile file(fileName);
-        file.OpenFresh();
-        file.Write(text);
-        file.Commit();
-    } catch (const CargoError& failure) {
-        panes.AddLine(Panes::Pane::Memo1, NotSavedLine(failure.what()));
-        throw;
-    }
+    WriteWholeFile(panes, Panes::Pane::Memo1, fileName, text);
     for (const std::string& line : listing)
         panes.AddLine(Panes::Pane::Memo1, line);
 }

@@ -102,15 +102,7 @@ void ReportOnePilesSolution(Panes& panes, const CargoSet& cargo, int piles,
         text += line + kLineBreak;
     for (const std::string& line : figures)
         text += line + kLineBreak;
-    try {
-        ResultFile file(resultName);
-        file.OpenFresh();
-        file.Write(text);
-        file.Commit();
-    } catch (const CargoError& failure) {
-        panes.AddLine(Panes::Pane::Memo3, NotSavedLine(failure.what()));
-        throw;  // the error box still tells it
-    }
+    WriteWholeFile(panes, Panes::Pane::Memo3, resultName, text);
     panes.AddLine(Panes::Pane::Memo3, savedLine);
 }
 
