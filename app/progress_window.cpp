@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "find/result_policy.h"
+#include "find/messages.h"
 
 ProgressWindow::ProgressWindow(QWidget* parent, const WorkControl& control, QString searching)
     : QDialog(parent), m_control(control), m_searching(std::move(searching)) {

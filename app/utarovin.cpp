@@ -21,21 +21,14 @@
 #include "app/dialogs.h"
 #include "app/icon.h"
 #include "app/long_work.h"
-#include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
-#include "data/sample_file.h"
-#include "data/weights_file.h"
-#include "find/find_routines.h"
-#include "find/pile_routines.h"
-#include "find/result_policy.h"
+#include "find/commands.h"
+#include "find/messages.h"
 
 namespace {
 
 constexpr int kMaxTypedLength = 10;
-// A text pane holds about 200 000 lines in a second and some 100 MB; an all-solutions file can
-// hold tens of millions. Beyond this the pane shows the beginning and names the file.
-constexpr int64_t kMaxPaneLines = 200000;
 
 const char* const kTaskLines[] = {
     "Имеется набор грузов в количестве от 25 до 30 штук ",
@@ -255,14 +248,13 @@ bool TForm1::Ask(const std::string& question) {
 void TForm1::RunFind(bool oneSolution) {
     const std::string input = InputFileName();
     const WalkOrder order = CheckBox1->isChecked() ? WalkOrder::Binary : WalkOrder::Combination;
-    const Solutions solutions = oneSolution ? Solutions::One : Solutions::All;
-    const int piles = SpinEdit1->value();
+    const FindRequest request{input, order, oneSolution ? Solutions::One : Solutions::All,
+                              SpinEdit1->value()};
     if (!oneSolution)
-        m_allResultName = ResultFileName(order, solutions, piles, input);
-    LongWork::Run(this, *this, QString::fromStdString(SearchingText(solutions)),
-                  [&](Panes& panes, WorkControl& control) {
-                      FindSolutions(panes, order, solutions, piles, input, &control);
-                  });
+        m_allResultName = ResultFileName(request);
+    LongWork::Run(
+        this, *this, QString::fromStdString(SearchingText(request.solutions)),
+        [&](Panes& panes, WorkControl& control) { FindSolutions(panes, request, &control); });
 }
 
 TForm1::Shown TForm1::TakeShown() const {
@@ -294,7 +286,8 @@ void TForm1::FindCommand(std::optional<bool> oneSolution) {
     bool usable = false;
     const LongWork::Outcome check =
         LongWork::Run(this, *this, QString(), [&](Panes& panes, WorkControl& control) {
-            usable = CheckInputFile(panes, input, &control);
+            // The window lists an empty file's count and searches it as it stands.
+            usable = CheckWeights(panes, input, &control) != CheckOutcome::Unusable;
         });
     if (!usable || check == LongWork::Outcome::Stopped)
         return;  // a stopped check asks nothing more
@@ -320,56 +313,35 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     RunGuarded(
-        this, [this] { MakeSampleFile(*this, InputFileName()); }, this);
+        this, [this] { WriteSampleFile(*this, InputFileName()); }, this);
 }
 
 void TForm1::Button4Click() {
     RunGuarded(
         this,
         [this] {
-            int64_t totalLines = 0;
-            std::string text;
-            bool stopped = false;
+            ResultView view;
             const std::string name = m_allResultName;
             LongWork::Run(this, *this, QString(), [&](Panes&, WorkControl& control) {
-                text = LocatingFailures(CargoError::Source::WrittenFile, name, [&] {
-                    return ReadTextFileHead(name, kMaxPaneLines, &totalLines, &control);
-                });
-                stopped = control.Stopped();
+                view = ViewResultFile(name, &control);
             });
-            // The pane shows the file's lines: the break that ends the last one adds no line.
-            if (!text.empty() && text.back() == '\n')
-                text.pop_back();
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
             Memo2->setPlainText(
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-            if (stopped)
-                Memo2->appendPlainText(
-                    QStringLiteral("... загрузка прервана: показано начало файла %1")
-                        .arg(Utf8(name)));
-            else if (totalLines > kMaxPaneLines)
-                Memo2->appendPlainText(
-                    (EndsWithStopLine(name)
-                         ? QStringLiteral("... показаны первые %1 строк из %2; поиск был прерван, "
-                                          "в файле %3 записаны не все решения")
-                         : QStringLiteral("... показаны первые %1 строк из %2, все решения "
-                                          "записаны в файле %3"))
-                        .arg(Utf8(GroupedCount(kMaxPaneLines)),
-                             Utf8(GroupedCount(static_cast<uint64_t>(totalLines))), Utf8(name)));
+                QString::fromUtf8(view.text.data(), static_cast<qsizetype>(view.text.size())));
+            if (!view.lastLine.empty())
+                Memo2->appendPlainText(Utf8(view.lastLine));
             Button4->hide();
         },
         this);
 }
 
 void TForm1::OpenWeightsFile(const QString& path) {
-    const QFileInfo file(path);
-    const std::string failure = EnterFolder(QFile::encodeName(file.absolutePath()).toStdString());
+    std::string ownName;
+    const std::string failure = EnterWeightsFolder(QFile::encodeName(path).toStdString(), &ownName);
     if (!failure.empty()) {
         SetStatus(failure);
         return;
     }
-    const QString fileName = file.fileName();
+    const QString fileName = QFile::decodeName(ownName.c_str());
     if (!fileName.endsWith(QStringLiteral(".txt"))) {
         SetStatus("Файл " + fileName.toStdString() +
                   " не открыть: имя файла грузов кончается на .txt");

@@ -15,7 +15,8 @@
 #include "base/failure.h"
 #include "cli/exit_status.h"
 #include "cli/run_without_window.h"
-#include "find/pile_routines.h"
+#include "find/commands.h"
+#include "find/messages.h"
 
 namespace {
 
@@ -145,14 +146,16 @@ int RunOptions(const QStringList& arguments) {
     }
 
     std::string input;
-    if (!EnterWeightsFolder(names[0], &input))
+    if (!EnterArgumentFolder(names[0], &input))
         return ExitStatusOf(RunEnd::WeightsFile);
     const int status =
         parser.isSet(sample)
             ? WriteSample(input, parser.isSet(yes))
             : FindWithoutWindow(
-                  input, parser.isSet(combination) ? WalkOrder::Combination : WalkOrder::Binary,
-                  solutions, parser.isSet(yes), pileCount);
+                  FindRequest{
+                      input, parser.isSet(combination) ? WalkOrder::Combination : WalkOrder::Binary,
+                      solutions, pileCount},
+                  parser.isSet(yes));
     if (std::fflush(stdout) != 0) {
         PrintLine(stderr, IoMessage(errno));
         return ExitStatusOf(RunEnd::Unforeseen);

@@ -17,12 +17,10 @@
 #include <unistd.h>
 #endif
 
-#include "base/checked_file.h"
 #include "base/failure.h"
 #include "base/termination_signals.h"
 #include "cli/exit_status.h"
-#include "data/sample_file.h"
-#include "data/weights_file.h"
+#include "find/messages.h"
 
 namespace {
 
@@ -98,21 +96,18 @@ void PrintLine(std::FILE* stream, const std::string& line) {
     std::fputc('\n', stream);
 }
 
-bool EnterWeightsFolder(const QString& argument, std::string* fileName) {
+bool EnterArgumentFolder(const QString& argument, std::string* fileName) {
     const QString path =
         argument.endsWith(QStringLiteral(".txt")) ? argument : argument + QStringLiteral(".txt");
-    const QFileInfo info(path);
-    const std::string failure = EnterFolder(QFile::encodeName(info.path()).toStdString());
+    const std::string failure = EnterWeightsFolder(QFile::encodeName(path).toStdString(), fileName);
     if (!failure.empty()) {
         PrintLine(stderr, failure);
         return false;
     }
-    *fileName = QFile::encodeName(info.fileName()).toStdString();
     return true;
 }
 
-int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes,
-                      int piles) {
+int FindWithoutWindow(const FindRequest& request, bool yes) {
     KeptPanes panes(yes);
     WorkControl control;
     TerminationSignals::Install();
@@ -128,15 +123,14 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
     std::thread worker([&] {
         try {
             int32_t items = 0;
-            usable = CheckInputFile(panes, input, &control, MissingFile::Leave, &items);
+            const CheckOutcome check =
+                CheckWeights(panes, request.inputName, &control, MissingFile::Leave, &items);
             // The window lists an empty file's n = 0; a script is told that nothing was there.
-            if (usable && items <= 0) {
-                panes.SetStatus("В файле " + input + " нет грузов: число грузов " +
-                                std::to_string(items));
-                usable = false;
-            }
+            if (check == CheckOutcome::Empty)
+                panes.SetStatus(EmptyWeightsStatus(request.inputName, items));
+            usable = check == CheckOutcome::Usable;
             if (usable)
-                outcome = FindSolutions(panes, order, solutions, piles, input, &control);
+                outcome = FindSolutions(panes, request, &control);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -147,7 +141,7 @@ int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solut
         finishedSignal.notify_all();
     });
     const bool showProgress = IsTerminal(stderr);
-    const std::string searching = SearchingText(solutions);
+    const std::string searching = SearchingText(request.solutions);
     const auto start = std::chrono::steady_clock::now();
     bool progressShown = false;
     for (;;) {
@@ -219,7 +213,7 @@ int WriteSample(const std::string& input, bool yes) {
     }
     KeptPanes panes(yes);
     try {
-        MakeSampleFile(panes, input);
+        WriteSampleFile(panes, input);
     } catch (const CargoError& error) {
         PrintLine(stderr, error.Located());
         return ExitStatusOf(EndOfFailure(error));

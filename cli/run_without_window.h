@@ -3,8 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "find/pile_routines.h"
-#include "find/result_policy.h"
+#include "find/commands.h"
 
 // The commands of a run without a window. Each checks, loads, searches and reports through
 // find/ as the window does, prints what the window's panes would show (results on standard
@@ -14,12 +13,11 @@
 /// becomes the working folder, as the window works in its own, and the file's own name is
 /// what the routines get, so the result file and its saved-file line are the window's. False,
 /// with the reason on standard error, when the folder cannot be entered.
-bool EnterWeightsFolder(const QString& argument, std::string* fileName);
+bool EnterArgumentFolder(const QString& argument, std::string* fileName);
 
 /// --find: the check, then the search into `piles` piles, on a worker thread; SIGINT, SIGTERM and
 /// SIGHUP stop it as «Прервать» does. Progress shows on standard error when it is a terminal.
-int FindWithoutWindow(const std::string& input, WalkOrder order, Solutions solutions, bool yes,
-                      int piles = kDefaultPiles);
+int FindWithoutWindow(const FindRequest& request, bool yes);
 
 /// --sample: a fresh weights file of 30 random items; an existing file only with --yes.
 int WriteSample(const std::string& input, bool yes);

@@ -8,10 +8,9 @@
 #include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "find/clock.h"
+#include "find/messages.h"
 #include "find/result_policy.h"
 #include "report/reports.h"
-
-const char* const kStoppedSearchLine = "Поиск прерван: результат не записан";
 
 // The reader refuses what the engine cannot take, and nothing it can.
 static_assert(MAX_ITEMS == kEngineMaxItems, "the reader's limit is the engine's");
@@ -141,15 +140,6 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     return FindOutcome::Written;
 }
 
-namespace {
-const char* const kStoppedWritingStart = "Поиск прерван: записано ";
-}
-
-std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows) {
-    return kStoppedWritingStart + GroupedCount(written) + " решений из " +
-           SolutionCountText(total, totalOverflows);
-}
-
 bool EndsWithStopLine(const std::string& resultName) {
     const FileHandle file(OpenForReading(resultName));
     if (!file)
@@ -166,39 +156,5 @@ bool EndsWithStopLine(const std::string& resultName) {
     while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
         tail.pop_back();
     const size_t lineStart = tail.rfind('\n');
-    return tail.compare(lineStart == std::string::npos ? 0 : lineStart + 1,
-                        std::char_traits<char>::length(kStoppedWritingStart),
-                        kStoppedWritingStart) == 0;
-}
-
-std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded, bool otherOrderFits) {
-    const bool combination = order == WalkOrder::Combination;
-    std::string text = (combination ? "Перебор сочетаний" : "Быстрый поиск") +
-                       std::string(" для этого файла требует около ") + SizeText(bytesNeeded) +
-                       " памяти, больше предела в " + SizeText(kEngineMemoryLimit) +
-                       ". Ничего не записано";
-    if (!otherOrderFits)
-        return text;
-    return text + (combination ? ": включите быстрый алгоритм поиска"
-                               : ": выключите быстрый алгоритм поиска");
-}
-
-void FindOneBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
-                   WorkControl* control) {
-    FindOne(panes, WalkOrder::Binary, inputName, resultName, control);
-}
-
-void FindAllBinary(Panes& panes, const std::string& inputName, const std::string& resultName,
-                   WorkControl* control) {
-    FindAll(panes, WalkOrder::Binary, inputName, resultName, control);
-}
-
-void FindOneCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
-                        WorkControl* control) {
-    FindOne(panes, WalkOrder::Combination, inputName, resultName, control);
-}
-
-void FindAllCombination(Panes& panes, const std::string& inputName, const std::string& resultName,
-                        WorkControl* control) {
-    FindAll(panes, WalkOrder::Combination, inputName, resultName, control);
+    return IsStoppedWritingLine(tail.substr(lineStart == std::string::npos ? 0 : lineStart + 1));
 }

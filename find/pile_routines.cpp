@@ -4,6 +4,8 @@
 #include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "find/clock.h"
+#include "find/messages.h"
+#include "find/result_policy.h"
 #include "report/pile_reports.h"
 #include "report/reports.h"
 
@@ -53,51 +55,11 @@ bool Refuse(Panes& panes, const CargoSet& cargo, int piles, PilesStatus status) 
             panes.SetStatus(NegativeMassStatus(item, cargo.masses[static_cast<size_t>(item)]));
             return true;
         }
-    panes.SetStatus("Этот файл не делится на " + IntText(piles) + ": куч от " +
-                    IntText(kDefaultPiles) + " до " + IntText(kMostPiles) + ", грузов до " +
-                    IntText(kEngineMaxItems));
+    panes.SetStatus(PilesOutOfRangeStatus(piles));
     return true;
 }
 
 }  // namespace
-
-bool PilesAccepted(int piles) {
-    return piles >= kDefaultPiles && piles <= kMostPiles;
-}
-
-bool WalkOrderApplies(int piles) {
-    return piles == kDefaultPiles;
-}
-
-std::string PilesAimText() {
-    return "Цель деления на кучи: самая тяжёлая куча как можно легче, затем самая лёгкая как "
-           "можно тяжелее, затем следующая по тяжести как можно легче, и так далее. Из равных "
-           "делений берётся первое в порядке счётчика: груз 1 — младшая цифра, цифра d — куча d, "
-           "цифра 0 — последняя куча. Перебор сочетаний делит только на две кучи.";
-}
-
-std::string PilesResultPrefix(int piles, Solutions solutions) {
-    return "outk" + IntText(piles) + (solutions == Solutions::All ? "all" : "one");
-}
-
-std::string ResultFileName(WalkOrder order, Solutions solutions, int piles,
-                           const std::string& inputName) {
-    if (piles == kDefaultPiles)
-        return ResultFileName(order, solutions, inputName);
-    const size_t slash = inputName.find_last_of("/\\");
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    return inputName.substr(0, nameStart) + PilesResultPrefix(piles, solutions) +
-           inputName.substr(nameStart);
-}
-
-FindOutcome FindSolutions(Panes& panes, WalkOrder order, Solutions solutions, int piles,
-                          const std::string& inputName, WorkControl* control) {
-    if (piles == kDefaultPiles)
-        return FindSolutions(panes, order, solutions, inputName, control);
-    const std::string resultName = ResultFileName(order, solutions, piles, inputName);
-    return solutions == Solutions::One ? FindOnePiles(panes, piles, inputName, resultName, control)
-                                       : FindAllPiles(panes, piles, inputName, resultName, control);
-}
 
 FindOutcome FindOnePiles(Panes& panes, int piles, const std::string& inputName,
                          const std::string& resultName, WorkControl* control) {
@@ -162,11 +124,6 @@ FindOutcome FindAllPiles(Panes& panes, int piles, const std::string& inputName,
     const double elapsed = ClockReading() - start;
     ReportAllPilesSolutions(panes, groupings.Balance(), elapsed, file, SavedLine(resultName));
     return FindOutcome::Written;
-}
-
-std::string NegativeMassStatus(int item, double mass) {
-    return "Масса груза " + IntText(item) + " отрицательна (" + FixedText(mass, 3) +
-           " кг): на три кучи и больше делятся только массы от 0 кг. Ничего не записано";
 }
 
 void SetPilesWatch(std::function<void(PilesPhase)> watch) {

@@ -6,34 +6,23 @@
 
 #include "base/panes.h"
 #include "base/work_control.h"
-#include "find/find_routines.h"
+#include "find/commands.h"
 #include "search/engine.h"
 
-// What every front end decides the same way: which result file a search writes, how counts and
-// sizes read, and whether an all-solutions file may be written, asked about or refused. A front
-// end shows, asks and relays; it decides none of this again.
-
-/// One best division, or all of them in the search's order.
-enum class Solutions { One, All };
+// What every search decides the same way, whichever front end asked: which result file it
+// writes, and whether an all-solutions file may be written, asked about or refused.
 
 /// "outbinp", "outbinpall", "outoldp" or "outoldpall".
 std::string ResultPrefix(WalkOrder order, Solutions solutions);
 /// The result file of a search of the weights file: the prefix before the file's own name, in
 /// the same folder ("data.txt" gives "outbinpdata.txt").
 std::string ResultFileName(WalkOrder order, Solutions solutions, const std::string& inputName);
-/// The saved-file line for the result file written: "результат сохранён в файле " and its name
-/// as written, folder included ("../outbinpdata.txt").
-std::string SavedLine(const std::string& resultName);
-
-/// Checks nothing: loads the weights file, searches and reports into the result file that the
-/// table above names, through the routine of that order and number of solutions.
-FindOutcome FindSolutions(Panes& panes, WalkOrder order, Solutions solutions,
-                          const std::string& inputName, WorkControl* control = nullptr);
-
-/// A count of solutions for people, "4 194 303" (no-break group spaces), or "более чем 2^63".
-std::string SolutionCountText(uint64_t count, bool overflows);
-/// A size for people with one decimal: "812,4 КБ", "52,8 МБ", "132 792 136,5 ГБ".
-std::string SizeText(uint64_t bytes);
+/// "outk3one" or "outk3all" for three piles and more. Every two-pile prefix starts "outb" or
+/// "outo", so no K-pile name can be a two-pile one whatever the weights file's name; and the
+/// digits of K end at the first letter, followed by the fixed "one" or "all", so the prefix is
+/// read back unambiguously from the front of any name (K = 1 and "6one…" cannot be K = 16 and
+/// "one…"): two searches that differ in K or in one/all never share a file.
+std::string PilesResultPrefix(int piles, Solutions solutions);
 
 /// An all-solutions file beyond this size is asked about before it is written.
 constexpr uint64_t kLargeResultBytes = uint64_t{1} << 30;
@@ -57,9 +46,6 @@ struct ResultSizeVerdict {
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
                                   const FileRoom& room);
 
-/// Memo3's line when the user answers no to the question.
-extern const char* const kDeclinedWriteLine;
-
 /// The free space of the disk of the file's folder, and the earlier file of that name.
 FileRoom RoomForFile(const std::string& fileName);
 /// Tests give the free space of a folder's disk with this; an empty function asks the system.
@@ -70,13 +56,3 @@ void SetDiskSpaceSource(std::function<uint64_t(const std::string& folder)> sourc
 /// question was asked, receives how long it stood open, in clock readings (days).
 bool ConfirmResultSize(Panes& panes, uint64_t solutions, bool overflows, uint64_t bytes,
                        const std::string& fileName, double* questionSpan = nullptr);
-
-/// The time work has taken so far, for a progress display: "Прошло: 0:01:05".
-std::string ElapsedText(int64_t seconds);
-/// What a search is doing while it searches: "Поиск одного решения…" or "Поиск всех решений…".
-std::string SearchingText(Solutions solutions);
-/// What work says from the moment it is asked to stop until it has ended.
-extern const char* const kStoppingText;
-/// What the work is doing, for a progress display: "Проверка файла грузов…", `searching` while
-/// it searches, "Запись решений: 1 200 из 4 194 303", …; kStoppingText once a stop is raised.
-std::string WorkText(const WorkControl& control, const std::string& searching);

@@ -29,6 +29,7 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "find/clock.h"
+#include "find/messages.h"
 #include "find/pile_routines.h"
 #include "find/result_policy.h"
 #include "tests/support/literal_piles.h"
@@ -256,7 +257,7 @@ TEST(CommandLine, GivesTheWindowsResultFilesAndLines) {
             TempFolder windowFolder;
             WriteFile("data.txt", file.weights);
             RecordingPanes panes;
-            FindSolutions(panes, search.order, search.solutions, "data.txt");
+            FindSolutions(panes, {"data.txt", search.order, search.solutions});
             const std::string resultName =
                 ResultFileName(search.order, search.solutions, "data.txt");
             const std::string expected = ReadFile(resultName);
@@ -318,7 +319,7 @@ TEST(CommandLine, PilesGiveTheWalksDivisionsInTheFindRoutinesFiles) {
             TempFolder windowFolder;
             WriteFile("data.txt", text);
             RecordingPanes panes;
-            FindSolutions(panes, WalkOrder::Binary, solutions, test.piles, "data.txt");
+            FindSolutions(panes, {"data.txt", WalkOrder::Binary, solutions, test.piles});
             const std::string resultName =
                 "outk" + std::to_string(test.piles) + (all ? "all" : "one") + "data.txt";
             const std::string expected = ReadFile(resultName);

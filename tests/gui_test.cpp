@@ -29,6 +29,7 @@
 #include "app/utarovin.h"
 #include "base/checked_file.h"
 #include "base/text_forms.h"
+#include "find/messages.h"
 #include "find/result_policy.h"
 
 namespace {

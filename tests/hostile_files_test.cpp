@@ -12,9 +12,11 @@
 #include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "find/find_routines.h"
+#include "find/messages.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/two_pile_routines.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ TEST(HostileWeightsFiles, EveryFileGetsAnAnswer) {
         if (c.checkOutcome == "ok") {
             EXPECT_EQ(answer, c.check);
         }
-        for (auto routine : {FindOneBinary, FindOneCombination}) {
+        for (auto routine : {kOneBinary, kOneCombination}) {
             panes = RecordingPanes();
             std::filesystem::remove("out.txt");
             EXPECT_EQ(FailureOf([&] { routine(panes, "h.txt", "out.txt", nullptr); }),
@@ -114,26 +116,26 @@ TEST(FailurePaths, TheMessageThePanesAndTheDisk) {
     struct Case {
         const char* name;
         std::function<void()> prepare;  // in a folder with data.txt = masses 1, 2, 3
-        void (*routine)(Panes&, const std::string&, const std::string&, WorkControl*);
+        TwoPileRoutine routine;
         std::string message;
         size_t memo1, memo2, memo3;
         bool button4;
     };
     const Case cases[] = {
         {"result name is a folder", [] { std::filesystem::create_directory("out.txt"); },
-         FindOneBinary, "Access denied", 4, 2, 6, false},
+         kOneBinary, "Access denied", 4, 2, 6, false},
         {"all-solutions result name is a folder",
-         [] { std::filesystem::create_directory("out.txt"); }, FindAllCombination, "Access denied",
-         4, 1, 0, false},
+         [] { std::filesystem::create_directory("out.txt"); }, kAllCombination, "Access denied", 4,
+         1, 0, false},
 #ifndef _WIN32
         {"full disk", [] { std::filesystem::create_symlink("/dev/full", "out.txt"); },
-         FindOneCombination, "Disk Full", 4, 1, 6, false},
+         kOneCombination, "Disk Full", 4, 1, 6, false},
         {"full disk, all solutions",
-         [] { std::filesystem::create_symlink("/dev/full", "out.txt"); }, FindAllBinary,
-         "Disk Full", 4, 1, 0, false},
+         [] { std::filesystem::create_symlink("/dev/full", "out.txt"); }, kAllBinary, "Disk Full",
+         4, 1, 0, false},
 #endif
         {"weights file removed after the check", [] { std::filesystem::remove("data.txt"); },
-         FindOneBinary, "File not found", 0, 0, 0, false},
+         kOneBinary, "File not found", 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +170,9 @@ TEST(FailurePaths, AWriteProtectedResultFileIsKept) {
         else
             RefuseAccessTo("out.txt");
         RecordingPanes panes;
-        EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "out.txt", nullptr); }),
-                  "Access denied");
+        EXPECT_EQ(
+            FailureOf([&] { FindOne(panes, WalkOrder::Binary, "data.txt", "out.txt", nullptr); }),
+            "Access denied");
         RefuseAccessTo("");
         EXPECT_EQ(panes.memo2.size(), 2u);
         EXPECT_EQ(panes.memo3.size(), 6u);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The source folders include only their own layer and the layers below it:
-# base < data < search < report < find < cli < app (search stands on nothing but itself).
+# base < data < search < report < find < cli < app (search stands on nothing but itself); the
+# front ends (cli, app) skip data/ and report/ and enter find/ through its front door.
 # Usage: layers_test.sh <source root>
 cd "$1" || exit 1
 status=0
@@ -21,6 +22,16 @@ check data data base
 check search search
 check report report search data base
 check find find report search data base
-check cli cli find data base
-check app app cli find data base
+check cli cli find base
+check app app cli find base
+# A front end comes into find/ by its front door only: the commands and the texts shown while
+# work runs.
+for file in cli/*.h cli/*.cpp app/*.h app/*.cpp; do
+    for included in $(sed -n 's/^#include "\(find\/[a-z_]*\.h\)".*/\1/p' "$file" | sort -u); do
+        case "$included" in
+            find/commands.h | find/messages.h) ;;
+            *) echo "$file includes $included; a front end uses find/commands.h and find/messages.h"; status=1 ;;
+        esac
+    done
+done
 exit $status

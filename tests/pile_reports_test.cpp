@@ -7,6 +7,7 @@
 
 #include "base/text_forms.h"
 #include "find/clock.h"
+#include "find/messages.h"
 #include "find/pile_routines.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
@@ -58,7 +59,7 @@ TEST_F(PileReportsTest, OneAndAllSolutionsOfThreePilesByteForByte) {
                            "разница тяжёлой и лёгкой =        0,000"};
 
     RecordingPanes one;
-    ASSERT_EQ(FindSolutions(one, WalkOrder::Binary, Solutions::One, 3, "data.txt"),
+    ASSERT_EQ(FindSolutions(one, {"data.txt", WalkOrder::Binary, Solutions::One, 3}),
               FindOutcome::Written);
     EXPECT_EQ(one.memo2, piles);
     Lines memo3 = balance;
@@ -73,7 +74,7 @@ TEST_F(PileReportsTest, OneAndAllSolutionsOfThreePilesByteForByte) {
     EXPECT_FALSE(one.allSolutionsVisible);
 
     RecordingPanes all;
-    ASSERT_EQ(FindSolutions(all, WalkOrder::Binary, Solutions::All, 3, "data.txt"),
+    ASSERT_EQ(FindSolutions(all, {"data.txt", WalkOrder::Binary, Solutions::All, 3}),
               FindOutcome::Written);
     EXPECT_EQ(all.memo2, Lines{"результат сохранён в файле outk3alldata.txt"});
     memo3 = balance;
@@ -97,7 +98,7 @@ TEST_F(PileReportsTest, OneAndAllSolutionsOfThreePilesByteForByte) {
 TEST_F(PileReportsTest, TheHeaviestAndTheLightestWhateverTheirNumbers) {
     WriteFile("data.txt", "3\n0.5\n12.25\n3\n");
     RecordingPanes panes;
-    ASSERT_EQ(FindSolutions(panes, WalkOrder::Binary, Solutions::One, 4, "data.txt"),
+    ASSERT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, Solutions::One, 4}),
               FindOutcome::Written);
     EXPECT_EQ(panes.memo2,
               (Lines{"Куча 1:", "p[2] = 12,250", "масса кучи 1 =                    12,250",

@@ -16,7 +16,9 @@
 
 #include "base/text_forms.h"
 #include "find/clock.h"
+#include "find/messages.h"
 #include "find/pile_routines.h"
+#include "find/result_policy.h"
 #include "tests/support/literal_piles.h"
 #include "tests/support/pile_files.h"
 #include "tests/support/recording_panes.h"
@@ -102,11 +104,11 @@ TEST_F(PileRoutinesTest, FilesHoldTheFirstDivisionAndEveryGroupingOfTheWalk) {
         const std::string lightest = Kilograms(walk.balance.back());
 
         RecordingPanes one;
-        ASSERT_EQ(FindSolutions(one, WalkOrder::Binary, Solutions::One, c.piles, "data.txt"),
+        ASSERT_EQ(FindSolutions(one, {"data.txt", WalkOrder::Binary, Solutions::One, c.piles}),
                   FindOutcome::Written)
             << one.status;
         const std::string oneName =
-            ResultFileName(WalkOrder::Binary, Solutions::One, c.piles, "data.txt");
+            ResultFileName(FindRequest{"data.txt", WalkOrder::Binary, Solutions::One, c.piles});
         const std::string oneFile = ReadFile(oneName);
         EXPECT_EQ(DivisionsInFile(oneFile, n), std::vector<std::vector<int>>{walk.first});
         EXPECT_EQ(one.memo3.at(0).substr(one.memo3.at(0).size() - heaviest.size()), heaviest);
@@ -115,11 +117,11 @@ TEST_F(PileRoutinesTest, FilesHoldTheFirstDivisionAndEveryGroupingOfTheWalk) {
 
         // The combination order is a two-pile walk: asked for it, the counter order answers.
         RecordingPanes all;
-        ASSERT_EQ(FindSolutions(all, WalkOrder::Combination, Solutions::All, c.piles, "data.txt"),
+        ASSERT_EQ(FindSolutions(all, {"data.txt", WalkOrder::Combination, Solutions::All, c.piles}),
                   FindOutcome::Written)
             << all.status;
         const std::string allName =
-            ResultFileName(WalkOrder::Binary, Solutions::All, c.piles, "data.txt");
+            ResultFileName(FindRequest{"data.txt", WalkOrder::Binary, Solutions::All, c.piles});
         const std::string allFile = WithNewlines(ReadFile(allName));
         EXPECT_EQ(DivisionsInFile(allFile, n), walk.groupings);
         EXPECT_NE(allFile.find("число решений =                   " +
@@ -150,22 +152,25 @@ TEST_F(PileRoutinesTest, ResultFileNamesNeverClash) {
     for (const std::string& input : inputs)
         for (const WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination})
             for (const Solutions solutions : {Solutions::One, Solutions::All})
-                twoPiles.insert(ResultFileName(order, solutions, 2, input));
+                twoPiles.insert(ResultFileName(FindRequest{input, order, solutions, 2}));
     std::map<std::string, std::tuple<int, Solutions, std::string>> seen;
     for (const std::string& input : inputs)
         for (int piles = 3; piles <= kMostPiles; ++piles)
             for (const Solutions solutions : {Solutions::One, Solutions::All}) {
-                const std::string name = ResultFileName(WalkOrder::Binary, solutions, piles, input);
-                EXPECT_EQ(ResultFileName(WalkOrder::Combination, solutions, piles, input), name);
+                const std::string name =
+                    ResultFileName(FindRequest{input, WalkOrder::Binary, solutions, piles});
+                EXPECT_EQ(
+                    ResultFileName(FindRequest{input, WalkOrder::Combination, solutions, piles}),
+                    name);
                 EXPECT_EQ(twoPiles.count(name), 0u) << name;
                 EXPECT_TRUE(seen.emplace(name, std::make_tuple(piles, solutions, input)).second)
                     << name;
             }
-    EXPECT_EQ(ResultFileName(WalkOrder::Binary, Solutions::One, 3, "loads/data.txt"),
+    EXPECT_EQ(ResultFileName(FindRequest{"loads/data.txt", WalkOrder::Binary, Solutions::One, 3}),
               "loads/outk3onedata.txt");
-    EXPECT_EQ(ResultFileName(WalkOrder::Combination, Solutions::All, 12, "data.txt"),
+    EXPECT_EQ(ResultFileName(FindRequest{"data.txt", WalkOrder::Combination, Solutions::All, 12}),
               "outk12alldata.txt");
-    EXPECT_EQ(ResultFileName(WalkOrder::Combination, Solutions::All, 2, "data.txt"),
+    EXPECT_EQ(ResultFileName(FindRequest{"data.txt", WalkOrder::Combination, Solutions::All, 2}),
               "outoldpalldata.txt");
 }
 
@@ -174,10 +179,11 @@ TEST_F(PileRoutinesTest, ResultFileNamesNeverClash) {
 TEST_F(PileRoutinesTest, NegativeMassesAreRefusedAndWriteNothing) {
     WriteFile("data.txt", "4\n3\n-1.25\n2\n-4\n");
     for (const Solutions solutions : {Solutions::One, Solutions::All}) {
-        const std::string name = ResultFileName(WalkOrder::Binary, solutions, 3, "data.txt");
+        const std::string name =
+            ResultFileName(FindRequest{"data.txt", WalkOrder::Binary, solutions, 3});
         WriteFile(name, "earlier\n");
         RecordingPanes panes;
-        EXPECT_EQ(FindSolutions(panes, WalkOrder::Binary, solutions, 3, "data.txt"),
+        EXPECT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, solutions, 3}),
                   FindOutcome::Refused);
         EXPECT_EQ(panes.status,
                   "Масса груза 2 отрицательна (-1,250 кг): на три кучи и больше "
@@ -188,7 +194,7 @@ TEST_F(PileRoutinesTest, NegativeMassesAreRefusedAndWriteNothing) {
     }
     // Two piles keep searching negative masses as they always have.
     RecordingPanes two;
-    EXPECT_EQ(FindSolutions(two, WalkOrder::Binary, Solutions::One, 2, "data.txt"),
+    EXPECT_EQ(FindSolutions(two, {"data.txt", WalkOrder::Binary, Solutions::One, 2}),
               FindOutcome::Written);
 }
 
@@ -200,7 +206,7 @@ TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
     for (const uint64_t freeBytes : {uint64_t{1} << 50, uint64_t{1} << 30}) {
         SetDiskSpaceSource([freeBytes](const std::string&) { return freeBytes; });
         RecordingPanes panes;
-        EXPECT_EQ(FindSolutions(panes, WalkOrder::Binary, Solutions::All, 3, "data.txt"),
+        EXPECT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, Solutions::All, 3}),
                   FindOutcome::NotWritten);
         const std::string said =
             freeBytes > (uint64_t{1} << 40) ? panes.questions.at(0) : panes.memo3.at(0);
@@ -227,7 +233,8 @@ TEST_F(PileRoutinesTest, AStopFromAnotherThreadDuringALargeSearchWritesNothing) 
     WriteFile("data.txt", HundredItems());
     for (const Solutions solutions : {Solutions::One, Solutions::All}) {
         SCOPED_TRACE(solutions == Solutions::One ? "one" : "all");
-        const std::string name = ResultFileName(WalkOrder::Binary, solutions, 6, "data.txt");
+        const std::string name =
+            ResultFileName(FindRequest{"data.txt", WalkOrder::Binary, solutions, 6});
         WriteFile(name, "earlier\n");
         WorkControl control;
         std::atomic<bool> looking{false};
@@ -244,7 +251,7 @@ TEST_F(PileRoutinesTest, AStopFromAnotherThreadDuringALargeSearchWritesNothing) 
         });
         RecordingPanes panes;
         const FindOutcome outcome =
-            FindSolutions(panes, WalkOrder::Binary, solutions, 6, "data.txt", &control);
+            FindSolutions(panes, {"data.txt", WalkOrder::Binary, solutions, 6}, &control);
         stopper.join();
         EXPECT_EQ(outcome, FindOutcome::Stopped);
         EXPECT_EQ(panes.memo3, std::vector<std::string>{"Поиск прерван: результат не записан"});
@@ -264,7 +271,7 @@ TEST_F(PileRoutinesTest, AStopWhileWritingEndsTheFileWithTheStopLine) {
             control.stop.store(true);
     });
     RecordingPanes panes;
-    EXPECT_EQ(FindSolutions(panes, WalkOrder::Binary, Solutions::All, 3, "data.txt", &control),
+    EXPECT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, Solutions::All, 3}, &control),
               FindOutcome::Stopped);
     const std::string file = WithNewlines(ReadFile("outk3alldata.txt"));
     const size_t blocks = DivisionsInFile(file, 12).size();

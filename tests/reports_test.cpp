@@ -22,16 +22,18 @@
 #include "data/sample_file.h"
 #include "find/clock.h"
 #include "find/find_routines.h"
+#include "find/messages.h"
 #include "find/result_policy.h"
 #include "report/reports.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/two_pile_routines.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-using Routine = void (*)(Panes&, const std::string&, const std::string&, WorkControl*);
+using Routine = TwoPileRoutine;
 
 std::string Join(const Lines& lines) {
     std::string text;
@@ -78,31 +80,31 @@ TEST_F(ReportsTest, OneSolutionReportsOfSmallSetsByteForByte) {
     const Case cases[] = {
         {"binary 1 2 3",
          "3\n1\n2\n3\n",
-         FindOneBinary,
+         kOneBinary,
          "outbinp",
          {"p[1] = 1,000", "p[2] = 2,000"},
          {kM1 + "3,000", kM2 + "3,000", kHalf + "3,0000", kDiff + "0,000"}},
         {"combination 1 2 3 4",
          "4\n1\n2\n3\n4\n",
-         FindOneCombination,
+         kOneCombination,
          "outoldp",
          {"p[1] = 1,000", "p[4] = 4,000"},
          {kM1 + "5,000", kM2 + "5,000", kHalf + "5,0000", kDiff + "0,000"}},
         {"binary nine equal: the difference is one mass",
          "9\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n1.5\n",
-         FindOneBinary,
+         kOneBinary,
          "outbinp",
          {"p[1] = 1,500", "p[2] = 1,500", "p[3] = 1,500", "p[4] = 1,500"},
          {kM1 + "6,000", kM2 + "7,500", kHalf + "6,7500", kDiff + "1,500"}},
         {"combination of one item: the one real division",
          "1\n2.5\n",
-         FindOneCombination,
+         kOneCombination,
          "outoldp",
          {"p[1] = 2,500"},
          {kM1 + "2,500", kM2 + "0,000", kHalf + "1,2500", kDiff + "2,500"}},
         {"empty set",
          "0\n",
-         FindOneBinary,
+         kOneBinary,
          "outbinp",
          {},
          {kM1 + "0,000", kM2 + "0,000", kHalf + "0,0000", kDiff + "0,000"}},
@@ -141,7 +143,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
     const Case cases[] = {
         {"binary 1 2 3",
          "3\n1\n2\n3\n",
-         FindAllBinary,
+         kAllBinary,
          "outbinpall",
          {"Решение  1", "p[1] = 1,000", "p[2] = 2,000", kM1 + "3,000", kM2 + "3,000", "",
           "Решение  2", "p[3] = 3,000", kM1 + "3,000", kM2 + "3,000", ""},
@@ -149,7 +151,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
          2},
         {"combination 1 2 3 4",
          "4\n1\n2\n3\n4\n",
-         FindAllCombination,
+         kAllCombination,
          "outoldpall",
          {"Решение  1", "p[1] = 1,000", "p[4] = 4,000", kM1 + "5,000", kM2 + "5,000", "",
           "Решение  2", "p[2] = 2,000", "p[3] = 3,000", kM1 + "5,000", kM2 + "5,000", ""},
@@ -157,7 +159,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
          2},
         {"odd total: one side each",
          "3\n0.0001\n0.0002\n0.0004\n",
-         FindAllBinary,
+         kAllBinary,
          "outbinpall",
          {"Решение  1", "p[3] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
          {kHalf + "0,0004", kDiff + "0,000"},
@@ -165,7 +167,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
         // No subset beats the starting deviation: the stale file is not continued.
         {"all masses zero",
          "2\n0\n0\n",
-         FindAllCombination,
+         kAllCombination,
          "outoldpall",
          {"Решение  1", "p[1] = 0,000", kM1 + "0,000", kM2 + "0,000", "", "Решение  2",
           "p[2] = 0,000", kM1 + "0,000", kM2 + "0,000", ""},
@@ -173,14 +175,14 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
          2},
         {"no items: only the closing summary",
          "0\n",
-         FindAllBinary,
+         kAllBinary,
          "outbinpall",
          {},
          {kHalf + "0,0000", kDiff + "0,000"},
          0},
         {"one item, combination",
          "1\n3\n",
-         FindAllCombination,
+         kAllCombination,
          "outoldpall",
          {"Решение  1", "p[1] = 3,000", kM1 + "3,000", kM2 + "0,000", ""},
          {kHalf + "1,5000", kDiff + "3,000"},
@@ -208,7 +210,7 @@ TEST_F(ReportsTest, AllSolutionsReportsOfSmallSetsByteForByte) {
 
 TEST_F(ReportsTest, TenEqualMassesGiveEveryBalancedDivisionFromBothSides) {
     WriteFile("data.txt", "10\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n");
-    FindAllBinary(panes, "data.txt", "outbinpalldata.txt");
+    FindAll(panes, WalkOrder::Binary, "data.txt", "outbinpalldata.txt");
     EXPECT_EQ(panes.allSolutions, "Все  252  решения");  // C(10, 5)
     // Every counter value with five of its ten digits set, in increasing order.
     std::string expected;
@@ -234,7 +236,7 @@ TEST_F(ReportsTest, FortyItemsAreSearchedLikeAnyOther) {
     for (int i = 1; i <= 39; ++i)
         weights += "1\n";
     WriteFile("data.txt", weights + "100\n");  // item 40 against the rest: two solutions
-    for (Routine routine : {FindOneBinary, FindAllBinary, FindOneCombination, FindAllCombination}) {
+    for (Routine routine : {kOneBinary, kAllBinary, kOneCombination, kAllCombination}) {
         panes = RecordingPanes();
         routine(panes, "data.txt", "outdata.txt", nullptr);
         EXPECT_EQ(panes.status, "");
@@ -258,14 +260,14 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     for (int i = 1; i <= 60; ++i)
         weights += std::to_string(100 + 13 * i) + "." + std::to_string(100 + i) + "\n";
     WriteFile("data.txt", weights);
-    FindOneCombination(panes, "data.txt", "outdata.txt", nullptr);
+    FindOne(panes, WalkOrder::Combination, "data.txt", "outdata.txt", nullptr);
     EXPECT_EQ(panes.status, "");
     EXPECT_FALSE(panes.memo2.empty());
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
     std::filesystem::remove("outdata.txt");
 
     panes = RecordingPanes();
-    FindAllCombination(panes, "data.txt", "outdata.txt", nullptr);
+    FindAll(panes, WalkOrder::Combination, "data.txt", "outdata.txt", nullptr);
     EXPECT_NE(panes.status.find("Перебор сочетаний для этого файла требует около "),
               std::string::npos);
     EXPECT_NE(panes.status.find("больше предела в 2,0\u00A0ГБ. Ничего не записано: включите "
@@ -276,7 +278,8 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     EXPECT_TRUE(panes.memo2.empty());
     EXPECT_TRUE(panes.memo3.empty());
     EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
-    FindOneBinary(panes, "data.txt", "outdata.txt", nullptr);  // the other search answers
+    FindOne(panes, WalkOrder::Binary, "data.txt", "outdata.txt",
+            nullptr);  // the other search answers
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
 }
 
@@ -288,7 +291,7 @@ TEST_F(ReportsTest, ARefusalNamesTheOtherSearchOnlyWhereItWouldFit) {
     for (int i = 0; i < 100; ++i)
         weights += PlainFixed(static_cast<double>(1 + random() % 20000000) / 10000.0, 4) + "\n";
     WriteFile("data.txt", weights);
-    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+    for (Routine routine : {kAllBinary, kAllCombination}) {
         panes = RecordingPanes();
         routine(panes, "data.txt", "outdata.txt", nullptr);
         EXPECT_NE(panes.status.find("памяти, больше предела в 2,0\u00A0ГБ. Ничего не записано"),
@@ -297,7 +300,7 @@ TEST_F(ReportsTest, ARefusalNamesTheOtherSearchOnlyWhereItWouldFit) {
         EXPECT_EQ(panes.status.find("алгоритм"), std::string::npos) << panes.status;
         EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
     }
-    for (Routine routine : {FindOneBinary, FindOneCombination}) {  // a first division answers
+    for (Routine routine : {kOneBinary, kOneCombination}) {  // a first division answers
         panes = RecordingPanes();
         routine(panes, "data.txt", "outdata.txt", nullptr);
         EXPECT_EQ(panes.status, "");
@@ -349,12 +352,12 @@ struct DiskSpace {
 TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
     WriteZeros(22);  // four million blocks, more than a gigabyte: the user is asked first
     const DiskSpace plenty(uint64_t{1} << 40);
-    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+    for (Routine routine : {kAllBinary, kAllCombination}) {
         WorkControl control;
         StoppingPanes stopping;
         stopping.control = &control;
         routine(stopping, "data.txt", "outdata.txt", &control);
-        const uint64_t all = routine == FindAllBinary ? (1u << 22) - 1 : (1u << 22) - 2;
+        const uint64_t all = routine == kAllBinary ? (1u << 22) - 1 : (1u << 22) - 2;
         ASSERT_EQ(stopping.questions.size(), 1u);
         EXPECT_EQ(stopping.questions[0].rfind(
                       "Решений: " + GroupedCount(all) + ", файл займёт около ", 0),
@@ -381,7 +384,7 @@ TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
 
 TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
-    for (Routine routine : {FindOneBinary, FindOneCombination, FindAllBinary, FindAllCombination}) {
+    for (Routine routine : {kOneBinary, kOneCombination, kAllBinary, kAllCombination}) {
         WriteFile("outdata.txt", "an earlier result\n");
         WorkControl control;
         control.stop.store(true);
@@ -394,7 +397,7 @@ TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
     }
     WriteZeros(22);
     const DiskSpace plenty(uint64_t{1} << 40);
-    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+    for (Routine routine : {kAllBinary, kAllCombination}) {
         StoppingPanes declining;
         declining.decline = true;
         routine(declining, "data.txt", "outdata.txt", nullptr);
@@ -409,7 +412,7 @@ TEST_F(ReportsTest, AStoppedOrDeclinedSearchLeavesAnEarlierFileAlone) {
 // (here at the clock reading that ends the search) still writes nothing and claims nothing.
 TEST_F(ReportsTest, AStopBetweenTheAnswerAndTheWriteWritesNothing) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
-    for (Routine routine : {FindOneBinary, FindOneCombination}) {
+    for (Routine routine : {kOneBinary, kOneCombination}) {
         WriteFile("outdata.txt", "an earlier result\n");
         WorkControl control;
         int readings = 0;
@@ -431,7 +434,7 @@ TEST_F(ReportsTest, AStopBetweenTheAnswerAndTheWriteWritesNothing) {
 // stop line at a block's end, and the panes say the same.
 TEST_F(ReportsTest, AStopFromAnotherThreadEndsTheWritingWithItsLine) {
     WriteZeros(20);  // a million blocks: seconds of writing
-    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+    for (Routine routine : {kAllBinary, kAllCombination}) {
         WorkControl control;
         std::atomic<bool> returned{false};
         std::thread window([&] {
@@ -476,7 +479,7 @@ TEST_F(ReportsTest, AnAllSolutionsFileTheDiskCannotHoldIsNotStarted) {
     WriteFile("data.txt", "3\n1\n2\n3\n");  // two small blocks
     WriteFile("outdata.txt", "x\n");        // two bytes given back when replaced
     const DiskSpace nearlyFull(10);
-    for (Routine routine : {FindAllBinary, FindAllCombination}) {
+    for (Routine routine : {kAllBinary, kAllCombination}) {
         panes = RecordingPanes();
         panes.answer = true;
         routine(panes, "data.txt", "outdata.txt", nullptr);
@@ -497,15 +500,16 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
     std::filesystem::create_directory("outbinpdata.txt");  // a folder in the way
     std::filesystem::create_directory("outbinpalldata.txt");
-    EXPECT_EQ(FailureOf([&] { FindOneBinary(panes, "data.txt", "outbinpdata.txt"); }),
+    EXPECT_EQ(FailureOf([&] { FindOne(panes, WalkOrder::Binary, "data.txt", "outbinpdata.txt"); }),
               "Access denied");
     EXPECT_EQ(panes.memo2, (Lines{"p[1] = 1,000", "p[2] = 2,000"}));
     ASSERT_EQ(panes.memo3.size(), 6u);
     EXPECT_EQ(panes.memo3.back(), "результат не сохранён: Access denied");
 
     panes = RecordingPanes();
-    EXPECT_EQ(FailureOf([&] { FindAllBinary(panes, "data.txt", "outbinpalldata.txt"); }),
-              "Access denied");
+    EXPECT_EQ(
+        FailureOf([&] { FindAll(panes, WalkOrder::Binary, "data.txt", "outbinpalldata.txt"); }),
+        "Access denied");
     EXPECT_EQ(panes.memo2, Lines{"результат не сохранён: Access denied"});
     EXPECT_FALSE(panes.allSolutionsVisible);
 
@@ -514,12 +518,16 @@ TEST_F(ReportsTest, AResultFileThatCannotBeWrittenSaysSoInThePanes) {
         std::filesystem::create_symlink("/dev/full", "outoldpdata.txt");
         std::filesystem::create_symlink("/dev/full", "outoldpalldata.txt");
         panes = RecordingPanes();
-        EXPECT_EQ(FailureOf([&] { FindOneCombination(panes, "data.txt", "outoldpdata.txt"); }),
+        EXPECT_EQ(FailureOf([&] {
+                      FindOne(panes, WalkOrder::Combination, "data.txt", "outoldpdata.txt");
+                  }),
                   "Disk Full");
         ASSERT_EQ(panes.memo3.size(), 6u);
         EXPECT_EQ(panes.memo3.back(), "результат не сохранён: Disk Full");
         panes = RecordingPanes();
-        EXPECT_EQ(FailureOf([&] { FindAllCombination(panes, "data.txt", "outoldpalldata.txt"); }),
+        EXPECT_EQ(FailureOf([&] {
+                      FindAll(panes, WalkOrder::Combination, "data.txt", "outoldpalldata.txt");
+                  }),
                   "Disk Full");
         EXPECT_FALSE(panes.allSolutionsVisible);
         EXPECT_EQ(panes.memo2, Lines{"результат не сохранён: Disk Full"});
@@ -549,15 +557,14 @@ TEST_F(ReportsTest, AWriteThatFailsMidwayKeepsTheEarlierResult) {
         Lines RecordingPanes::*pane;  // where the failure is told
     };
     const Case cases[] = {
-        {"one solution, at the first byte", FindOneBinary, 0, ENOSPC, "Disk Full",
+        {"one solution, at the first byte", kOneBinary, 0, ENOSPC, "Disk Full",
          &RecordingPanes::memo3},
-        {"one solution, midway", FindOneCombination, 40, EIO, IoMessage(EIO),
-         &RecordingPanes::memo3},
-        {"all solutions, at the first block", FindAllBinary, 0, ENOSPC, "Disk Full",
+        {"one solution, midway", kOneCombination, 40, EIO, IoMessage(EIO), &RecordingPanes::memo3},
+        {"all solutions, at the first block", kAllBinary, 0, ENOSPC, "Disk Full",
          &RecordingPanes::memo2},
-        {"all solutions, among the blocks", FindAllCombination, 20000, ENOSPC, "Disk Full",
+        {"all solutions, among the blocks", kAllCombination, 20000, ENOSPC, "Disk Full",
          &RecordingPanes::memo2},
-        {"all solutions, in the summary", FindAllBinary, 0, EIO, IoMessage(EIO),
+        {"all solutions, in the summary", kAllBinary, 0, EIO, IoMessage(EIO),
          &RecordingPanes::memo2},
     };
     for (const Case& c : cases) {
@@ -608,13 +615,13 @@ struct VanishingPanes : RecordingPanes {
 
 TEST_F(ReportsTest, AResultFolderThatVanishesSaysSoInThePanes) {
     WriteFile("data.txt", "3\n1\n2\n3\n");
-    for (Routine routine : {FindOneBinary, FindAllCombination}) {
+    for (Routine routine : {kOneBinary, kAllCombination}) {
         std::filesystem::create_directory("results");
         WriteFile("results/out.txt", "an earlier result\n");
         VanishingPanes vanishing;
         EXPECT_EQ(FailureOf([&] { routine(vanishing, "data.txt", "results/out.txt", nullptr); }),
                   "File not found");
-        const Lines& told = routine == FindOneBinary ? vanishing.memo3 : vanishing.memo2;
+        const Lines& told = routine == kOneBinary ? vanishing.memo3 : vanishing.memo2;
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), "результат не сохранён: File not found");
         EXPECT_FALSE(std::filesystem::exists("results"));  // nothing made it again
@@ -634,8 +641,8 @@ TEST_F(ReportsTest, AResultFolderThatVanishesSaysSoInThePanes) {
         control.stop.store(true);
     });
     RecordingPanes stopped;
-    const std::string failure =
-        FailureOf([&] { FindAllBinary(stopped, "data.txt", "results/out.txt", &control); });
+    const std::string failure = FailureOf(
+        [&] { FindAll(stopped, WalkOrder::Binary, "data.txt", "results/out.txt", &control); });
     finished.store(true);
     unplugging.join();
     EXPECT_EQ(failure, "File not found");
@@ -667,7 +674,7 @@ TEST_F(ReportsTest, AKilledRunsTemporaryFileIsRemovedByTheNextWrite) {
         ASSERT_EQ(::chown(othersDead.c_str(), 65534, 65534), 0);
     }
     WriteFile("data.txt", "3\n1\n2\n3\n");
-    FindOneBinary(panes, "data.txt", "out.txt");
+    FindOne(panes, WalkOrder::Binary, "data.txt", "out.txt");
     Lines expected = {"cargosplit-notes.tmp", linkDead, running, "data.txt", "kept.txt", "out.txt"};
     if (root)
         expected.push_back(othersDead);
@@ -682,7 +689,7 @@ TEST_F(ReportsTest, AResultNameThatIsALinkReplacesItsTarget) {
     WriteFile("kept/result.txt", "an earlier result\n");
     std::filesystem::permissions("kept/result.txt", std::filesystem::perms(0640));
     std::filesystem::create_symlink("kept/result.txt", "out.txt");
-    FindAllBinary(panes, "data.txt", "out.txt", nullptr);
+    FindAll(panes, WalkOrder::Binary, "data.txt", "out.txt", nullptr);
     EXPECT_TRUE(std::filesystem::is_symlink("out.txt"));
     EXPECT_EQ(ReadFile("kept/result.txt").find("Решение  1"), 0u);
     EXPECT_EQ(std::filesystem::status("kept/result.txt").permissions(),
@@ -711,10 +718,13 @@ TEST_F(ReportsTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
         ASSERT_EQ(::lchown(link, kOther, kOther), 0);
     WriteFile("shared/data.txt", "3\n1\n2\n3\n");
     EXPECT_EQ(
-        FailureOf([&] { FindOneBinary(panes, "shared/data.txt", "shared/outbinpdata.txt"); }),
+        FailureOf([&] {
+            FindOne(panes, WalkOrder::Binary, "shared/data.txt", "shared/outbinpdata.txt");
+        }),
         "shared/outbinpdata.txt — ссылка другого пользователя в общей папке: файл не записан");
     EXPECT_EQ(FailureOf([&] {
-                  FindAllBinary(panes, "shared/data.txt", "shared/outbinpalldata.txt", nullptr);
+                  FindAll(panes, WalkOrder::Binary, "shared/data.txt", "shared/outbinpalldata.txt",
+                          nullptr);
               }),
               "shared/outbinpalldata.txt — ссылка другого пользователя в общей папке: файл не "
               "записан");

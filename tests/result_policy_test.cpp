@@ -6,6 +6,7 @@
 
 #include "base/text_forms.h"
 #include "find/clock.h"
+#include "find/messages.h"
 #include "find/result_policy.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
@@ -59,7 +60,7 @@ TEST_F(ResultPolicyTest, EverySearchWritesTheFileItsPrefixNames) {
         for (const std::string input : {"data.txt", "../data.txt"}) {
             WriteFile(input, "3\n1\n2\n3\n");
             RecordingPanes panes;
-            FindSolutions(panes, c.order, c.solutions, input);
+            FindSolutions(panes, {input, c.order, c.solutions});
             const std::string written = ResultFileName(c.order, c.solutions, input);
             EXPECT_TRUE(ReadFile(written).size() > 0) << written;
             const std::string saved = "результат сохранён в файле " + written;
