@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -14,10 +13,7 @@
 #include <vector>
 
 #include "search/engine_methods.h"
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "search/zeroed_memory.h"
 
 namespace {
 
@@ -47,29 +43,24 @@ struct UninitialisedAllocator : std::allocator<T> {
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
-#ifdef __linux__
-    // Tables of hundreds of kilobytes and more are touched once each; in 2 MiB pages their
-    // first touches cost a few page faults instead of thousands.
+    // Tables of hundreds of kilobytes and more are written once each, in full: in the engine's
+    // large blocks their first touches cost a few page faults instead of thousands (their
+    // zeroes are the system's, at the first touch, and cost no pass of their own).
     T* allocate(size_t n) {
         const size_t bytes = n * sizeof(T);
-        if (bytes < kHugeFrom)
+        if (bytes < kLargeBlock)
             return std::allocator<T>::allocate(n);
-        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = std::aligned_alloc(kHugePage, rounded);
+        void* p = AllocateZeroed(bytes);
         if (p == nullptr)
             throw std::bad_alloc();
-        madvise(p, rounded, MADV_HUGEPAGE);  // advice only: its failure changes nothing
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) {
-        if (n * sizeof(T) < kHugeFrom)
+        if (n * sizeof(T) < kLargeBlock)
             std::allocator<T>::deallocate(p, n);
         else
-            std::free(p);
+            FreeZeroed(p, n * sizeof(T));
     }
-    static constexpr size_t kHugePage = size_t{2} << 20;
-    static constexpr size_t kHugeFrom = size_t{512} << 10;  // the tables of 31 items and up
-#endif
 };
 
 using Table = std::vector<Entry, UninitialisedAllocator<Entry>>;

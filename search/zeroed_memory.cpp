@@ -9,9 +9,6 @@
 
 namespace {
 #ifdef __linux__
-// Below this, the ordinary allocator (which may hand back touched memory) and calloc's zeroing
-// cost less than a mapping of its own.
-constexpr size_t kMappedFrom = size_t{256} << 10;
 constexpr size_t kHugePage = size_t{2} << 20;
 
 size_t Rounded(size_t bytes) {
@@ -24,7 +21,7 @@ void* AllocateZeroed(size_t bytes) {
     if (bytes == 0)
         return nullptr;
 #ifdef __linux__
-    if (bytes >= kMappedFrom) {
+    if (bytes >= kLargeBlock) {
         // First touches of 4 KiB pages cost tens of microseconds each on some machines; whole
         // 2 MiB pages, aligned so that the system can use them, cut their number 512 times.
         const size_t rounded = Rounded(bytes);
@@ -50,7 +47,7 @@ void FreeZeroed(void* memory, size_t bytes) {
     if (memory == nullptr)
         return;
 #ifdef __linux__
-    if (bytes >= kMappedFrom) {
+    if (bytes >= kLargeBlock) {
         munmap(memory, Rounded(bytes));
         return;
     }

@@ -3,12 +3,18 @@
 #include <cstddef>
 #include <utility>
 
-/// Zero-filled memory whose pages the system zeroes at their first touch (an anonymous mapping
-/// on Linux, in 2 MiB pages where it is large; calloc elsewhere) instead of in one pass at
-/// allocation: gigabytes cost nothing until used, and the loops that use them look at the stop
-/// flag. nullptr when the system has no room.
+/// The one place the engine takes large memory. From kLargeBlock bytes on Linux it is an
+/// anonymous mapping of its own, aligned to and advised into 2 MiB pages: the system zeroes
+/// each page at its first touch instead of in one pass at allocation (gigabytes cost nothing
+/// until used, and the loops that use them look at the stop flag), and a first touch of a whole
+/// 2 MiB page costs what one of a 4 KiB page does. Below it, and elsewhere, calloc. nullptr
+/// when the system has no room.
 void* AllocateZeroed(size_t bytes);
 void FreeZeroed(void* memory, size_t bytes);
+
+/// Below this a block comes from the ordinary allocator, whose reuse of touched memory and
+/// zeroing cost less than a mapping of its own.
+constexpr size_t kLargeBlock = size_t{512} << 10;
 
 /// An array of `count` zeroed elements of a trivial type in such memory.
 template <typename T>
