@@ -61,6 +61,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "search/common_units.h"
 #include "search/engine_methods.h"
 
 namespace {
@@ -128,22 +129,17 @@ class BoundSearch {
     bool Prepare() {
         // The sized questions of the combination order hold for masses of either sign; the
         // binary order's bounds and the lower bound's targets need them not negative.
-        int64_t g = 0;
-        bool negative = false;
-        for (int i = 1; i <= m_n; ++i) {
-            negative = negative || m_p.weights[i] < 0;
-            g = std::gcd(g, int64_t{m_p.weights[i]});
-        }
+        CommonUnits common = InCommonUnits(m_p.weights, m_n);
+        const bool negative = common.negative;
         if (negative && !(m_known && m_p.order == WalkOrder::Combination))
             return false;
+        const int64_t g = common.factor;
         if (g == 0)
             return false;
-        m_units.assign(Index(m_n) + 1, 0);
+        m_units = std::move(common.units);
         m_prefix.assign(Index(m_n) + 1, 0);
-        for (int i = 1; i <= m_n; ++i) {
-            m_units[Index(i)] = m_p.weights[i] / g;
+        for (int i = 1; i <= m_n; ++i)
             m_prefix[Index(i)] = m_prefix[Index(i - 1)] + m_units[Index(i)];
-        }
         if (m_known) {
             // The sums at the known deviation that some subset can have: multiples of g.
             m_deviation = *m_known;

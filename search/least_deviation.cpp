@@ -37,6 +37,7 @@
 #include <numeric>
 #include <optional>
 
+#include "search/common_units.h"
 #include "search/engine_methods.h"
 #include "search/zeroed_memory.h"
 
@@ -145,15 +146,14 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
         return std::nullopt;
     // Moving a negative mass to the other pile changes the difference as a positive mass of its
     // size does: the divisions of the magnitudes differ exactly as those of the masses.
-    int64_t g = 0;
-    for (int i = 1; i <= p.n; ++i)
-        g = std::gcd(g, int64_t{p.weights[i]});
+    const CommonUnits common = InCommonUnits(p.weights, p.n);
+    const int64_t g = common.factor;
     if (g == 0)
         return 0;
     std::vector<int64_t> units;
     int64_t total = 0, heaviest = 0;
     for (int i = 1; i <= p.n; ++i) {
-        units.push_back(Magnitude(p.weights[i]) / g);
+        units.push_back(Magnitude(common.units[static_cast<size_t>(i)]));
         total += units.back();
         heaviest = std::max(heaviest, units.back());
     }

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 
+#include "search/common_units.h"
 #include "search/piles_methods.h"
 
 namespace {
@@ -75,6 +76,7 @@ PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& op
     m_weights.assign(static_cast<size_t>(n) + 1, 0);
     for (int i = 1; i <= n; ++i)
         m_weights[static_cast<size_t>(i)] = weights[i];
+    m_factor = InCommonUnits(weights, n).factor;
 }
 
 void PileFiller::Search::CheckStop() const {

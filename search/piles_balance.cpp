@@ -116,9 +116,9 @@ class Keys {
   public:
     Keys(PileFiller::Search& filler, int piles, std::vector<int>* pileOf)
         : m_filler(filler), m_piles(static_cast<size_t>(piles)), m_pileOf(*pileOf) {
+        m_factor = filler.Factor();
         for (int i = 1; i <= filler.Items(); ++i) {
             m_total += filler.Weight(i);
-            m_factor = std::gcd(m_factor, filler.Weight(i));
             m_heaviest = std::max(m_heaviest, filler.Weight(i));
             m_items.push_back(i);
         }

@@ -45,6 +45,8 @@ class PileFiller::Search {
     }
     void CheckStop() const;
     int64_t Weight(int item) const { return m_weights[static_cast<size_t>(item)]; }
+    /// The masses' greatest common factor: every pile's sum is a multiple of it (0: all zero).
+    int64_t Factor() const { return m_factor; }
     int Items() const { return m_n; }
     PilesMethod Method() const { return m_method; }
 
@@ -96,6 +98,7 @@ class PileFiller::Search {
     void Remember();
 
     std::vector<int64_t> m_weights;  // [0..n], [0] unused
+    int64_t m_factor = 0;
     int m_n = 0;
     const StopFlag* m_stop = nullptr;
     std::function<void(PilesPhase)> m_watch;

@@ -35,6 +35,7 @@
 #include <numeric>
 #include <optional>
 
+#include "search/common_units.h"
 #include "search/engine_methods.h"
 
 namespace {
@@ -295,14 +296,10 @@ class TablesListing : public BestDivisions::Method {
 
 std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation,
                                   size_t stateCap) {
-    int64_t g = 0;
-    for (int i = 1; i <= problem.n; ++i) {
-        if (problem.weights[i] < 0)
-            return std::nullopt;
-        g = std::gcd(g, int64_t{problem.weights[i]});
-    }
-    if (g == 0)
+    const CommonUnits common = InCommonUnits(problem.weights, problem.n);
+    if (common.negative || common.factor == 0)
         return std::nullopt;
+    const int64_t g = common.factor;
     int64_t sums[2];
     const int count = Targets(problem.half, deviation, sums);
     std::vector<int64_t> targets;

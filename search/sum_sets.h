@@ -11,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "search/common_units.h"
 #include "search/engine_methods.h"
 #include "search/zeroed_memory.h"
 
@@ -59,15 +60,12 @@ struct Scale {
     uint64_t words = 1;
     std::vector<int64_t> units;  // units[i] = weights[i] / unit, 1-based
 
-    explicit Scale(const EngineProblem& p) : units(static_cast<size_t>(p.n) + 1, 0) {
-        int64_t g = 0;
+    explicit Scale(const EngineProblem& p) {
+        CommonUnits common = InCommonUnits(p.weights, p.n);
+        unit = common.factor == 0 ? 1 : common.factor;
+        units = std::move(common.units);
         for (int i = 1; i <= p.n; ++i)
-            g = std::gcd(g, Magnitude(int64_t{p.weights[i]}));
-        unit = g == 0 ? 1 : g;
-        for (int i = 1; i <= p.n; ++i) {
-            units[static_cast<size_t>(i)] = p.weights[i] / unit;
             (units[static_cast<size_t>(i)] < 0 ? low : high) += units[static_cast<size_t>(i)];
-        }
         // The binary walk's targets lie at most its least deviation above the half, once that
         // is known; with no negative mass no larger sum helps to make them.
         if (p.order == WalkOrder::Binary && p.leastDeviation && low == 0)
