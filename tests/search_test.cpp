@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
@@ -841,22 +842,58 @@ TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
     EXPECT_TRUE(sink.solutions.empty());
 }
 
-TEST(Search, ARaisedStopFlagEndsEverySearch) {
+// A stop raised by another thread while the search runs (as the window's «Прервать» and the
+// command line's signals do) ends it as Stopped: raised at the search's first look at the flag
+// for one solution, after ten divisions for the listing, which sees it at its next look.
+TEST(Search, AStopFromAnotherThreadDuringTheCallEndsEverySearch) {
+    const auto raiseFromAnotherThread = [](StopFlag& stop) {
+        std::thread([&stop] { stop.store(true); }).join();
+    };
     const Problem zeros = MakeProblem(std::vector<int32_t>(24, 0));  // 2^24 - 1 solutions
+    std::mt19937 random(2024);
+    std::vector<int32_t> masses;
+    for (int i = 0; i < 28; ++i)
+        masses.push_back(static_cast<int32_t>(1 + random() % 900000));
+    const Problem mixed = MakeProblem(masses);
     for (EngineMethod method : kMethods)
         for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
-            SCOPED_TRACE(MethodName(method));
+            SCOPED_TRACE(testing::Message()
+                         << MethodName(method) << ", order " << static_cast<int>(order));
             StopFlag stop{false};
             EngineOptions options;
             options.method = method;
             options.stop = &stop;
             BestDivisions all(order, zeros.weights.data(), zeros.n, zeros.half, options);
             ASSERT_EQ(all.Status(), SearchStatus::Done);
-            FirstSolutions sink(10, &stop);
+            struct StopAfterTen : SolutionSink {
+                std::function<void()> raise;
+                uint64_t count = 0;
+                void Solution(const int*, int, int32_t) override {
+                    if (++count == 10)
+                        raise();
+                }
+            } sink;
+            sink.raise = [&] { raiseFromAnotherThread(stop); };
             EXPECT_EQ(all.Emit(sink), SearchStatus::Stopped);
-            EXPECT_EQ(sink.solutions.size(), 10u);
-            const OneSolution one = EngineOne(order, zeros, method, &stop);
-            EXPECT_NE(one.status, SearchStatus::Done);
+            // The listing sees the flag at its next look, long before its end.
+            EXPECT_GE(sink.count, 10u);
+            EXPECT_LT(sink.count, all.Count() / 2);
+
+            StopFlag firstStop{false};
+            EngineOptions first;
+            first.method = method;
+            first.stop = &firstStop;
+            bool looked = false;
+            first.watch = [&](EnginePhase) {
+                if (!looked)
+                    raiseFromAnotherThread(firstStop);
+                looked = true;
+            };
+            const OneSolution one =
+                FindFirstBest(order, mixed.weights.data(), mixed.n, mixed.half, first);
+            EXPECT_TRUE(looked);
+            EXPECT_EQ(one.status, SearchStatus::Stopped);
+            EXPECT_TRUE(one.result.selection.empty());
         }
 }
 
