@@ -1,7 +1,8 @@
 // Under Piles/, the K-pile engine on task-scale items (25, 30, 40; an odd total; one dominant
-// item) into 3, 4 and 6 piles, and 50 items into 3, beside a complete greedy search of the same aim
-// in the same run: the engine's first best division in counter order (balance proved, then the
-// division fixed item by item) against the peer's balance alone.
+// item) into 3, 4 and 6 piles, and 50 items into 3, beside two peers of the same aim in the same
+// run: a complete greedy search, and Gecode's branch and bound on a model of the aim (where
+// Gecode is installed; ten seconds an instance). The engine's first best division in counter
+// order (balance proved, then the division fixed item by item) against the peers' balance alone.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +12,9 @@
 
 #include "bench/instances.h"
 #include "bench/piles_peer.h"
+#ifdef CARGOSPLIT_WITH_GECODE
+#include "bench/gecode_piles_peer.h"
+#endif
 #include "search/piles.h"
 #include "tests/support/load_shapes.h"
 
@@ -59,6 +63,29 @@ void Greedy(benchmark::State& state, const PilesInstance* p, int piles) {
     state.counters["nodes"] = static_cast<double>(result.nodes);
 }
 
+#ifdef CARGOSPLIT_WITH_GECODE
+/// Gecode's model gets this long on each instance; the row then says it did not finish.
+constexpr unsigned kGecodeSeconds = 10;
+
+void Gecode(benchmark::State& state, const PilesInstance* p, int piles) {
+    PilesPeerResult result;
+    for (auto _ : state)
+        result = GecodePilesBranchAndBound(p->weights.data(), p->n, piles, kGecodeSeconds * 1000);
+    if (result.status == PeerStatus::OutOfLimits) {
+        state.SkipWithError("the total exceeds Gecode's integer range");
+        return;
+    }
+    if (result.status == PeerStatus::TimedOut)
+        state.counters["did_not_finish_within_s"] = kGecodeSeconds;
+    if (!result.balance.empty()) {
+        state.counters["heaviest"] = static_cast<double>(result.balance.front());
+        state.counters["spread"] =
+            static_cast<double>(result.balance.front() - result.balance.back());
+    }
+    state.counters["nodes"] = static_cast<double>(result.nodes);
+}
+#endif
+
 std::vector<std::unique_ptr<PilesInstance>> MakeInstances() {
     std::vector<std::unique_ptr<PilesInstance>> made;
     const auto add = [&](const std::string& name, int n, const int32_t* weights) {
@@ -97,6 +124,11 @@ bool RegisterPilesRows() {
             benchmark::RegisterBenchmark((prefix + "CompleteGreedy").c_str(), Greedy,
                                          instance.get(), piles)
                 ->Unit(benchmark::kMillisecond);
+#ifdef CARGOSPLIT_WITH_GECODE
+            benchmark::RegisterBenchmark((prefix + "Gecode").c_str(), Gecode, instance.get(), piles)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+#endif
         }
     for (const auto& instance : instances)
         if (instance->n <= 30)
