@@ -133,9 +133,11 @@ fuzz: deps
 	sh fuzz/campaign.sh build-fuzz $(FUZZ_SECONDS)
 
 # A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb
+# cpack gives the members of the .deb (an ar archive) the modes its own files get, which follow
+# the umask: packed under 022, they are 0644 whoever builds.
 package: build
 	rm -f $(BUILD)/cargosplit_*.deb
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # Builds the package and checks its contents and dependencies.
 check-package: package
