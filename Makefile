@@ -139,7 +139,8 @@ package: build
 	rm -f $(BUILD)/cargosplit_*.deb
 	cd $(BUILD) && umask 022 && cpack -G DEB
 
-# Builds the package and checks its contents and dependencies.
+# Builds the package and checks its contents and dependencies, then that it is reproducible: a
+# second build of the same sources in another folder, later, gives the same bytes.
 check-package: package
 	dpkg-deb -c $(BUILD)/cargosplit_*.deb > $(BUILD)/package-contents.txt
 	grep -q './usr/bin/cargosplit$$' $(BUILD)/package-contents.txt
@@ -154,3 +155,4 @@ check-package: package
 	lintian --fail-on error,warning $(BUILD)/cargosplit_*.deb
 	appstreamcli validate --no-net packaging/io.github.cargosplit.metainfo.xml
 	@echo "package contents and dependencies are in place; lintian and appstream are content"
+	bash packaging/check_reproducible.sh $(BUILD) $(JOBS)
