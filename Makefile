@@ -57,7 +57,7 @@ run: build
 # errors throughout.
 test: lint build asan
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 600 -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 1200 -j $(JOBS)
 	$(MAKE) tsan
 	$(MAKE) options
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -739,83 +740,100 @@ TEST(Search, EveryLoadShapeOfAFewItemsIsAnsweredAsTheWalksAnswer) {
 // deviation a plain programme over the sums finds; the combination order's at the least its
 // sizes reach (the same with an even total, at most one unit more with an odd one); at 32 items
 // both are the first divisions the half tables find.
-TEST(Search, EveryLoadShapeGetsTheFirstDivisionAtTheLeastDeviation) {
-    for (const LoadShape shape : AllLoadShapes())
-        for (const int n : {32, 60, 100}) {
-            // The plain programme over two thousand million sums is slow, and so is the sized
-            // search of 50 pallets among 50 parcels (seconds; 60 items take milliseconds).
-            if ((shape == LoadShape::WideAtLimit && n > 32) ||
-                (shape == LoadShape::PalletsParcels && n == 100))
-                continue;
-            SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
-            const Problem p = ProblemOf(MakeLoad(shape, n));
-            const int64_t least = PlainLeastDeviation(p);
-            const OneSolution binary =
-                FindFirstBest(WalkOrder::Binary, p.weights.data(), p.n, p.half);
-            ExpectValidFirst(p, binary, least);
-            const OneSolution combination =
-                FindFirstBest(WalkOrder::Combination, p.weights.data(), p.n, p.half);
-            ASSERT_EQ(combination.status, SearchStatus::Done);
-            const int64_t reached = combination.result.bestDeviation;
-            EXPECT_TRUE(reached == least || (p.total % 2 != 0 && reached == least + 1)) << reached;
-            ExpectValidFirst(p, combination, reached);
-            EXPECT_LE(static_cast<int>(combination.result.selection.size()), n / 2);
-            if (n > 32)
-                continue;
-            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
-                const OneSolution tables = EngineOne(order, p, EngineMethod::HalfTables);
-                const OneSolution& found = order == WalkOrder::Binary ? binary : combination;
-                EXPECT_EQ(found.result.selection, tables.result.selection);
-                EXPECT_EQ(found.result.bestDeviation, tables.result.bestDeviation);
-            }
-        }
+// One test per shape, so that each runs on its own (and within its own time under the sanitizers).
+std::string ShapeTestName(const testing::TestParamInfo<LoadShape>& info) {
+    std::string name = LoadShapeName(info.param);
+    for (char& c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            c = '_';
+    return name;
 }
+
+class EveryLoadShape : public testing::TestWithParam<LoadShape> {};
+
+TEST_P(EveryLoadShape, GetsTheFirstDivisionAtTheLeastDeviation) {
+    const LoadShape shape = GetParam();
+    for (const int n : {32, 60, 100}) {
+        // The plain programme over two thousand million sums is slow, and so is the sized
+        // search of 50 pallets among 50 parcels (seconds; 60 items take milliseconds).
+        if ((shape == LoadShape::WideAtLimit && n > 32) ||
+            (shape == LoadShape::PalletsParcels && n == 100))
+            continue;
+        SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
+        const Problem p = ProblemOf(MakeLoad(shape, n));
+        const int64_t least = PlainLeastDeviation(p);
+        const OneSolution binary = FindFirstBest(WalkOrder::Binary, p.weights.data(), p.n, p.half);
+        ExpectValidFirst(p, binary, least);
+        const OneSolution combination =
+            FindFirstBest(WalkOrder::Combination, p.weights.data(), p.n, p.half);
+        ASSERT_EQ(combination.status, SearchStatus::Done);
+        const int64_t reached = combination.result.bestDeviation;
+        EXPECT_TRUE(reached == least || (p.total % 2 != 0 && reached == least + 1)) << reached;
+        ExpectValidFirst(p, combination, reached);
+        EXPECT_LE(static_cast<int>(combination.result.selection.size()), n / 2);
+        if (n > 32)
+            continue;
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            const OneSolution tables = EngineOne(order, p, EngineMethod::HalfTables);
+            const OneSolution& found = order == WalkOrder::Binary ? binary : combination;
+            EXPECT_EQ(found.result.selection, tables.result.selection);
+            EXPECT_EQ(found.result.bestDeviation, tables.result.bestDeviation);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, EveryLoadShape, testing::ValuesIn(AllLoadShapes()), ShapeTestName);
 
 // Shapes with few best divisions, or many that share their sums: both orders count the same
 // divisions as the sum tables do, in milliseconds, and list them in walk order.
-TEST(Search, FewBestDivisionsOfManyItemsAreCountedAndListedInWalkOrder) {
-    for (const LoadShape shape :
-         {LoadShape::Dominant, LoadShape::OneHeavy, LoadShape::NearEqual, LoadShape::Steps3})
-        for (const int n : {45, 100}) {
-            SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
-            const Problem p = ProblemOf(MakeLoad(shape, n));
-            const BestDivisions binary(WalkOrder::Binary, p.weights.data(), p.n, p.half);
-            const BestDivisions combination(WalkOrder::Combination, p.weights.data(), p.n, p.half);
-            ASSERT_EQ(binary.Status(), SearchStatus::Done);
-            ASSERT_EQ(combination.Status(), SearchStatus::Done);
-            EXPECT_EQ(binary.BestDeviation(), PlainLeastDeviation(p));
-            EXPECT_EQ(combination.BestDeviation(), binary.BestDeviation());
-            EXPECT_EQ(combination.Count(), binary.Count());  // no full set at these targets
-            if (n == 45) {
-                EngineOptions options;
-                options.method = EngineMethod::SumTables;
-                const BestDivisions tables(WalkOrder::Binary, p.weights.data(), p.n, p.half,
-                                           options);
-                EXPECT_EQ(binary.Count(), tables.Count());
+class FewBestDivisions : public testing::TestWithParam<LoadShape> {};
+
+TEST_P(FewBestDivisions, OfManyItemsAreCountedAndListedInWalkOrder) {
+    const LoadShape shape = GetParam();
+    for (const int n : {45, 100}) {
+        SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
+        const Problem p = ProblemOf(MakeLoad(shape, n));
+        const BestDivisions binary(WalkOrder::Binary, p.weights.data(), p.n, p.half);
+        const BestDivisions combination(WalkOrder::Combination, p.weights.data(), p.n, p.half);
+        ASSERT_EQ(binary.Status(), SearchStatus::Done);
+        ASSERT_EQ(combination.Status(), SearchStatus::Done);
+        EXPECT_EQ(binary.BestDeviation(), PlainLeastDeviation(p));
+        EXPECT_EQ(combination.BestDeviation(), binary.BestDeviation());
+        EXPECT_EQ(combination.Count(), binary.Count());  // no full set at these targets
+        if (n == 45) {
+            EngineOptions options;
+            options.method = EngineMethod::SumTables;
+            const BestDivisions tables(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
+            EXPECT_EQ(binary.Count(), tables.Count());
+        }
+        if (binary.Count() > 5000)
+            continue;
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            const AllRun all = EngineAll(order, p, EngineMethod::Automatic);
+            ASSERT_EQ(all.solutions.size(), binary.Count());
+            for (size_t k = 1; k < all.solutions.size(); ++k) {
+                const std::vector<int>& a = all.solutions[k - 1].items;
+                const std::vector<int>& b = all.solutions[k].items;
+                if (order == WalkOrder::Binary)
+                    EXPECT_TRUE(CounterBefore(a, b));
+                else
+                    EXPECT_TRUE(a.size() < b.size() || (a.size() == b.size() && a < b));
             }
-            if (binary.Count() > 5000)
-                continue;
-            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
-                const AllRun all = EngineAll(order, p, EngineMethod::Automatic);
-                ASSERT_EQ(all.solutions.size(), binary.Count());
-                for (size_t k = 1; k < all.solutions.size(); ++k) {
-                    const std::vector<int>& a = all.solutions[k - 1].items;
-                    const std::vector<int>& b = all.solutions[k].items;
-                    if (order == WalkOrder::Binary)
-                        EXPECT_TRUE(CounterBefore(a, b));
-                    else
-                        EXPECT_TRUE(a.size() < b.size() || (a.size() == b.size() && a < b));
-                }
-                for (const auto& solution : all.solutions) {
-                    int64_t sum = 0;
-                    for (const int item : solution.items)
-                        sum += p.weights[static_cast<size_t>(item)];
-                    EXPECT_EQ(sum, solution.sum);
-                    EXPECT_EQ(Magnitude(p.half - sum), binary.BestDeviation());
-                }
+            for (const auto& solution : all.solutions) {
+                int64_t sum = 0;
+                for (const int item : solution.items)
+                    sum += p.weights[static_cast<size_t>(item)];
+                EXPECT_EQ(sum, solution.sum);
+                EXPECT_EQ(Magnitude(p.half - sum), binary.BestDeviation());
             }
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Search, FewBestDivisions,
+                         testing::Values(LoadShape::Dominant, LoadShape::OneHeavy,
+                                         LoadShape::NearEqual, LoadShape::Steps3),
+                         ShapeTestName);
 
 TEST(Search, ASearchBeyondTheMemoryLimitSaysSoAndFindsNothing) {
     std::mt19937 random(7);
