@@ -32,10 +32,12 @@
 // and within the first size that does, item i (from 1 up) is taken whenever the rest can still
 // be made by the right number of items after it. ReachSized(i, k, x), can k of items i..n sum
 // to x, is a question about their masses alone: searched over them sorted descending, pruned
-// by the least and greatest sums of the k still to choose, pairs settled by two ends closing in
-// over the masses that can pair at all. Each yes comes with a completion; while the items it
-// holds come up they are taken without a new search (that completion still finishes the
-// choice), so only the items it leaves out are asked about.
+// by the least and greatest sums of the k still to choose and, across the widest gap between
+// two masses, by how many of the k can lie on each side of it (pallets among parcels: a choice
+// that has taken too many pallets is ruled out at once, not at its last item), pairs settled by
+// two ends closing in over the masses that can pair at all. Each yes comes with a completion; while
+// the items it holds come up they are taken without a new search (that completion still finishes
+// the choice), so only the items it leaves out are asked about.
 //
 // Cost. The binary order: n decisions, each a descent of a few steps to Split when a witness
 // comes at once, and a Split test per new question: O(k) per sum listed, some thousands of sums
@@ -86,11 +88,13 @@ uint64_t StepBudget(const EngineProblem& p) {
 
 struct GiveUp {};
 
-/// Masses in descending order, their running sums, and the common step of each tail.
+/// Masses in descending order, their running sums, the common step of each tail, and where the
+/// widest gap between two neighbours lies.
 struct SortedMasses {
     std::vector<int64_t> masses;
     std::vector<int64_t> sums{0};  // sums[j]: the j greatest masses
     std::vector<int64_t> steps;    // steps[j]: gcd of masses[j..] - the least mass (0: equal)
+    size_t gap = 0;  // masses[gap - 1] - masses[gap] is the widest gap (0: fewer than two)
 
     void Add(int64_t mass) {
         masses.insert(std::upper_bound(masses.begin(), masses.end(), mass, std::greater<int64_t>()),
@@ -101,6 +105,40 @@ struct SortedMasses {
         steps.assign(masses.size() + 1, 0);
         for (size_t j = masses.size(); j-- > 0;)
             steps[j] = std::gcd(steps[j + 1], masses[j] - masses.back());
+        gap = 0;
+        for (size_t j = 1; j < masses.size(); ++j)
+            if (gap == 0 || masses[j - 1] - masses[j] > masses[gap - 1] - masses[gap])
+                gap = j;
+    }
+    /// Whether k of masses[j..] can sum to x as far as the widest gap tells: any k of them are
+    /// some t before the gap and k - t after it, and their sum lies between the t least before
+    /// it with the k - t least after it and the t greatest before it with the k - t greatest
+    /// after it. Both ends grow with t, so only the least t whose greatest end reaches x can
+    /// hold x. Where the masses fall into two groups (pallets and parcels) this rules out at
+    /// once what the plain least and greatest sums of k leave open.
+    bool MixCanMake(size_t j, size_t k, int64_t x) const {
+        const size_t m = masses.size();
+        if (gap <= j || gap >= m || k == 0)
+            return true;
+        const size_t before = gap - j, after = m - gap;
+        size_t low = k > after ? k - after : 0;
+        size_t high = std::min(k, before);
+        const auto greatest = [&](size_t t) {
+            return sums[j + t] - sums[j] + sums[gap + k - t] - sums[gap];
+        };
+        const auto least = [&](size_t t) {
+            return sums[gap] - sums[gap - t] + sums[m] - sums[m - (k - t)];
+        };
+        if (low > high || greatest(high) < x)
+            return false;
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            if (greatest(mid) >= x)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return least(low) <= x;
     }
     size_t Size() const { return masses.size(); }
     /// The sum of masses[from..].
@@ -330,6 +368,8 @@ class BoundSearch {
         const int64_t step = sorted.steps[j],
                       offset = x - static_cast<int64_t>(left) * masses[m - 1];
         if (x > greatest || x < least || (step == 0 ? offset != 0 : offset % step != 0))
+            return false;
+        if (left > 2 && !sorted.MixCanMake(j, left, x))
             return false;
         if (x == greatest || x == least) {
             const size_t from = x == greatest ? j : m - left;

@@ -740,6 +740,30 @@ TEST(Search, EveryLoadShapeOfAFewItemsIsAnsweredAsTheWalksAnswer) {
 // deviation a plain programme over the sums finds; the combination order's at the least its
 // sizes reach (the same with an even total, at most one unit more with an odd one); at 32 items
 // both are the first divisions the half tables find.
+// Masses in two groups far apart (pallets and parcels, a few of a third size among them): the
+// sized search rules out a choice by how many it could take from each group, and its first
+// division in the combination order is still the literal walk's.
+TEST(Search, MassesInGroupsFarApartGetTheCombinationWalksFirstDivision) {
+    std::mt19937 random(1207);
+    for (int round = 0; round < 60; ++round) {
+        const int n = 14 + round % 7;
+        std::vector<int32_t> masses;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t group = random() % 9;
+            const uint32_t grams = group < 4   ? 800000 + random() % 100001  // a pallet
+                                   : group < 8 ? 1000 + random() % 9001      // a parcel
+                                               : 90000 + random() % 20001;   // a crate
+            masses.push_back(static_cast<int32_t>(10 * grams));
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const Problem p = MakeProblem(masses);
+        const WalkResult literal = LiteralOneCombination(p.weights.data(), p.n, p.half);
+        const OneSolution found = EngineOne(WalkOrder::Combination, p, EngineMethod::Bound);
+        ASSERT_EQ(found.result.selection, literal.selection);
+        ASSERT_EQ(found.result.bestDeviation, literal.bestDeviation);
+    }
+}
+
 // One test per shape, so that each runs on its own (and within its own time under the sanitizers).
 std::string ShapeTestName(const testing::TestParamInfo<LoadShape>& info) {
     std::string name = LoadShapeName(info.param);
