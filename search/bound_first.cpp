@@ -16,7 +16,8 @@
 // fails always succeeds. Reach(k, x), can some of items 1..k sum to x units:
 //   - no when x < 0 or x > P(k), the sum of items 1..k (masses are not negative);
 //   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most S, 7/4 of the
-//     largest mass (larger ones make long lists), or with k at most 24: exact, by Split;
+//     largest mass (larger ones make long lists; a few masses far above the rest, containers
+//     among parcels, do not count), or with k at most 24: exact, by Split;
 //   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
 //     soon brings v under S.
 // Split(k, v) meets in the middle: the masses of items 1..k that can take part (at most v),
@@ -232,7 +233,16 @@ class BoundSearch {
 
     void PrepareReach() {
         m_fitting.emplace(m_units);
-        const int64_t largest = *std::max_element(m_units.begin() + 1, m_units.end());
+        // The scale is the largest mass, but for a few far heavier than the rest (containers
+        // among parcels), which would make every sum small: a mass counts when it is at most
+        // twice the heaviest tenth's lightest.
+        std::vector<int64_t> masses(m_units.begin() + 1, m_units.end());
+        const auto tenth = masses.begin() + static_cast<ptrdiff_t>(masses.size() / 10);
+        std::nth_element(masses.begin(), tenth, masses.end(), std::greater<int64_t>());
+        int64_t largest = 0;
+        for (const int64_t mass : masses)
+            if (mass <= 2 * *tenth)
+                largest = std::max(largest, mass);
         m_small = std::min(7 * largest / 4, m_prefix.back());
     }
 
