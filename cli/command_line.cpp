@@ -117,7 +117,8 @@ int RunOptions(const QStringList& arguments) {
     if (parser.isSet(find) == parser.isSet(sample))
         return UsageError(QStringLiteral("Задайте одну команду: --find one|all или --sample."));
     const QStringList names = parser.positionalArguments();
-    if (names.size() != 1)
+    // An empty name is no file's name: said as a usage error, not sought as ".txt".
+    if (names.size() != 1 || names[0].isEmpty())
         return UsageError(QStringLiteral("Задайте один файл грузов NAME."));
     if (parser.isSet(sample) && parser.isSet(combination))
         return UsageError(QStringLiteral("--combination относится только к --find."));

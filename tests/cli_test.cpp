@@ -455,6 +455,7 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
         {"no command", std::nullopt, {"--yes", "data"}, 2, "--find"},
         {"no name", std::nullopt, {"--find", "one"}, 2, "NAME"},
         {"two names", std::nullopt, {"--find", "one", "a", "b"}, 2, "NAME"},
+        {"an empty name", std::nullopt, {"--find", "one", ""}, 2, "NAME"},
         {"unknown search", std::nullopt, {"--find", "some", "data"}, 2, "some"},
         {"two commands", std::nullopt, {"--find", "one", "--sample", "data"}, 2, "--sample"},
         {"unknown option", std::nullopt, {"--fast", "data"}, 2, "fast"},
