@@ -49,28 +49,34 @@ class Division : public Gecode::IntMinimizeSpace {
 
 }  // namespace
 
-PeerResult GecodeBranchAndBound(const int32_t* weights, int n, FirstValue first,
-                                unsigned timeLimitMilliseconds) {
-    PeerResult result;
-    // Gecode's integers reach Int::Limits::max (2^31 - 2): count in units of the common factor.
+std::optional<GecodeMasses> InGecodeUnits(const int32_t* weights, int n) {
+    GecodeMasses masses;
     int64_t factor = 0;
     int64_t total = 0;
     for (int i = 1; i <= n; ++i) {
         factor = std::gcd(factor, static_cast<int64_t>(weights[i]));
         total += weights[i];
     }
-    if (factor == 0)
-        factor = 1;
-    if (total / factor > Gecode::Int::Limits::max) {
+    masses.factor = factor == 0 ? 1 : factor;
+    if (total / masses.factor > Gecode::Int::Limits::max)
+        return std::nullopt;
+    masses.total = static_cast<int>(total / masses.factor);
+    for (int i = 1; i <= n; ++i)
+        masses.heaviestFirst.push_back(static_cast<int>(weights[i] / masses.factor));
+    std::stable_sort(masses.heaviestFirst.begin(), masses.heaviestFirst.end(), std::greater<int>());
+    return masses;
+}
+
+PeerResult GecodeBranchAndBound(const int32_t* weights, int n, FirstValue first,
+                                unsigned timeLimitMilliseconds) {
+    PeerResult result;
+    const std::optional<GecodeMasses> masses = InGecodeUnits(weights, n);
+    if (!masses) {
         result.status = PeerStatus::OutOfLimits;
         return result;
     }
-    std::vector<int> heaviestFirst;
-    for (int i = 1; i <= n; ++i)
-        heaviestFirst.push_back(static_cast<int>(weights[i] / factor));
-    std::stable_sort(heaviestFirst.begin(), heaviestFirst.end(), std::greater<int>());
 
-    auto model = std::make_unique<Division>(heaviestFirst, static_cast<int>(total / factor), first);
+    auto model = std::make_unique<Division>(masses->heaviestFirst, masses->total, first);
     Gecode::Search::TimeStop stop(timeLimitMilliseconds);
     Gecode::Search::Options options;
     options.threads = 1;
@@ -78,7 +84,7 @@ PeerResult GecodeBranchAndBound(const int32_t* weights, int n, FirstValue first,
     Gecode::BAB<Division> search(model.get(), options);
     model.reset();  // the search works on its own copy
     while (std::unique_ptr<Division> solution{search.next()})
-        result.imbalance = static_cast<int64_t>(solution->Imbalance()) * factor;
+        result.imbalance = static_cast<int64_t>(solution->Imbalance()) * masses->factor;
     result.status = search.stopped() ? PeerStatus::TimedOut : PeerStatus::Optimal;
     const Gecode::Search::Statistics statistics = search.statistics();
     result.nodes = statistics.node;

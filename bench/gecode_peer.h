@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 // A constraint solver's answer to the same question the engine answers, as a yardstick: Gecode's
 // branch and bound on one thread. The model: x_i in {0, 1}, s = sum of w_i x_i, minimise
@@ -26,3 +28,12 @@ struct PeerResult {
 /// weights[1..n] in scaled units, all positive.
 PeerResult GecodeBranchAndBound(const int32_t* weights, int n, FirstValue first,
                                 unsigned timeLimitMilliseconds);
+
+/// The masses as Gecode's integers take them (up to 2^31 - 2): in units of their common factor,
+/// heaviest first, with their total. Nothing when the total exceeds that range even so.
+struct GecodeMasses {
+    std::vector<int> heaviestFirst;
+    int total = 0;
+    int64_t factor = 1;
+};
+std::optional<GecodeMasses> InGecodeUnits(const int32_t* weights, int n);

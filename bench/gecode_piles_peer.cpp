@@ -4,10 +4,7 @@
 #include <gecode/minimodel.hh>
 #include <gecode/search.hh>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
-#include <numeric>
 
 namespace {
 
@@ -64,26 +61,13 @@ class PilesDivision : public Gecode::IntLexMinimizeSpace {
 PilesPeerResult GecodePilesBranchAndBound(const int32_t* weights, int n, int piles,
                                           unsigned timeLimitMilliseconds) {
     PilesPeerResult result;
-    // Gecode's integers reach Int::Limits::max (2^31 - 2): count in units of the common factor.
-    int64_t factor = 0;
-    int64_t total = 0;
-    for (int i = 1; i <= n; ++i) {
-        factor = std::gcd(factor, static_cast<int64_t>(weights[i]));
-        total += weights[i];
-    }
-    if (factor == 0)
-        factor = 1;
-    if (total / factor > Gecode::Int::Limits::max) {
+    const std::optional<GecodeMasses> masses = InGecodeUnits(weights, n);
+    if (!masses) {
         result.status = PeerStatus::OutOfLimits;
         return result;
     }
-    std::vector<int> heaviestFirst;
-    for (int i = 1; i <= n; ++i)
-        heaviestFirst.push_back(static_cast<int>(weights[i] / factor));
-    std::stable_sort(heaviestFirst.begin(), heaviestFirst.end(), std::greater<int>());
 
-    auto model =
-        std::make_unique<PilesDivision>(heaviestFirst, static_cast<int>(total / factor), piles);
+    auto model = std::make_unique<PilesDivision>(masses->heaviestFirst, masses->total, piles);
     Gecode::Search::TimeStop stop(timeLimitMilliseconds);
     Gecode::Search::Options options;
     options.threads = 1;
@@ -91,7 +75,7 @@ PilesPeerResult GecodePilesBranchAndBound(const int32_t* weights, int n, int pil
     Gecode::BAB<PilesDivision> search(model.get(), options);
     model.reset();  // the search works on its own copy
     while (std::unique_ptr<PilesDivision> solution{search.next()})
-        result.balance = solution->Masses(factor);
+        result.balance = solution->Masses(masses->factor);
     result.status = search.stopped() ? PeerStatus::TimedOut : PeerStatus::Optimal;
     result.nodes = search.statistics().node;
     return result;
