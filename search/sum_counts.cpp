@@ -14,8 +14,9 @@
 // for every s in the window, saturating at 2^63.
 //
 // Cost. n passes over the window: n * W additions for a window of W sums, W times the count
-// width in memory (some 0.5 to 1 GB for 100 four-decimal items near the largest totals). With
-// negative masses every sum is kept, eight bytes each.
+// width in memory (some 0.5 to 1 GB for 100 four-decimal items near the largest totals). A
+// negative mass is counted as its magnitude, every sum moved up by the magnitudes of them all:
+// a subset holds it exactly when the subset of magnitudes leaves it out.
 //
 // Example: masses 3, 2, 1 (half 3, target 3), taken as 3, 2, 1.
 //   {0:1} -> with 3: {0:1, 3:1} -> with 2: {0:1, 2:1, 3:1, 5:1}, and the window closes below
@@ -29,37 +30,6 @@
 namespace sum_sets {
 
 namespace {
-
-/// The largest index a count is needed for: with no negative weight, sums only grow, so sums
-/// beyond the larger target never count.
-uint64_t CountBits(const Scale& s, const int64_t* targets, int targetCount) {
-    if (s.low < 0)
-        return s.bits;
-    int64_t top = -1;
-    for (int k = 0; k < targetCount; ++k)
-        top = std::max(top, s.IndexOf(targets[k]));
-    return static_cast<uint64_t>(top + 1);
-}
-
-/// counts[index] for a set of items grows by one item of `u` units: counts += counts shifted.
-void AddItemToCounts(const EngineProblem& p, uint64_t* counts, const uint64_t* from, uint64_t size,
-                     int64_t u) {
-    p.CheckStop(EnginePhase::Counting);
-    if (u >= 0) {
-        for (uint64_t i = size; i-- > static_cast<uint64_t>(u);) {
-            if (i % kChunk == 0)
-                p.CheckStop(EnginePhase::Counting);
-            counts[i] = AddCounts(counts[i], from[i - static_cast<uint64_t>(u)]);
-        }
-    } else {
-        const uint64_t d = static_cast<uint64_t>(-u);
-        for (uint64_t i = 0; i + d < size; ++i) {
-            if (i % kChunk == 0)
-                p.CheckStop(EnginePhase::Counting);
-            counts[i] = AddCounts(counts[i], from[i + d]);
-        }
-    }
-}
 
 /// Counts of the subsets of the items so far, by sum, for the sums from which a target can
 /// still be reached: a window [low, high] that opens upward as the items' sum grows and closes
@@ -354,25 +324,16 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     countsOfTargets->assign(targets.size(), 0);
     if (targets.empty())
         return true;
-    if (s.low < 0) {  // negative masses: every sum, every item
-        const uint64_t size = CountBits(s, targets.data(), static_cast<int>(targets.size()));
-        ZeroedArray<uint64_t> counts;
-        if (!Allocate(&counts, size, otherBytes, p, needed))
-            return false;
-        counts[static_cast<size_t>(-s.low)] = 1;  // the empty subset
-        for (int i = 1; i <= p.n; ++i)
-            AddItemToCounts(p, counts.data(), counts.data(), size, s.units[static_cast<size_t>(i)]);
-        for (size_t k = 0; k < targets.size(); ++k)
-            (*countsOfTargets)[k] = counts[static_cast<size_t>(s.IndexOf(targets[k]))];
-        return true;
-    }
+    // A negative mass counts as its magnitude: a subset holds it exactly when the subset of
+    // magnitudes leaves it out, which adds the magnitude to the sum. Every sum moves up by the
+    // negative masses' magnitudes together, as the indices do (index 0 is the sum of them).
     std::vector<int64_t> masses;
     int zeros = 0;  // each massless item doubles every count
     for (int i = 1; i <= p.n; ++i) {
         if (s.units[static_cast<size_t>(i)] == 0)
             ++zeros;
         else
-            masses.push_back(s.units[static_cast<size_t>(i)]);
+            masses.push_back(std::abs(s.units[static_cast<size_t>(i)]));
     }
     std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
     int64_t least = INT64_MAX, greatest = 0;

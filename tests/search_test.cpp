@@ -1055,61 +1055,84 @@ TEST(Search, AStopFromAnotherThreadEndsASearchInItsTablePhase) {
 }
 
 /// The number of non-empty subsets at the least deviation, by a plain programme over every sum
-/// in the items' order, its counts saturating at 2^63 (exact below it), and whether it got
-/// there. Masses must not be negative.
-std::pair<uint64_t, bool> PlainCount(const Problem& p) {
+/// in the items' order, its counts saturating at 2^63 (exact below it), whether it got there,
+/// and whether the full set is among them.
+struct Counted {
+    uint64_t count;
+    bool overflows;
+    bool fullSetBest;
+};
+Counted PlainCount(const Problem& p) {
     static constexpr uint64_t kLimit = uint64_t{1} << 63;
     const auto add = [](uint64_t a, uint64_t b) {
         return a >= kLimit - std::min(b, kLimit) ? kLimit : a + b;
     };
-    std::vector<uint64_t> ways(static_cast<size_t>(p.total) + 1, 0);
-    ways[0] = 1;
+    int64_t lowest = 0, highest = 0;  // ways[s] counts the subsets of sum lowest + s
+    for (int i = 1; i <= p.n; ++i)
+        (p.weights[static_cast<size_t>(i)] < 0 ? lowest : highest) +=
+            p.weights[static_cast<size_t>(i)];
+    std::vector<uint64_t> ways(static_cast<size_t>(highest - lowest) + 1, 0);
+    ways[static_cast<size_t>(-lowest)] = 1;
     for (int i = 1; i <= p.n; ++i) {
-        const size_t w = static_cast<size_t>(p.weights[static_cast<size_t>(i)]);
-        for (size_t s = ways.size(); s-- > w;)
-            ways[s] = add(ways[s], ways[s - w]);
+        const int32_t w = p.weights[static_cast<size_t>(i)];
+        const size_t d = static_cast<size_t>(std::abs(w));
+        if (w >= 0)
+            for (size_t s = ways.size(); s-- > d;)
+                ways[s] = add(ways[s], ways[s - d]);
+        else
+            for (size_t s = 0; s + d < ways.size(); ++s)
+                ways[s] = add(ways[s], ways[s + d]);
     }
-    if (ways[0] < kLimit)
-        ways[0] -= 1;  // the empty subset is never listed
+    if (ways[static_cast<size_t>(-lowest)] < kLimit)
+        ways[static_cast<size_t>(-lowest)] -= 1;  // the empty subset is never listed
     int64_t best = INT64_MAX;
     for (size_t s = 0; s < ways.size(); ++s)
         if (ways[s] != 0)
-            best = std::min(best, Magnitude(p.half - static_cast<int64_t>(s)));
+            best = std::min(best, Magnitude(p.half - (lowest + static_cast<int64_t>(s))));
     uint64_t count = 0;
     for (size_t s = 0; s < ways.size(); ++s)
-        if (ways[s] != 0 && Magnitude(p.half - static_cast<int64_t>(s)) == best)
+        if (ways[s] != 0 && Magnitude(p.half - (lowest + static_cast<int64_t>(s))) == best)
             count = add(count, ways[s]);
-    return {count, count >= kLimit};
+    return {count, count >= kLimit, Magnitude(p.half - p.total) == best};
 }
 
 // Counts kept in the fewest bytes they need, widened as they grow: each case passes a width
 // (1, 2, 4, 8 bytes) or saturates (proven early where it can be), with a window that closes
-// from below, two targets (odd totals), massless items and equal masses, and 66 masses of 1
-// (33 of them in C(66, 33) ways, just under 2^63); the count is the plain programme's.
+// from below, two targets (odd totals), massless items, negative masses (tare) and equal
+// masses, and 66 masses of 1 (33 of them in C(66, 33) ways, just under 2^63); the count is the
+// plain programme's in the binary order (the combination walk leaves out the full set, which
+// with negative masses can be best).
 TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
     std::mt19937 random(6363);
     struct Case {
         int n;
         int largest;  // masses 1..largest, some of them 0 when `zeros`
         bool zeros;
+        bool negative;  // every fifth mass negative
     };
-    const Case cases[] = {{45, 9, false},  {46, 3, true},    {50, 40, false}, {60, 200, false},
-                          {100, 9, false}, {80, 1000, true}, {66, 1, false}};
+    const Case cases[] = {{45, 9, false, false},   {46, 3, true, false},   {50, 40, false, false},
+                          {60, 200, false, false}, {100, 9, false, false}, {80, 1000, true, false},
+                          {66, 1, false, false},   {40, 300, false, true}, {90, 30, true, true}};
     for (const Case& c : cases) {
         std::vector<int32_t> w;
-        for (int i = 0; i < c.n; ++i)
+        for (int i = 0; i < c.n; ++i) {
             w.push_back(c.zeros && i % 7 == 3 ? 0 : static_cast<int32_t>(1 + random() % c.largest));
+            if (c.negative && i % 5 == 4)
+                w.back() = -w.back();
+        }
         for (int32_t oddTotal : {0, 1}) {
             w[0] += oddTotal;
             const Problem p = MakeProblem(w);
             SCOPED_TRACE(testing::Message()
                          << "n " << c.n << ", largest " << c.largest << ", total " << p.total);
-            const auto [count, overflows] = PlainCount(p);
+            const Counted plain = PlainCount(p);
             for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
                 const BestDivisions all(order, p.weights.data(), p.n, p.half);
                 ASSERT_EQ(all.Status(), SearchStatus::Done);
-                EXPECT_EQ(all.Count(), count);
-                EXPECT_EQ(all.CountOverflows(), overflows);
+                const bool skipsFullSet =
+                    order == WalkOrder::Combination && plain.fullSetBest && !plain.overflows;
+                EXPECT_EQ(all.Count(), plain.count - (skipsFullSet ? 1 : 0));
+                EXPECT_EQ(all.CountOverflows(), plain.overflows);
             }
         }
     }
@@ -1127,7 +1150,7 @@ TEST(Search, ACountFitsWhereEightBytesPerSumWouldNot) {
     options.memoryLimit = static_cast<uint64_t>(p.half) * 8 / 5;
     const BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
     ASSERT_EQ(all.Status(), SearchStatus::Done);
-    EXPECT_EQ(all.Count(), PlainCount(p).first);
+    EXPECT_EQ(all.Count(), PlainCount(p).count);
 }
 
 // Under every memory limit, met at some step or where the counts widen, a count is the plain
@@ -1138,7 +1161,7 @@ TEST(Search, ACountUnderAnyMemoryLimitIsRightOrRefused) {
     for (int i = 0; i < 40; ++i)
         w.push_back(static_cast<int32_t>(1 + random() % 300));
     const Problem p = MakeProblem(w);
-    const uint64_t count = PlainCount(p).first;
+    const uint64_t count = PlainCount(p).count;
     int answered = 0, refused = 0;
     for (uint64_t limit = 8 * static_cast<uint64_t>(p.half); limit > 64; limit = limit * 15 / 16) {
         SCOPED_TRACE(limit);
