@@ -25,11 +25,15 @@
 #include <cstring>
 #include <functional>
 
+#include "search/lattice_sums.h"
 #include "search/sum_sets.h"
 
 namespace sum_sets {
 
 namespace {
+
+/// Counts by number of masses and offset sum take at most this many (32 MB).
+constexpr uint64_t kMostLatticeCounts = uint64_t{1} << 22;
 
 /// Counts of the subsets of the items so far, by sum, for the sums from which a target can
 /// still be reached: a window [low, high] that opens upward as the items' sum grows and closes
@@ -324,6 +328,18 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     countsOfTargets->assign(targets.size(), 0);
     if (targets.empty())
         return true;
+    // Masses in regular steps or nearly equal: counted by number of masses and offset sum, a
+    // table far smaller than the window (which their sums, all on a lattice, would also keep
+    // the overflow bound from proving anything in).
+    if (const std::optional<lattice_sums::Lattice> lattice =
+            lattice_sums::LatticeOf(s.units, p.n, std::min(kMostLatticeCounts, s.bits / 8))) {
+        std::vector<int64_t> sums;
+        sums.reserve(targets.size());
+        for (int64_t target : targets)
+            sums.push_back(target % s.unit == 0 ? target / s.unit : INT64_MIN / 2);
+        *countsOfTargets = lattice_sums::CountOnLattice(p, *lattice, sums);
+        return true;
+    }
     // A negative mass counts as its magnitude: a subset holds it exactly when the subset of
     // magnitudes leaves it out, which adds the magnitude to the sum. Every sum moves up by the
     // negative masses' magnitudes together, as the indices do (index 0 is the sum of them).

@@ -1138,6 +1138,36 @@ TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
     }
 }
 
+// Masses in regular steps or nearly equal, whose sums all fall on a lattice, are counted as
+// the plain programme counts: one target (even total) or two (odd), counts below 2^63 and
+// beyond it.
+TEST(Search, MassesOnALatticeAreCountedAsThePlainProgrammeCounts) {
+    const auto steps = [](int n, int32_t base, int32_t step) {
+        std::vector<int32_t> w;
+        for (int i = 1; i <= n; ++i)
+            w.push_back(base + step * i);
+        return w;
+    };
+    std::vector<int32_t> nearEqual(50, 30000);
+    nearEqual.push_back(29999);
+    const std::vector<std::vector<int32_t>> files = {steps(40, 20000, 7), steps(41, 20000, 7),
+                                                     steps(100, 20000, 3), nearEqual};
+    for (const std::vector<int32_t>& w : files) {
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "n " << p.n << ", total " << p.total);
+        const Counted plain = PlainCount(p);
+        for (EngineMethod method : {EngineMethod::Automatic, EngineMethod::SumTables})
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                EngineOptions options;
+                options.method = method;
+                const BestDivisions all(order, p.weights.data(), p.n, p.half, options);
+                ASSERT_EQ(all.Status(), SearchStatus::Done);
+                EXPECT_EQ(all.Count(), plain.count);
+                EXPECT_EQ(all.CountOverflows(), plain.overflows);
+            }
+    }
+}
+
 // The count of a file whose counts stay small most of the way takes a byte or two per sum:
 // within a memory limit a fifth of eight bytes for every sum up to the half.
 TEST(Search, ACountFitsWhereEightBytesPerSumWouldNot) {
