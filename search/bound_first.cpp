@@ -66,11 +66,16 @@
 
 #include "search/common_units.h"
 #include "search/engine_methods.h"
+#include "search/lattice_sums.h"
 
 namespace {
 
 /// Split answers any question about this many items at most: a half lists at most 2^12 sums.
 constexpr int kSplitItems = 24;
+
+/// Masses on a lattice are tested from bits per (items, masses taken, offset sum) where those
+/// take at most this many cells per number of items (some 13 MB of bits for 100 items).
+constexpr uint64_t kMostLatticeCells = uint64_t{1} << 20;
 
 /// Steps the tests may take before the method gives up: about as long as the tables that would
 /// answer instead take (a step, some 100 ns, against some 3 ns per byte of tables built), at
@@ -233,6 +238,13 @@ class BoundSearch {
 
     void PrepareReach() {
         m_fitting.emplace(m_units);
+        // Masses in regular steps or nearly equal: their sums fall on a lattice, where lists of
+        // sums run long and bits per number of masses and offset sum are few.
+        if (std::optional<lattice_sums::Lattice> lattice =
+                lattice_sums::LatticeOf(m_units, m_n, kMostLatticeCells)) {
+            m_lattice.emplace(m_p, std::move(*lattice));
+            return;
+        }
         // The scale is the largest mass, but for a few far heavier than the rest (containers
         // among parcels), which would make every sum small: a mass counts when it is at most
         // twice the heaviest tenth's lightest.
@@ -252,6 +264,10 @@ class BoundSearch {
             return false;
         if (x == 0 || x == m_prefix[Index(k)])
             return true;
+        if (m_lattice) {
+            Step();
+            return m_lattice->Reach(k, x);
+        }
         const int64_t smaller = std::min(x, m_prefix[Index(k)] - x);
         // The decisions ask again what an earlier descent already answered.
         const uint64_t key = static_cast<uint64_t>(smaller) << 7 | static_cast<uint64_t>(k);
@@ -497,8 +513,9 @@ class BoundSearch {
     uint64_t m_steps = 0;
     uint64_t m_ticks = 0;
     // Binary order.
-    int64_t m_small = 0;                           // Reach asks Split for sums up to this
-    std::unordered_map<uint64_t, bool> m_answers;  // Reach's answers, by (smaller, k)
+    int64_t m_small = 0;                                    // Reach asks Split for sums up to this
+    std::optional<lattice_sums::ReachOnLattice> m_lattice;  // Reach's answers, where they fit
+    std::unordered_map<uint64_t, bool> m_answers;           // Reach's answers, by (smaller, k)
     std::optional<FittingMasses> m_fitting;
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.

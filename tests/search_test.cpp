@@ -644,6 +644,31 @@ TEST(Search, RegularMassesGetTheFirstCombinationFromCheckpointedTables) {
     }
 }
 
+// Masses in regular steps, with one off the step (a lattice of two offsets) or nearly equal:
+// the binary order's first division, found from bits per number of masses and offset sum, is
+// the reference's, with one target (even total) or two (odd).
+TEST(Search, MassesOnALatticeGetTheBinaryWalksFirstDivision) {
+    std::vector<std::vector<int32_t>> files;
+    for (int n : {40, 61}) {
+        std::vector<int32_t> steps, offStep, nearEqual;
+        for (int i = 1; i <= n; ++i) {
+            steps.push_back(2000 + 13 * i);
+            offStep.push_back(2000 + 13 * i + (i == n / 3 ? 2 : 0));
+            nearEqual.push_back(i % 9 == 0 ? 2999 : 3000);
+        }
+        files.insert(files.end(), {steps, offStep, nearEqual});
+    }
+    for (const std::vector<int32_t>& w : files) {
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "n " << p.n << ", total " << p.total);
+        const Reference r = ReferenceOf(p);
+        const OneSolution found = EngineOne(WalkOrder::Binary, p, EngineMethod::Automatic);
+        ASSERT_EQ(found.status, SearchStatus::Done);
+        EXPECT_EQ(found.result.bestDeviation, r.binaryDeviation);
+        EXPECT_EQ(found.result.selection, r.binaryFirst);
+    }
+}
+
 // Random four-decimal files near the largest totals the loader takes, where tables of sums
 // would need gigabytes: the lower-bound search answers both orders with a division at the
 // least deviation any sum could have.
