@@ -19,7 +19,12 @@
 //     largest mass (larger ones make long lists; a few masses far above the rest, containers
 //     among parcels, do not count), or with k at most 24: exact, by Split;
 //   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
-//     soon brings v under S.
+//     soon brings v under S;
+//   - masses on a lattice (regular steps, near-equal crates; see lattice_sums.cpp): exact, from
+//     bits per number of masses and offset sum.
+// A negative mass is asked about as its magnitude, x moved up by the negative magnitudes of
+// items 1..k: a subset holds it exactly when the subset of magnitudes leaves it out. The
+// negative-mass search needs the least deviation learned first (the bound below needs none).
 // Split(k, v) meets in the middle: the masses of items 1..k that can take part (at most v),
 // sorted and dealt in turn to two halves; each half's distinct sums up to v, ascending, built
 // by one merge per mass; then two ends closing in on a pair that makes v. A small v keeps both
@@ -175,7 +180,7 @@ class BoundSearch {
         // binary order's bounds and the lower bound's targets need them not negative.
         CommonUnits common = InCommonUnits(m_p.weights, m_n);
         const bool negative = common.negative;
-        if (negative && !(m_known && m_p.order == WalkOrder::Combination))
+        if (negative && !m_known)
             return false;
         const int64_t g = common.factor;
         if (g == 0)
@@ -207,8 +212,8 @@ class BoundSearch {
                 m_targets.push_back(below + 1);
         }
         for (int64_t target : m_targets)
-            if (target <= 0)
-                return false;  // only the empty subset or none: the tables answer
+            if (target == 0 || (target < 0 && !negative))
+                return false;  // perhaps only the empty subset, or none: the tables answer
         return true;
     }
 
@@ -237,6 +242,17 @@ class BoundSearch {
     // ---- binary counter order -----------------------------------------------------------
 
     void PrepareReach() {
+        // A negative mass is tested as its magnitude: some of items 1..k make x exactly when some
+        // of their magnitudes make x plus the magnitudes of the negative ones (those a subset
+        // leaves out are the ones the subset of magnitudes takes).
+        m_signed = m_units;
+        m_negative.assign(Index(m_n) + 1, 0);
+        for (int i = 1; i <= m_n; ++i) {
+            const int64_t u = m_units[Index(i)];
+            m_negative[Index(i)] = m_negative[Index(i - 1)] + (u < 0 ? -u : 0);
+            m_units[Index(i)] = u < 0 ? -u : u;
+            m_prefix[Index(i)] = m_prefix[Index(i - 1)] + m_units[Index(i)];
+        }
         m_fitting.emplace(m_units);
         // Masses in regular steps or nearly equal: their sums fall on a lattice, where lists of
         // sums run long and bits per number of masses and offset sum are few.
@@ -286,6 +302,9 @@ class BoundSearch {
         m_answers.emplace(key, reached);
         return reached;
     }
+
+    /// Can some of items 1..k (none too) sum to x, masses of either sign?
+    bool ReachSigned(int k, int64_t x) { return Reach(k, x + m_negative[Index(k)]); }
 
     /// Is v the sum of some of items 1..k? The masses that can take part (at most v), sorted
     /// and dealt in turn to two halves; each half's distinct sums up to v in ascending order;
@@ -346,14 +365,14 @@ class BoundSearch {
 
     /// The first subset in counter order that sums to target, or nothing.
     std::optional<std::vector<int>> BinaryAt(int64_t target) {
-        if (!Reach(m_n, target))
+        if (!ReachSigned(m_n, target))
             return std::nullopt;
         std::vector<int> chosen;  // descending
         int64_t rest = target;
-        for (int i = m_n; i >= 1 && rest > 0; --i)
-            if (!Reach(i - 1, rest)) {
+        for (int i = m_n; i >= 1 && rest != 0; --i)
+            if (!ReachSigned(i - 1, rest)) {
                 chosen.push_back(i);
-                rest -= m_units[Index(i)];
+                rest -= m_signed[Index(i)];
             }
         std::reverse(chosen.begin(), chosen.end());
         return chosen;
@@ -505,8 +524,11 @@ class BoundSearch {
     const EngineProblem& m_p;
     const int m_n;
     const uint64_t m_budget;
-    std::vector<int64_t> m_units;   // units[1..n]: the masses in units of their common factor
-    std::vector<int64_t> m_prefix;  // prefix[k]: the sum of items 1..k
+    std::vector<int64_t> m_units;     // units[1..n]: the masses in units of their common factor
+    std::vector<int64_t> m_prefix;    // prefix[k]: the sum of items 1..k
+    std::vector<int64_t> m_signed;    // the binary order's units[1..n], signs kept (its units are
+                                      // their magnitudes)
+    std::vector<int64_t> m_negative;  // negative[k]: the magnitudes of items 1..k below zero
     const std::optional<int64_t> m_known;  // the least deviation, when already proven
     std::vector<int64_t> m_targets;
     int64_t m_deviation = 0;

@@ -74,10 +74,7 @@ bool AnyNegative(const EngineProblem& problem) {
 /// methods answer then).
 std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     const EngineProblem& problem = *learned;
-    // The binary order's search of the first division takes no negative masses.
     const bool negative = AnyNegative(problem);
-    if (negative && problem.order == WalkOrder::Binary)
-        return std::nullopt;
     uint64_t bytes = 0;
     const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
     if (!least)

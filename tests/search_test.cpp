@@ -669,6 +669,33 @@ TEST(Search, MassesOnALatticeGetTheBinaryWalksFirstDivision) {
     }
 }
 
+// Files with negative masses (tare corrections), a few or most of them negative, so that the
+// targets may lie below zero: the binary order's first division, its tests made on the masses'
+// magnitudes, is the sum tables' one, with one target (even total) or two (odd).
+TEST(Search, FilesWithNegativeMassesGetTheBinaryWalksFirstDivision) {
+    std::mt19937 random(7373);
+    for (int n : {34, 47, 60})
+        for (int negativeEvery : {5, 1})  // every fifth, or four in five
+            for (int oddTotal : {0, 1}) {
+                std::vector<int32_t> w;
+                for (int i = 0; i < n; ++i) {
+                    const auto mass = static_cast<int32_t>(1 + random() % 900);
+                    const bool negative = negativeEvery == 1 ? i % 5 != 0 : i % 5 == 4;
+                    w.push_back(negative ? -mass : mass);
+                }
+                const Problem plain = MakeProblem(w);
+                if ((plain.total % 2 != 0) != (oddTotal != 0))
+                    w[0] += 1;
+                const Problem p = MakeProblem(w);
+                SCOPED_TRACE(testing::Message() << "n " << n << ", total " << p.total);
+                const OneSolution tables = EngineOne(WalkOrder::Binary, p, EngineMethod::SumTables);
+                const OneSolution found = EngineOne(WalkOrder::Binary, p, EngineMethod::Automatic);
+                ASSERT_EQ(found.status, SearchStatus::Done);
+                EXPECT_EQ(found.result.bestDeviation, tables.result.bestDeviation);
+                EXPECT_EQ(found.result.selection, tables.result.selection);
+            }
+}
+
 // Random four-decimal files near the largest totals the loader takes, where tables of sums
 // would need gigabytes: the lower-bound search answers both orders with a division at the
 // least deviation any sum could have.
