@@ -35,13 +35,11 @@
 #include <numeric>
 #include <optional>
 
+#include "search/combination_gathering.h"
 #include "search/common_units.h"
 #include "search/engine_methods.h"
 
 namespace {
-
-/// The most solutions the combination order gathers to sort.
-constexpr uint64_t kGatherCap = uint64_t{1} << 22;
 
 struct TooManyStates {};
 
@@ -92,7 +90,7 @@ class StateTable {
     size_t m_used = 0;
 };
 
-using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
+using Mask = CombinationGathering::Mask;
 
 class SparseDivisions : public BestDivisions::Method {
   public:
@@ -128,10 +126,8 @@ class SparseDivisions : public BestDivisions::Method {
 
     /// The bytes the listing takes beyond the remembered states.
     uint64_t ListingBytes(uint64_t count) const {
-        return m_p.order == WalkOrder::Binary ? 0 : count * sizeof(Mask);
+        return m_p.order == WalkOrder::Binary ? 0 : CombinationGathering::Bytes(count);
     }
-
-    static bool Gatherable(uint64_t count) { return count <= kGatherCap; }
 
     SearchStatus Emit(SolutionSink& sink) override {
         m_chosen.clear();
@@ -145,20 +141,10 @@ class SparseDivisions : public BestDivisions::Method {
             Walk(m_p.n, rest, alive, &sink);
             return SearchStatus::Done;
         }
-        m_gathered.clear();
+        CombinationGathering gathering(m_p);
         for (const int64_t t : m_targets)
-            Gather(m_p.n, t, Mask{}, t);
-        std::sort(m_gathered.begin(), m_gathered.end(), CombinationBefore);
-        std::vector<int> items;
-        for (const auto& [mask, target] : m_gathered) {
-            m_p.Tick(&m_ticks, EnginePhase::Listing);
-            items.clear();
-            for (int i = 1; i <= m_p.n; ++i)
-                if (Has(mask, i))
-                    items.push_back(i);
-            sink.Solution(items.data(), static_cast<int>(items.size()),
-                          static_cast<int32_t>(target * m_g));
-        }
+            Gather(m_p.n, t, Mask{}, t, &gathering);
+        gathering.EmitSorted(sink);
         return SearchStatus::Done;
     }
 
@@ -188,10 +174,6 @@ class SparseDivisions : public BestDivisions::Method {
         }
         m_ways.Put(key, ways);
         return ways;
-    }
-
-    static bool Has(const Mask& mask, int i) {
-        return (mask[size_t(i - 1) / 64] >> (size_t(i - 1) % 64) & 1u) != 0;
     }
 
     /// Items i, i-1, .., 1, each left out before it is taken, for both targets together.
@@ -224,45 +206,20 @@ class SparseDivisions : public BestDivisions::Method {
         }
     }
 
-    /// Every subset of items 1..i making x, added to `mask`, gathered with its target.
-    void Gather(int i, int64_t x, Mask mask, int64_t target) {
+    /// Every subset of items 1..i making x, added to `mask`, gathered with its target's sum.
+    void Gather(int i, int64_t x, Mask mask, int64_t target, CombinationGathering* gathering) {
         m_p.Tick(&m_ticks, EnginePhase::Listing);
         if (i == 0) {
-            if ((mask[0] != 0 || mask[1] != 0) && !Full(mask))
-                m_gathered.emplace_back(mask, target);
+            gathering->Add(mask, static_cast<int32_t>(target * m_g));
             return;
         }
         if (Ways(i - 1, x) > 0)
-            Gather(i - 1, x, mask, target);
+            Gather(i - 1, x, mask, target, gathering);
         const int64_t u = m_units[size_t(i)];
         if (Ways(i - 1, x - u) > 0) {
-            mask[size_t(i - 1) / 64] |= uint64_t{1} << (size_t(i - 1) % 64);
-            Gather(i - 1, x - u, mask, target);
+            CombinationGathering::Put(&mask, i);
+            Gather(i - 1, x - u, mask, target, gathering);
         }
-    }
-
-    bool Full(const Mask& mask) const {
-        for (int i = 1; i <= m_p.n; ++i)
-            if (!Has(mask, i))
-                return false;
-        return true;
-    }
-
-    /// Sizes ascending, then the item sequences in lexicographic order.
-    static bool CombinationBefore(const std::pair<Mask, int64_t>& a,
-                                  const std::pair<Mask, int64_t>& b) {
-        const int sa = __builtin_popcountll(a.first[0]) + __builtin_popcountll(a.first[1]);
-        const int sb = __builtin_popcountll(b.first[0]) + __builtin_popcountll(b.first[1]);
-        if (sa != sb)
-            return sa < sb;
-        // The first item where they differ: the one that has it comes first.
-        for (size_t w = 0; w < 2; ++w)
-            if (a.first[w] != b.first[w]) {
-                const uint64_t differ = a.first[w] ^ b.first[w];
-                const uint64_t lowest = differ & (~differ + 1);
-                return (a.first[w] & lowest) != 0;
-            }
-        return false;
     }
 
     const EngineProblem m_p;
@@ -273,7 +230,6 @@ class SparseDivisions : public BestDivisions::Method {
     std::optional<FittingMasses> m_fitting;
     StateTable m_ways;  // C(i, x) by x << 7 | i
     std::vector<int> m_chosen, m_items;
-    std::vector<std::pair<Mask, int64_t>> m_gathered;
     uint64_t m_ticks = 0;
 };
 
@@ -319,7 +275,7 @@ std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviatio
     found.deviation = deviation;
     found.count = *solutions;
     found.countOverflows = *solutions >= kCountLimit;
-    if (problem.order == WalkOrder::Combination && !SparseDivisions::Gatherable(*solutions)) {
+    if (problem.order == WalkOrder::Combination && !CombinationGathering::Gatherable(*solutions)) {
         // Too many to sort in memory (and a file of gigabytes): the tables list them if asked.
         found.listingMemory = SumTablesMemory(problem, TablesFor::Listing);
         found.method = std::make_unique<TablesListing>(problem);

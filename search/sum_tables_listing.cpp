@@ -21,33 +21,35 @@
 
 #include <memory>
 
+#include "search/combination_gathering.h"
 #include "search/sum_sets.h"
 
 using namespace sum_sets;
 
 namespace {
 
-class BinaryAll : public BestDivisions::Method {
+/// N_0 .. N_n, the sums of the non-empty subsets of items 1..i, and a walk over them from item
+/// n down that leaves each item out before it takes it: the subsets making the targets in
+/// ascending counter values.
+class BinaryLayers {
   public:
-    BinaryAll(const EngineProblem& p, AllFound* found) : m_problem(p), m_scale(p) {
-        if (!BestAndCount(p, m_scale, FullSet::Visited, found, &m_targets)) {
-            found->status = SearchStatus::TooLarge;
-            return;
-        }
-        found->listingMemory = (static_cast<uint64_t>(p.n) + 1) * m_scale.LayerBytes();
+    BinaryLayers(const EngineProblem& p, const Scale& s) : m_problem(p), m_scale(s) {}
+
+    uint64_t Bytes() const {
+        return (static_cast<uint64_t>(m_problem.n) + 1) * m_scale.LayerBytes();
     }
 
-    SearchStatus Emit(SolutionSink& sink) override {
-        // N_0 .. N_n: the sums of the non-empty subsets of items 1..i.
+    SearchStatus Emit(const std::vector<int64_t>& targets, SolutionSink& sink) {
         const Scale& s = m_scale;
         uint64_t needed = 0;
-        if (!Allocate(&m_layers, TableLayers(m_problem, TablesFor::Listing) * s.words, 0, m_problem,
+        if (!Allocate(&m_layers, (static_cast<uint64_t>(m_problem.n) + 1) * s.words, 0, m_problem,
                       &needed))
             return SearchStatus::TooLarge;
         for (int i = 1; i <= m_problem.n; ++i) {
             CopyLayer(m_problem, Layer(i), Layer(i - 1), s.words);
             AddItemToReachable(m_problem, Layer(i), s, i);
         }
+        m_targets = targets;
         int64_t rest[2] = {0, 0};
         bool alive[2] = {false, false};
         for (size_t k = 0; k < m_targets.size(); ++k) {
@@ -96,12 +98,32 @@ class BinaryAll : public BestDivisions::Method {
         }
     }
 
-    EngineProblem m_problem;
-    Scale m_scale;
+    const EngineProblem& m_problem;
+    const Scale& m_scale;
     Words m_layers;
     std::vector<int64_t> m_targets;
     std::vector<int> m_chosen, m_items;
     uint64_t m_steps = 0;
+};
+
+class BinaryAll : public BestDivisions::Method {
+  public:
+    BinaryAll(const EngineProblem& p, AllFound* found)
+        : m_problem(p), m_scale(p), m_layers(m_problem, m_scale) {
+        if (!BestAndCount(p, m_scale, FullSet::Visited, found, &m_targets)) {
+            found->status = SearchStatus::TooLarge;
+            return;
+        }
+        found->listingMemory = m_layers.Bytes();
+    }
+
+    SearchStatus Emit(SolutionSink& sink) override { return m_layers.Emit(m_targets, sink); }
+
+  private:
+    EngineProblem m_problem;
+    Scale m_scale;
+    BinaryLayers m_layers;
+    std::vector<int64_t> m_targets;
 };
 
 class SuffixLayers {
@@ -157,9 +179,26 @@ class CombinationAll : public BestDivisions::Method {
             return;
         }
         found->listingMemory = m_layers.Bytes(p);
+        // Tables per size pass the memory long before the binary order's do (n + 1 sets
+        // against n + 1 per size): where they would not fit and the divisions are few enough
+        // to sort, the binary order's walk finds them and they are handed over sorted.
+        const uint64_t gathered =
+            BinaryLayers(m_problem, m_scale).Bytes() + CombinationGathering::Bytes(found->count);
+        if (found->listingMemory > p.memoryLimit &&
+            CombinationGathering::Gatherable(found->count) && gathered < found->listingMemory) {
+            m_gather = true;
+            found->listingMemory = gathered;
+        }
     }
 
     SearchStatus Emit(SolutionSink& sink) override {
+        if (m_gather) {
+            CombinationGathering gathering(m_problem);
+            const SearchStatus status = BinaryLayers(m_problem, m_scale).Emit(m_targets, gathering);
+            if (status == SearchStatus::Done)
+                gathering.EmitSorted(sink);
+            return status;
+        }
         if (!m_layers.Filled()) {
             uint64_t needed = 0;
             if (!m_layers.Allocate(m_problem, &needed))
@@ -215,6 +254,7 @@ class CombinationAll : public BestDivisions::Method {
     Scale m_scale;
     int m_largest;
     SuffixLayers m_layers;
+    bool m_gather = false;  // list by the binary order's walk, sorted
     std::vector<int64_t> m_targets;
     std::vector<int> m_chosen;
     uint64_t m_steps = 0;

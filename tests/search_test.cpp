@@ -696,6 +696,45 @@ TEST(Search, FilesWithNegativeMassesGetTheBinaryWalksFirstDivision) {
             }
 }
 
+// Where the combination order's tables per size pass the memory limit, its divisions are
+// found by the binary order's walk and sorted: the same sequence as the tables per size give,
+// for one target or two, and with negative masses.
+TEST(Search, TheCombinationListingBeyondItsTablesMemoryIsTheSameSequence) {
+    std::mt19937 random(3434);
+    for (int kind = 0; kind < 3; ++kind) {
+        std::vector<int32_t> w;
+        for (int i = 0; i < 34; ++i) {
+            w.push_back(static_cast<int32_t>(1 + random() % 100000));
+            if (kind == 2 && i % 5 == 4)
+                w.back() = -w.back();
+        }
+        const bool odd = MakeProblem(w).total % 2 != 0;
+        if (odd != (kind == 1))
+            w[0] += 1;
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "total " << p.total);
+        constexpr uint64_t kSmallLimit = uint64_t{64} << 20;
+        const auto list = [&p](uint64_t memoryLimit, uint64_t* listingMemory) {
+            EngineOptions options;
+            options.method = EngineMethod::SumTables;
+            options.memoryLimit = memoryLimit;
+            BestDivisions all(WalkOrder::Combination, p.weights.data(), p.n, p.half, options);
+            RecordingSink sink;
+            EXPECT_TRUE(all.CanList());
+            EXPECT_EQ(all.Emit(sink), SearchStatus::Done);
+            EXPECT_EQ(sink.solutions.size(), all.Count());
+            *listingMemory = all.ListingMemoryNeeded();
+            return sink.solutions;
+        };
+        uint64_t tablesMemory = 0, gatheredMemory = 0;
+        const auto byTables = list(kEngineMemoryLimit, &tablesMemory);
+        ASSERT_FALSE(byTables.empty());
+        EXPECT_GT(tablesMemory, kSmallLimit);  // tables per size, which the small limit refuses
+        EXPECT_EQ(list(kSmallLimit, &gatheredMemory), byTables);
+        EXPECT_LE(gatheredMemory, kSmallLimit);
+    }
+}
+
 // Random four-decimal files near the largest totals the loader takes, where tables of sums
 // would need gigabytes: the lower-bound search answers both orders with a division at the
 // least deviation any sum could have.

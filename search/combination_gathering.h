@@ -1,0 +1,93 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "search/engine_methods.h"
+#include "search/solution_sink.h"
+
+/// Best divisions met in any order, gathered as bit masks and handed over in the combination
+/// walk's order: sizes ascending, then the item sequences lexicographically. The full set,
+/// which that walk never visits, is left out. 16 bytes and a sum per division, so at most
+/// kGatherCap of them.
+class CombinationGathering : public SolutionSink {
+  public:
+    using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
+
+    /// The most divisions gathered to sort.
+    static constexpr uint64_t kGatherCap = uint64_t{1} << 22;
+    static bool Gatherable(uint64_t count) { return count <= kGatherCap; }
+    /// The bytes `count` gathered divisions take.
+    static uint64_t Bytes(uint64_t count) { return count * sizeof(std::pair<Mask, int32_t>); }
+
+    explicit CombinationGathering(const EngineProblem& p) : m_p(p) {}
+
+    static bool Has(const Mask& mask, int i) {
+        return (mask[static_cast<size_t>(i - 1) / 64] >> (static_cast<size_t>(i - 1) % 64) & 1u) !=
+               0;
+    }
+    static void Put(Mask* mask, int i) {
+        (*mask)[static_cast<size_t>(i - 1) / 64] |= uint64_t{1}
+                                                    << (static_cast<size_t>(i - 1) % 64);
+    }
+
+    /// A division by its mask and its first pile's sum; not the empty subset nor the full set.
+    void Add(const Mask& mask, int32_t firstPileSum) {
+        if ((mask[0] == 0 && mask[1] == 0) || Full(mask))
+            return;
+        m_gathered.emplace_back(mask, firstPileSum);
+    }
+
+    void Solution(const int* items, int count, int32_t firstPileSum) override {
+        Mask mask{};
+        for (int k = 0; k < count; ++k)
+            Put(&mask, items[k]);
+        Add(mask, firstPileSum);
+    }
+
+    /// Hands every division gathered to `sink` in combination order.
+    void EmitSorted(SolutionSink& sink) {
+        std::sort(m_gathered.begin(), m_gathered.end(), CombinationBefore);
+        std::vector<int> items;
+        for (const auto& [mask, sum] : m_gathered) {
+            m_p.Tick(&m_ticks, EnginePhase::Listing);
+            items.clear();
+            for (int i = 1; i <= m_p.n; ++i)
+                if (Has(mask, i))
+                    items.push_back(i);
+            sink.Solution(items.data(), static_cast<int>(items.size()), sum);
+        }
+    }
+
+  private:
+    bool Full(const Mask& mask) const {
+        for (int i = 1; i <= m_p.n; ++i)
+            if (!Has(mask, i))
+                return false;
+        return true;
+    }
+
+    /// Sizes ascending, then the item sequences in lexicographic order.
+    static bool CombinationBefore(const std::pair<Mask, int32_t>& a,
+                                  const std::pair<Mask, int32_t>& b) {
+        const int sa = __builtin_popcountll(a.first[0]) + __builtin_popcountll(a.first[1]);
+        const int sb = __builtin_popcountll(b.first[0]) + __builtin_popcountll(b.first[1]);
+        if (sa != sb)
+            return sa < sb;
+        // The first item where they differ: the one that has it comes first.
+        for (size_t w = 0; w < 2; ++w)
+            if (a.first[w] != b.first[w]) {
+                const uint64_t differ = a.first[w] ^ b.first[w];
+                const uint64_t lowest = differ & (~differ + 1);
+                return (a.first[w] & lowest) != 0;
+            }
+        return false;
+    }
+
+    const EngineProblem& m_p;
+    std::vector<std::pair<Mask, int32_t>> m_gathered;
+    uint64_t m_ticks = 0;
+};
