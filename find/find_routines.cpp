@@ -96,16 +96,24 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
-    // The count is the same in both orders; listing them in order may need more memory.
+    SolutionFile file(cargo, resultName);
+    const uint64_t bytes = file.EstimatedBytes(divisions.Count());
+    // The count is the same in both orders; listing them in order may need more memory. A
+    // listing no disk could hold is declined for its size in either order, whatever memory
+    // listing it would take.
     if (!divisions.CanList()) {
+        if (BeyondAnyDisk(divisions.CountOverflows(), bytes)) {
+            ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(), bytes,
+                              resultName);
+            return FindOutcome::NotWritten;
+        }
         panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(),
                                        OtherOrderFits(order, TablesFor::Listing, cargo)));
         return FindOutcome::TooLarge;
     }
-    SolutionFile file(cargo, resultName);
     double questionSpan = 0;  // the time a question stood open is not the search's
-    if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
-                           file.EstimatedBytes(divisions.Count()), resultName, &questionSpan))
+    if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(), bytes, resultName,
+                           &questionSpan))
         return FindOutcome::NotWritten;
     start += questionSpan;
     if (control != nullptr)

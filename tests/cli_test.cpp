@@ -436,12 +436,16 @@ TEST(CommandLine, ANameMayBeAPathAndTheResultGoesBesideIt) {
 }
 
 TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
-    // Near-equal crates: more than 2^63 best divisions, counted at once, whose listing in
-    // combination order would need tables of gigabytes.
+    // Near-equal crates: more than 2^63 best divisions, counted at once, which no disk holds.
     std::string crates = "100\n";
     for (int i = 1; i < 100; ++i)
         crates += "500\n";
     crates += "499.999\n";
+    // Regular steps: some 7 * 10^14 divisions, counted at once, whose listing in combination
+    // order would need tables of gigabytes.
+    std::string steps = "60\n";
+    for (int i = 1; i <= 60; ++i)
+        steps += std::to_string(100 + 13 * i) + "." + std::to_string(100 + i) + "\n";
     std::string tooMany = "101\n";
     for (int i = 0; i < 101; ++i)
         tooMany += "1\n";
@@ -518,10 +522,15 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
          3,
          "больше любого числа"},
         {"beyond the memory limit",
-         crates,
+         steps,
          {"--find", "all", "--combination", "data"},
          4,
          "Перебор сочетаний для этого файла требует около "},
+        {"beyond any disk",
+         crates,
+         {"--find", "all", "--combination", "data"},
+         5,
+         "файл занял бы больше миллиарда ГБ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -289,12 +289,11 @@ class GuiTest : public QObject {
     // A status wider than the room to the window's right edge keeps a short label and is read
     // in full in Memo3; the file check's statuses stay exactly where they were.
     void statusesAreReadableInFull() {
-        // Near-equal crates: listing their 2^63 and more best divisions in combination order
-        // would need tables of gigabytes.
-        QByteArray masses = "100\n";
-        for (int i = 1; i < 100; ++i)
-            masses += "500\n";
-        masses += "499.999\n";
+        // Regular steps: listing their some 7 * 10^14 best divisions in combination order would
+        // need tables of gigabytes.
+        QByteArray masses = "60\n";
+        for (int i = 1; i <= 60; ++i)
+            masses += QByteArray::number(100 + 13 * i) + "." + QByteArray::number(100 + i) + "\n";
         WriteText(QStringLiteral("data.txt"), masses);
         SetName(QStringLiteral("data"));
         Find<QCheckBox>("CheckBox1")->setChecked(false);

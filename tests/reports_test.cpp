@@ -283,13 +283,14 @@ TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther)
     EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
 }
 
-// A refusal sends the user to the other search only when that one's tables would fit: the
-// count of all divisions takes the same memory in both orders.
+// A refusal sends the user to the other search only when that one's tables would fit: neither
+// does for a few million divisions among wide four-decimal sums.
 TEST_F(ReportsTest, ARefusalNamesTheOtherSearchOnlyWhereItWouldFit) {
     std::mt19937 random(4100);
-    std::string weights = "100\n";  // four decimals, some 100 000 kg in all
-    for (int i = 0; i < 100; ++i)
-        weights += PlainFixed(static_cast<double>(1 + random() % 20000000) / 10000.0, 4) + "\n";
+    std::string weights = "50\n";  // four decimals, 3 000 to 4 100 kg, some 180 000 kg in all
+    for (int i = 0; i < 50; ++i)
+        weights +=
+            PlainFixed(static_cast<double>(30000000 + random() % 11000000) / 10000.0, 4) + "\n";
     WriteFile("data.txt", weights);
     for (Routine routine : {kAllBinary, kAllCombination}) {
         panes = RecordingPanes();
@@ -306,6 +307,29 @@ TEST_F(ReportsTest, ARefusalNamesTheOtherSearchOnlyWhereItWouldFit) {
         EXPECT_EQ(panes.status, "");
         EXPECT_TRUE(std::filesystem::exists("outdata.txt"));
         std::filesystem::remove("outdata.txt");
+    }
+}
+
+// A listing that no disk could hold (more than 2^63 divisions of near-equal crates) is declined
+// for its size in both orders, though listing it in combination order would also need tables
+// beyond the memory limit.
+TEST_F(ReportsTest, AListingBeyondAnyDiskIsDeclinedForItsSizeInBothOrders) {
+    std::string crates = "100\n";
+    for (int i = 1; i < 100; ++i)
+        crates += "500\n";
+    crates += "499.999\n";
+    WriteFile("data.txt", crates);
+    for (Routine routine : {kAllBinary, kAllCombination}) {
+        panes = RecordingPanes();
+        panes.answer = true;
+        routine(panes, "data.txt", "outdata.txt", nullptr);
+        EXPECT_EQ(panes.status, "");
+        EXPECT_TRUE(panes.questions.empty());
+        ASSERT_EQ(panes.memo3.size(), 1u);
+        EXPECT_EQ(
+            panes.memo3[0].rfind("Решений: более чем 2^63, файл занял бы больше миллиарда", 0), 0u)
+            << panes.memo3[0];
+        EXPECT_FALSE(std::filesystem::exists("outdata.txt"));
     }
 }
 
