@@ -1,8 +1,10 @@
 #include "search/engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "search/common_units.h"
 #include "search/engine_methods.h"
 
 // The engine learns the least deviation first, then seeks the divisions at exactly that
@@ -56,9 +58,23 @@ bool UseBound(const EngineProblem& problem, EngineMethod method, int fromItems) 
     return method == EngineMethod::Bound;
 }
 
+/// Half the sums' span, in units of the masses' common factor, from which tables over every
+/// sum pass over hundreds of megabytes per item (four decimals near the largest totals), and
+/// half tables of 45 to 48 items answer in a fraction of their time.
+constexpr int64_t kWideSums = int64_t{1} << 28;
+
+bool WideSums(const EngineProblem& problem) {
+    const CommonUnits common = InCommonUnits(problem.weights, problem.n);
+    int64_t span = 0;
+    for (int i = 1; i <= problem.n; ++i)
+        span += std::abs(common.units[static_cast<size_t>(i)]);
+    return span / 2 > kWideSums;
+}
+
 bool UseHalfTables(const EngineProblem& problem, EngineMethod method) {
     if (method == EngineMethod::Automatic || method == EngineMethod::Bound)
-        return problem.n <= kHalfTableItems;
+        return problem.n <= kHalfTableItems ||
+               (problem.n <= kWideHalfTableItems && WideSums(problem));
     return method == EngineMethod::HalfTables;
 }
 
@@ -145,9 +161,10 @@ int64_t StartingDeviation(const int32_t* weights, int n, int32_t half) {
 
 uint64_t TablesMemory(WalkOrder order, TablesFor what, const int32_t* weights, int n,
                       int32_t half) {
-    if (n <= kHalfTableItems)
+    const EngineProblem problem = MakeProblem(order, weights, n, half, EngineOptions{});
+    if (UseHalfTables(problem, EngineMethod::Automatic))
         return 0;
-    return SumTablesMemory(MakeProblem(order, weights, n, half, EngineOptions{}), what);
+    return SumTablesMemory(problem, what);
 }
 
 OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_t half,

@@ -32,6 +32,9 @@ enum class EngineMethod { Automatic, Bound, HalfTables, SumTables };
 /// Up to this many items the engine splits the items into two halves and merges tables of
 /// their subset sums (2^22 entries a half at most).
 constexpr int kHalfTableItems = 44;
+/// Up to this many, where the sums span too many values for tables over every sum (2^24
+/// entries a half at most).
+constexpr int kWideHalfTableItems = 48;
 
 /// The engine's memory limit; a search that would need more reports TooLarge.
 constexpr uint64_t kEngineMemoryLimit = uint64_t{2} << 30;

@@ -1,6 +1,6 @@
 // Half tables: the items split into a low and a high half; all subset sums of each half in
 // tables sorted so that equal sums keep walk order. Up to kHalfTableItems items (2^22 entries
-// a half).
+// a half), or kWideHalfTableItems where the sums are too wide for tables over every sum (2^24).
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ namespace {
 /// A subset of one half: its sum, its items as a mask, and how many there are.
 struct Entry {
     int32_t sum;
-    uint32_t mask : 24;  // 2^22 entries a half at most
+    uint32_t mask : 24;  // 2^24 entries a half at most
     uint32_t size : 8;
 };
 
@@ -643,8 +643,8 @@ class CombinationAll : public BestDivisions::Method {
 };
 
 void RequireHalfTableSize(const EngineProblem& p) {
-    if (p.n > kHalfTableItems)
-        throw std::invalid_argument("half tables take at most 44 items");
+    if (p.n > kWideHalfTableItems)
+        throw std::invalid_argument("half tables take at most 48 items");
 }
 
 }  // namespace

@@ -735,6 +735,62 @@ TEST(Search, TheCombinationListingBeyondItsTablesMemoryIsTheSameSequence) {
     }
 }
 
+// Four-decimal files of 45 and 47 items whose sums span too much for the tables over every sum
+// to list them: the half tables count what those tables count and list every division once,
+// at the least deviation, in walk order.
+TEST(Search, WideFilesOfUpTo48ItemsAreListedFromHalfTables) {
+    std::mt19937 random(4848);
+    for (int n : {45, 47}) {  // 47: a half of 24 items, each bit of a half's mask
+        std::vector<int32_t> w;
+        for (int i = 0; i < n; ++i)
+            w.push_back(static_cast<int32_t>(1 + random() % 25000000));
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "n " << n << ", total " << p.total);
+        EngineOptions tablesOptions;
+        tablesOptions.method = EngineMethod::SumTables;
+        const BestDivisions tables(WalkOrder::Binary, p.weights.data(), p.n, p.half, tablesOptions);
+        ASSERT_EQ(tables.Status(), SearchStatus::Done);
+        EXPECT_FALSE(tables.CanList());
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            BestDivisions all(order, p.weights.data(), p.n, p.half);
+            ASSERT_EQ(all.Status(), SearchStatus::Done);
+            ASSERT_TRUE(all.CanList());
+            EXPECT_EQ(all.BestDeviation(), tables.BestDeviation());
+            EXPECT_EQ(all.Count(), tables.Count());  // no full set at these targets
+            struct Checking : SolutionSink {
+                void Solution(const int* items, int count, int32_t sum) override {
+                    std::vector<int> now(items, items + count);
+                    int64_t made = 0;
+                    for (const int item : now)
+                        made += weights[static_cast<size_t>(item)];
+                    wrongSums += made != sum || Magnitude(half - sum) != deviation ? 1 : 0;
+                    if (!last.empty())
+                        outOfOrder += (binary ? CounterBefore(last, now)
+                                              : last.size() < now.size() ||
+                                                    (last.size() == now.size() && last < now))
+                                          ? 0
+                                          : 1;
+                    last = std::move(now);
+                    ++listed;
+                }
+                const int32_t* weights;
+                int64_t half, deviation;
+                bool binary;
+                std::vector<int> last;
+                uint64_t listed = 0, wrongSums = 0, outOfOrder = 0;
+            } sink;
+            sink.weights = p.weights.data();
+            sink.half = p.half;
+            sink.deviation = all.BestDeviation();
+            sink.binary = order == WalkOrder::Binary;
+            ASSERT_EQ(all.Emit(sink), SearchStatus::Done);
+            EXPECT_EQ(sink.listed, all.Count());
+            EXPECT_EQ(sink.wrongSums, 0u);
+            EXPECT_EQ(sink.outOfOrder, 0u);
+        }
+    }
+}
+
 // Random four-decimal files near the largest totals the loader takes, where tables of sums
 // would need gigabytes: the lower-bound search answers both orders with a division at the
 // least deviation any sum could have.
