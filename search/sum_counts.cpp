@@ -22,6 +22,7 @@
 //   {0:1} -> with 3: {0:1, 3:1} -> with 2: {0:1, 2:1, 3:1, 5:1}, and the window closes below
 //   3 - 1 = 2 and above 3: {2:1, 3:1} -> with 1: {3: 1 + 1}. Two subsets make 3: {3}, {2, 1}.
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -321,6 +322,44 @@ class WindowCounts {
     uint64_t m_sinceLook = 0;  // counts done since the stop flag was looked at
 };
 
+/// Whether the lightest masses, counted exactly over their own sums (a window far narrower than
+/// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions. Tried
+/// only where a rough estimate (2^n subsets spread over some 2.5 standard deviations of their
+/// sums) puts the count beyond 2^66, and given at most half the count's widest window: on a
+/// hundred wide four-decimal masses the lightest third settles it.
+bool LightestProveOverflow(const EngineProblem& p, const std::vector<int64_t>& descending,
+                           const std::vector<int64_t>& targets, uint64_t otherBytes,
+                           int64_t widest) {
+    double squares = 0;
+    for (const int64_t u : descending)
+        squares += static_cast<double>(u) * static_cast<double>(u);
+    const double spread = 2.5 * std::sqrt(squares / 4) + 1;
+    if (static_cast<double>(descending.size()) - std::log2(spread) < 66)
+        return false;
+    const int64_t most = widest / 2;
+    WindowCounts light(p, otherBytes);
+    uint64_t needed = 0;
+    if (!light.Reserve(static_cast<uint64_t>(most) * 8, &needed))
+        return false;
+    int64_t reached = 0;
+    for (size_t k = descending.size(); k-- > 1;) {  // the lightest first
+        const int64_t u = descending[k];
+        if (reached + u > most || !light.Add(u, 0, reached + u, &needed))
+            return false;
+        reached += u;
+        // Tried once there are some 16 subsets for every sum, then every other mass.
+        const size_t taken = descending.size() - k;
+        if (taken >= 16 && taken % 2 == 0 && taken < 62 &&
+            (uint64_t{1} << taken) >= 16 * static_cast<uint64_t>(reached) &&
+            light.ProvesOverflow(
+                std::vector<int64_t>(descending.begin(),
+                                     descending.begin() + static_cast<ptrdiff_t>(k)),
+                targets))
+            return true;
+    }
+    return false;
+}
+
 /// The number of subsets (the empty one included) whose sum is each target, saturating at
 /// kCountLimit; false when the counts would pass the memory limit.
 bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets,
@@ -366,12 +405,16 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
         widest = std::max(widest, std::min(greatest, reached) - low + 1);
         low = next;
     }
-    WindowCounts counts(p, otherBytes);
-    if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
-        return false;
     std::vector<int64_t> indices(targets.size());
     std::transform(targets.begin(), targets.end(), indices.begin(),
                    [&s](int64_t target) { return s.IndexOf(target); });
+    if (LightestProveOverflow(p, masses, indices, otherBytes, widest)) {
+        countsOfTargets->assign(targets.size(), kCountLimit);
+        return true;
+    }
+    WindowCounts counts(p, otherBytes);
+    if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
+        return false;
     reached = 0;
     for (size_t k = 0; k < masses.size(); ++k) {
         const int64_t u = masses[k];

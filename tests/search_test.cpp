@@ -1246,7 +1246,8 @@ Counted PlainCount(const Problem& p) {
 // Counts kept in the fewest bytes they need, widened as they grow: each case passes a width
 // (1, 2, 4, 8 bytes) or saturates (proven early where it can be), with a window that closes
 // from below, two targets (odd totals), massless items, negative masses (tare) and equal
-// masses, and 66 masses of 1 (33 of them in C(66, 33) ways, just under 2^63); the count is the
+// masses, 66 masses of 1 (33 of them in C(66, 33) ways, just under 2^63), and a hundred wide
+// masses whose lightest prove the overflow on their own; the count is the
 // plain programme's in the binary order (the combination walk leaves out the full set, which
 // with negative masses can be best).
 TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
@@ -1257,9 +1258,11 @@ TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
         bool zeros;
         bool negative;  // every fifth mass negative
     };
-    const Case cases[] = {{45, 9, false, false},   {46, 3, true, false},   {50, 40, false, false},
-                          {60, 200, false, false}, {100, 9, false, false}, {80, 1000, true, false},
-                          {66, 1, false, false},   {40, 300, false, true}, {90, 30, true, true}};
+    const Case cases[] = {{45, 9, false, false},  {46, 3, true, false},
+                          {50, 40, false, false}, {60, 200, false, false},
+                          {100, 9, false, false}, {80, 1000, true, false},
+                          {66, 1, false, false},  {40, 300, false, true},
+                          {90, 30, true, true},   {100, 50000, false, false}};
     for (const Case& c : cases) {
         std::vector<int32_t> w;
         for (int i = 0; i < c.n; ++i) {
