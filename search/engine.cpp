@@ -18,9 +18,13 @@
 //   just enough).
 // - sparse_divisions.cpp: all divisions at the least deviation, counted by a remembered
 //   recursion over (item, sum) and listed in walk order, where they are few enough.
-// - half_tables.cpp (up to kHalfTableItems items): each half's subset sums sorted; the least
-//   deviation by two pointers, the first and every division by walking one half in walk order
-//   and looking the other up. 31 items take milliseconds instead of 2^31 passes.
+// - half_tables.cpp (up to kHalfTableItems items, kWideHalfTableItems where the sums are too
+//   wide for tables per sum): each half's subset sums sorted; the least deviation by two
+//   pointers, the first and every division by walking one half in walk order and looking the
+//   other up. 31 items take milliseconds instead of 2^31 passes.
+// - lattice_sums.cpp: masses in regular steps or nearly equal, whose sums all fall on a
+//   lattice, counted and tested by number of masses and offset sum instead of by sum.
+// - combination_gathering.h: divisions met in another order handed over in combination order.
 // - sum_sets.h, sum_tables_first.cpp, sum_counts.cpp, sum_tables_listing.cpp (beyond): sets of
 //   reachable sums as bits, checkpointed for a first division, counts per sum for the number of
 //   divisions, and tables per item (and size) for the listing. Where they would pass the memory
