@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/engine.h"
+#include "search/saturating_count.h"
 
 /// "No deviation yet": above every deviation a subset can have.
 constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
@@ -115,12 +116,6 @@ class BestDivisions::Method {
 /// |v| for the deviations, which never come near the 64-bit limit.
 inline int64_t Magnitude(int64_t v) {
     return v < 0 ? -v : v;
-}
-
-/// Counts at or above 2^63 are not told apart.
-constexpr uint64_t kCountLimit = uint64_t{1} << 63;
-inline uint64_t AddCounts(uint64_t a, uint64_t b) {
-    return a >= kCountLimit - (b < kCountLimit ? b : kCountLimit) ? kCountLimit : a + b;
 }
 
 /// The least difference between the two piles over every division, with proof (dominance, a

@@ -37,6 +37,7 @@
 #include <unordered_map>
 
 #include "search/piles_methods.h"
+#include "search/saturating_count.h"
 
 namespace {
 
@@ -47,17 +48,6 @@ constexpr uint64_t kFewGroupings = 256;
 
 /// The memory the remembered counts may take.
 constexpr uint64_t kWalkMemory = uint64_t{64} << 20;
-constexpr uint64_t kCountLimit = uint64_t{1} << 63;
-
-uint64_t AddCounts(uint64_t a, uint64_t b) {
-    return a >= kCountLimit - std::min(b, kCountLimit) ? kCountLimit : a + b;
-}
-
-uint64_t MultiplyCount(uint64_t a, uint64_t times) {
-    if (a == 0 || times == 0)
-        return 0;
-    return a > kCountLimit / times ? kCountLimit : std::min(a * times, kCountLimit);
-}
 
 PilesStatus CheckInput(const int32_t* weights, int n, int piles) {
     if (n < 0 || n > kEngineMaxItems || piles < 2 || piles > kMostPiles)
