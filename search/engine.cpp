@@ -129,12 +129,7 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
             return std::move(*sparse);
     AllFound found =
         UseHalfTables(*problem, method) ? HalfTablesAll(*problem) : SumTablesAll(*problem);
-    // Where the tables' count or listing passes the memory limit, the recursion may still list
-    // a few solutions with many states (never more solutions than it may hold states).
-    const bool tablesListNot = found.status == SearchStatus::Done &&
-                               found.listingMemory > problem->memoryLimit &&
-                               found.count < kSparseStates;
-    if ((found.status == SearchStatus::TooLarge || tablesListNot) && least)
+    if (found.status == SearchStatus::TooLarge && least)
         if (std::optional<AllFound> sparse = SparseAll(*problem, *least, kSparseStates))
             return std::move(*sparse);
     return found;
