@@ -115,6 +115,18 @@ std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     return found;
 }
 
+/// Where no listing of the divisions could fit within the memory limit, the bytes the least of
+/// them would take; 0 where one could. The binary counter's sets of sums serve both orders (the
+/// combination order gathers from their walk).
+uint64_t ListingBeyondLimit(const EngineProblem& problem) {
+    EngineProblem binary = problem;
+    binary.order = WalkOrder::Binary;
+    uint64_t least = SumTablesMemory(binary, TablesFor::Listing);
+    if (problem.order == WalkOrder::Combination)
+        least = std::min(least, SumTablesMemory(problem, TablesFor::Listing));
+    return least > problem.memoryLimit ? least : 0;
+}
+
 /// Every division at the least deviation, learned first (into problem->leastDeviation): counted
 /// one by one where a few states settle it; otherwise by the tables, and one by one again with
 /// many states where the tables would not fit.
@@ -127,6 +139,18 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
     if (least)
         if (std::optional<AllFound> sparse = SparseAll(*problem, *least, kQuickSparseStates))
             return std::move(*sparse);
+    // Where no listing could fit (wide sums of 49 items and more), the refusal comes at once, not
+    // after a count of seconds that would change nothing; unless the count is proven at once to
+    // pass 2^63, which no disk holds, and which the count then says.
+    if (least && !UseHalfTables(*problem, method)) {
+        const uint64_t listing = ListingBeyondLimit(*problem);
+        if (listing > 0 && !CountSurelyBeyondLimit(*problem)) {
+            AllFound refused;
+            refused.status = SearchStatus::TooLarge;
+            refused.memoryNeeded = listing;
+            return refused;
+        }
+    }
     AllFound found =
         UseHalfTables(*problem, method) ? HalfTablesAll(*problem) : SumTablesAll(*problem);
     if (found.status == SearchStatus::TooLarge && least)

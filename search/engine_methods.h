@@ -147,3 +147,6 @@ AllFound HalfTablesAll(const EngineProblem& problem);
 uint64_t SumTablesMemory(const EngineProblem& problem, TablesFor what);
 FirstFound SumTablesFirst(const EngineProblem& problem);
 AllFound SumTablesAll(const EngineProblem& problem);
+/// Whether the divisions at the known least deviation are proven at once to be 2^63 and more,
+/// by the bound on the lightest masses; false where that is not tried or proves nothing.
+bool CountSurelyBeyondLimit(const EngineProblem& problem);

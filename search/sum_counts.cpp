@@ -322,6 +322,44 @@ class WindowCounts {
     uint64_t m_sinceLook = 0;  // counts done since the stop flag was looked at
 };
 
+/// What a count by window adds: the masses by magnitude, descending, none 0 (a negative mass
+/// counts as its magnitude: a subset holds it exactly when the subset of magnitudes leaves it
+/// out, which adds the magnitude to the sum; every sum moves up by the negative masses'
+/// magnitudes together, as the indices do, index 0 being the sum of them), the targets' indices
+/// and the widest window the count passes through.
+struct WindowPlan {
+    std::vector<int64_t> masses;
+    int zeros = 0;  // each massless item doubles every count
+    std::vector<int64_t> indices;
+    int64_t least = INT64_MAX, greatest = 0, total = 0, widest = 1;
+};
+
+WindowPlan PlanWindow(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets) {
+    WindowPlan plan;
+    for (int i = 1; i <= p.n; ++i) {
+        if (s.units[static_cast<size_t>(i)] == 0)
+            ++plan.zeros;
+        else
+            plan.masses.push_back(std::abs(s.units[static_cast<size_t>(i)]));
+    }
+    std::sort(plan.masses.begin(), plan.masses.end(), std::greater<int64_t>());
+    for (int64_t target : targets) {
+        plan.indices.push_back(s.IndexOf(target));
+        plan.least = std::min(plan.least, plan.indices.back());
+        plan.greatest = std::max(plan.greatest, plan.indices.back());
+    }
+    // The widest window, and the room a move within it takes, bound the memory from above.
+    plan.total = std::accumulate(plan.masses.begin(), plan.masses.end(), int64_t{0});
+    int64_t reached = 0, low = 0;
+    for (int64_t u : plan.masses) {
+        reached += u;
+        const int64_t next = std::max<int64_t>(0, plan.least - (plan.total - reached));
+        plan.widest = std::max(plan.widest, std::min(plan.greatest, reached) - low + 1);
+        low = next;
+    }
+    return plan;
+}
+
 /// Whether the lightest masses, counted exactly over their own sums (a window far narrower than
 /// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions. Tried
 /// only where a rough estimate (2^n subsets spread over some 2.5 standard deviations of their
@@ -379,35 +417,11 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
         *countsOfTargets = lattice_sums::CountOnLattice(p, *lattice, sums);
         return true;
     }
-    // A negative mass counts as its magnitude: a subset holds it exactly when the subset of
-    // magnitudes leaves it out, which adds the magnitude to the sum. Every sum moves up by the
-    // negative masses' magnitudes together, as the indices do (index 0 is the sum of them).
-    std::vector<int64_t> masses;
-    int zeros = 0;  // each massless item doubles every count
-    for (int i = 1; i <= p.n; ++i) {
-        if (s.units[static_cast<size_t>(i)] == 0)
-            ++zeros;
-        else
-            masses.push_back(std::abs(s.units[static_cast<size_t>(i)]));
-    }
-    std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
-    int64_t least = INT64_MAX, greatest = 0;
-    for (int64_t target : targets) {
-        least = std::min(least, s.IndexOf(target));
-        greatest = std::max(greatest, s.IndexOf(target));
-    }
-    // The widest window, and the room a move within it takes, bound the memory from above.
-    const int64_t total = std::accumulate(masses.begin(), masses.end(), int64_t{0});
-    int64_t reached = 0, low = 0, widest = 1;
-    for (int64_t u : masses) {
-        reached += u;
-        const int64_t next = std::max<int64_t>(0, least - (total - reached));
-        widest = std::max(widest, std::min(greatest, reached) - low + 1);
-        low = next;
-    }
-    std::vector<int64_t> indices(targets.size());
-    std::transform(targets.begin(), targets.end(), indices.begin(),
-                   [&s](int64_t target) { return s.IndexOf(target); });
+    const WindowPlan plan = PlanWindow(p, s, targets);
+    const std::vector<int64_t>& masses = plan.masses;
+    const std::vector<int64_t>& indices = plan.indices;
+    const int64_t least = plan.least, greatest = plan.greatest, total = plan.total;
+    const int64_t widest = plan.widest;
     if (LightestProveOverflow(p, masses, indices, otherBytes, widest)) {
         countsOfTargets->assign(targets.size(), kCountLimit);
         return true;
@@ -415,7 +429,7 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     WindowCounts counts(p, otherBytes);
     if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
         return false;
-    reached = 0;
+    int64_t reached = 0;
     for (size_t k = 0; k < masses.size(); ++k) {
         const int64_t u = masses[k];
         // Before the counts widen: where the masses to come are sure to make more than 2^63
@@ -434,7 +448,7 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     }
     for (size_t k = 0; k < targets.size(); ++k) {
         uint64_t count = counts.At(s.IndexOf(targets[k]));
-        for (int z = 0; z < zeros && count < kCountLimit; ++z)
+        for (int z = 0; z < plan.zeros && count < kCountLimit; ++z)
             count = AddCounts(count, count);
         (*countsOfTargets)[k] = count;
     }
@@ -512,3 +526,22 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
     }
 }
 }  // namespace sum_sets
+
+bool CountSurelyBeyondLimit(const EngineProblem& p) {
+    using namespace sum_sets;
+    if (!p.leastDeviation)
+        return false;
+    const Scale s(p);
+    if (lattice_sums::LatticeOf(s.units, p.n, std::min(kMostLatticeCounts, s.bits / 8)))
+        return false;  // counted at once, exactly
+    int64_t candidates[2];
+    const int candidateCount = Targets(p.half, *p.leastDeviation, candidates);
+    std::vector<int64_t> targets;
+    for (int k = 0; k < candidateCount; ++k)
+        if (s.IndexOf(candidates[k]) >= 0)
+            targets.push_back(candidates[k]);
+    if (targets.empty())
+        return false;
+    const WindowPlan plan = PlanWindow(p, s, targets);
+    return LightestProveOverflow(p, plan.masses, plan.indices, 0, plan.widest);
+}

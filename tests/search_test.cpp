@@ -1318,8 +1318,37 @@ TEST(Search, MassesOnALatticeAreCountedAsThePlainProgrammeCounts) {
     }
 }
 
+// Wide four-decimal files of 49 items and more, whose listing fits no memory within the limit
+// in either order: refused with the least memory a listing would take, without a count of
+// sums (seconds that would change nothing); where the divisions are proven at once to be more
+// than 2^63 (a hundred such masses), that is said instead, for the front end to decline the
+// file for its size.
+TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
+    std::mt19937 random(5555);
+    for (int n : {55, 100}) {
+        std::vector<int32_t> w;
+        for (int i = 0; i < n; ++i)
+            w.push_back(static_cast<int32_t>(1 + random() % (INT32_MAX / n)));
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "n " << n << ", total " << p.total);
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            const BestDivisions all(order, p.weights.data(), p.n, p.half);
+            if (n == 55) {  // not counted, then found too large to list
+                EXPECT_EQ(all.Status(), SearchStatus::TooLarge);
+                EXPECT_GT(all.MemoryNeeded(), kEngineMemoryLimit);
+            } else {
+                ASSERT_EQ(all.Status(), SearchStatus::Done);
+                EXPECT_TRUE(all.CountOverflows());
+                EXPECT_FALSE(all.CanList());
+            }
+        }
+    }
+}
+
 // The count of a file whose counts stay small most of the way takes a byte or two per sum:
-// within a memory limit a fifth of eight bytes for every sum up to the half.
+// within a memory limit a fifth of eight bytes for every sum up to the half. (Under such a
+// limit no listing fits, which the engine's own choice refuses before counting; the count by
+// sums is asked for itself.)
 TEST(Search, ACountFitsWhereEightBytesPerSumWouldNot) {
     std::mt19937 random(4848);
     std::vector<int32_t> w;
@@ -1327,6 +1356,7 @@ TEST(Search, ACountFitsWhereEightBytesPerSumWouldNot) {
         w.push_back(static_cast<int32_t>(1 + random() % 200000));  // four decimals, to 20 kg
     const Problem p = MakeProblem(w);
     EngineOptions options;
+    options.method = EngineMethod::SumTables;
     options.memoryLimit = static_cast<uint64_t>(p.half) * 8 / 5;
     const BestDivisions all(WalkOrder::Binary, p.weights.data(), p.n, p.half, options);
     ASSERT_EQ(all.Status(), SearchStatus::Done);
