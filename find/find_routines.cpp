@@ -99,12 +99,13 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     SolutionFile file(cargo, resultName);
     const uint64_t bytes = file.EstimatedBytes(divisions.Count());
     // The count is the same in both orders; listing them in order may need more memory. A
-    // listing no disk could hold is declined for its size in either order, whatever memory
+    // listing the disk cannot hold is declined for its size in either order, whatever memory
     // listing it would take.
     if (!divisions.CanList()) {
-        if (BeyondAnyDisk(divisions.CountOverflows(), bytes)) {
-            ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(), bytes,
-                              resultName);
+        const ResultSizeVerdict verdict = JudgeResultSize(
+            divisions.Count(), divisions.CountOverflows(), bytes, RoomForFile(resultName));
+        if (verdict.kind == ResultSizeVerdict::Kind::Refuse) {
+            panes.AddLine(Panes::Pane::Memo3, verdict.text);
             return FindOutcome::NotWritten;
         }
         panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(),

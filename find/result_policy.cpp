@@ -57,8 +57,10 @@ std::string PilesResultPrefix(int piles, Solutions solutions) {
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
                                   const FileRoom& room) {
     const std::string count = SolutionCountText(solutions, overflows);
-    // Beyond any disk it is said as such, not as a figure no disk comes near.
-    const bool beyondBillion = BeyondAnyDisk(overflows, bytes);
+    // A billion gigabytes and more (up to a size beyond 64 bits, saturated) is said as such, not
+    // as a figure no disk comes near.
+    constexpr uint64_t kBillionGigabytes = uint64_t{1000000000} << 30;
+    const bool beyondBillion = overflows || bytes >= kBillionGigabytes;
     if (beyondBillion || bytes > room.freeBytes) {
         // Were the earlier file gone the new one would fit: say what holds the room.
         const bool earlierInTheWay =
@@ -70,12 +72,6 @@ ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t b
     if (bytes > kLargeResultBytes)
         return {ResultSizeVerdict::Kind::Ask, LargeResultQuestion(count, bytes)};
     return {ResultSizeVerdict::Kind::Write, std::string()};
-}
-
-bool BeyondAnyDisk(bool overflows, uint64_t bytes) {
-    // Up to a size beyond 64 bits, saturated.
-    constexpr uint64_t kBillionGigabytes = uint64_t{1000000000} << 30;
-    return overflows || bytes >= kBillionGigabytes;
 }
 
 FileRoom RoomForFile(const std::string& fileName) {

@@ -45,9 +45,6 @@ struct ResultSizeVerdict {
 };
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
                                   const FileRoom& room);
-/// Whether an all-solutions file of `bytes` bytes (2^63 blocks and more when `overflows`) is
-/// beyond any disk: a billion gigabytes and more. Whatever the machine, it is declined.
-bool BeyondAnyDisk(bool overflows, uint64_t bytes);
 
 /// The free space of the disk of the file's folder, and the earlier file of that name.
 FileRoom RoomForFile(const std::string& fileName);

@@ -33,6 +33,7 @@
 #include "find/pile_routines.h"
 #include "find/result_policy.h"
 #include "tests/support/literal_piles.h"
+#include "tests/support/load_shapes.h"
 #include "tests/support/pile_files.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
@@ -441,11 +442,9 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
     for (int i = 1; i < 100; ++i)
         crates += "500\n";
     crates += "499.999\n";
-    // Regular steps: some 7 * 10^14 divisions, counted at once, whose listing in combination
-    // order would need tables of gigabytes.
-    std::string steps = "60\n";
-    for (int i = 1; i <= 60; ++i)
-        steps += std::to_string(100 + 13 * i) + "." + std::to_string(100 + i) + "\n";
+    // Wide four-decimal masses: listing their best divisions in either order would need sets of
+    // sums of gigabytes, which is known before any count.
+    const std::string wide = WeightsFileText(MakeLoad(LoadShape::WideAtLimit, 55));
     std::string tooMany = "101\n";
     for (int i = 0; i < 101; ++i)
         tooMany += "1\n";
@@ -522,7 +521,7 @@ TEST(CommandLine, EveryKindOfFailureHasItsExitStatusAndItsWords) {
          3,
          "больше любого числа"},
         {"beyond the memory limit",
-         steps,
+         wide,
          {"--find", "all", "--combination", "data"},
          4,
          "Перебор сочетаний для этого файла требует около "},

@@ -31,6 +31,7 @@
 #include "base/text_forms.h"
 #include "find/messages.h"
 #include "find/result_policy.h"
+#include "tests/support/load_shapes.h"
 
 namespace {
 
@@ -289,11 +290,10 @@ class GuiTest : public QObject {
     // A status wider than the room to the window's right edge keeps a short label and is read
     // in full in Memo3; the file check's statuses stay exactly where they were.
     void statusesAreReadableInFull() {
-        // Regular steps: listing their some 7 * 10^14 best divisions in combination order would
-        // need tables of gigabytes.
-        QByteArray masses = "60\n";
-        for (int i = 1; i <= 60; ++i)
-            masses += QByteArray::number(100 + 13 * i) + "." + QByteArray::number(100 + i) + "\n";
+        // Wide four-decimal masses: listing their best divisions in combination order would
+        // need sets of sums of gigabytes, which is known before any count.
+        const QByteArray masses =
+            QByteArray::fromStdString(WeightsFileText(MakeLoad(LoadShape::WideAtLimit, 55)));
         WriteText(QStringLiteral("data.txt"), masses);
         SetName(QStringLiteral("data"));
         Find<QCheckBox>("CheckBox1")->setChecked(false);

@@ -251,11 +251,21 @@ TEST_F(ReportsTest, FortyItemsAreSearchedLikeAnyOther) {
     }
 }
 
+/// The disk seen as holding `free` bytes more, whatever the machine has.
+struct DiskSpace {
+    explicit DiskSpace(uint64_t free) {
+        SetDiskSpaceSource([free](const std::string&) { return free; });
+    }
+    ~DiskSpace() { SetDiskSpaceSource(nullptr); }
+};
+
 // Masses so regular that no division reaches the lower bound (60 items of 113,101 kg,
-// 126,102 kg, ...): the combination order's first division comes from tables kept at
-// checkpoints, within the limit; listing all of them in order would take tables per item and
-// size, some 7 GB, and is refused with the advice to use the binary counter.
+// 126,102 kg, ...): the combination order's first division is found within the limit; listing
+// all of its some 7 * 10^14 divisions in order, on a disk that could hold them, would take
+// tables per item and size, some 7 GB, and is refused with the advice to use the binary
+// counter.
 TEST_F(ReportsTest, ASearchBeyondTheMemoryLimitWritesNothingAndSuggestsTheOther) {
+    const DiskSpace roomy(UINT64_MAX / 2);
     std::string weights = "60\n";
     for (int i = 1; i <= 60; ++i)
         weights += std::to_string(100 + 13 * i) + "." + std::to_string(100 + i) + "\n";
@@ -364,14 +374,6 @@ void WriteZeros(int n) {
         zeros += "0\n";
     WriteFile("data.txt", zeros);
 }
-
-/// The disk seen as holding `free` bytes more, whatever the machine has.
-struct DiskSpace {
-    explicit DiskSpace(uint64_t free) {
-        SetDiskSpaceSource([free](const std::string&) { return free; });
-    }
-    ~DiskSpace() { SetDiskSpaceSource(nullptr); }
-};
 
 TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
     WriteZeros(22);  // four million blocks, more than a gigabyte: the user is asked first

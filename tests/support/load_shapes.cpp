@@ -150,3 +150,15 @@ ShapedLoad MakeLoad(LoadShape shape, int n, unsigned seed) {
     load.half = HalfTiesToEven(load.total);
     return load;
 }
+
+std::string WeightsFileText(const ShapedLoad& load) {
+    std::string text = std::to_string(load.n) + "\n";
+    for (int i = 1; i <= load.n; ++i) {
+        const int64_t units = load.weights[static_cast<size_t>(i)];
+        const int64_t magnitude = units < 0 ? -units : units;
+        std::string decimals = std::to_string(magnitude % SCALE);
+        decimals.insert(0, 4 - decimals.size(), '0');
+        text += (units < 0 ? "-" : "") + std::to_string(magnitude / SCALE) + "." + decimals + "\n";
+    }
+    return text;
+}

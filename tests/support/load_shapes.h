@@ -43,3 +43,6 @@ struct ShapedLoad {
 
 /// The load of this shape and size (1..MAX_ITEMS items), the same for the same arguments.
 ShapedLoad MakeLoad(LoadShape shape, int n, unsigned seed = 1);
+
+/// The load as a weights file's text: the count, then each mass in kg with four decimals.
+std::string WeightsFileText(const ShapedLoad& load);
