@@ -11,17 +11,19 @@
 
 /// Best divisions met in any order, gathered as bit masks and handed over in the combination
 /// walk's order: sizes ascending, then the item sequences lexicographically. The full set,
-/// which that walk never visits, is left out. 16 bytes and a sum per division, so at most
-/// kGatherCap of them.
+/// which that walk never visits, is left out. 16 bytes and a sum per division (24 in all).
 class CombinationGathering : public SolutionSink {
   public:
     using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
 
-    /// The most divisions gathered to sort.
+    /// The most divisions the remembered recursion gathers to sort (its states take memory too).
     static constexpr uint64_t kGatherCap = uint64_t{1} << 22;
     static bool Gatherable(uint64_t count) { return count <= kGatherCap; }
-    /// The bytes `count` gathered divisions take.
-    static uint64_t Bytes(uint64_t count) { return count * sizeof(std::pair<Mask, int32_t>); }
+    /// The bytes `count` gathered divisions take, saturating at kCountLimit.
+    static uint64_t Bytes(uint64_t count) {
+        constexpr uint64_t kEach = sizeof(std::pair<Mask, int32_t>);
+        return count >= kCountLimit / kEach ? kCountLimit : count * kEach;
+    }
 
     explicit CombinationGathering(const EngineProblem& p) : m_p(p) {}
 

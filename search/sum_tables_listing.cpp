@@ -180,12 +180,11 @@ class CombinationAll : public BestDivisions::Method {
         }
         found->listingMemory = m_layers.Bytes(p);
         // Tables per size pass the memory long before the binary order's do (n + 1 sets
-        // against n + 1 per size): where they would not fit and the divisions are few enough
-        // to sort, the binary order's walk finds them and they are handed over sorted.
-        const uint64_t gathered =
-            BinaryLayers(m_problem, m_scale).Bytes() + CombinationGathering::Bytes(found->count);
-        if (found->listingMemory > p.memoryLimit &&
-            CombinationGathering::Gatherable(found->count) && gathered < found->listingMemory) {
+        // against n + 1 per size): where they would not fit, the binary order's walk finds the
+        // divisions and they are handed over sorted, if they take less memory so.
+        const uint64_t gathered = AddCounts(BinaryLayers(m_problem, m_scale).Bytes(),
+                                            CombinationGathering::Bytes(found->count));
+        if (found->listingMemory > p.memoryLimit && gathered < found->listingMemory) {
             m_gather = true;
             found->listingMemory = gathered;
         }
