@@ -78,10 +78,6 @@ namespace {
 /// Split answers any question about this many items at most: a half lists at most 2^12 sums.
 constexpr int kSplitItems = 24;
 
-/// Masses on a lattice are tested from bits per (items, masses taken, offset sum) where those
-/// take at most this many cells per number of items (some 13 MB of bits for 100 items).
-constexpr uint64_t kMostLatticeCells = uint64_t{1} << 20;
-
 /// Steps the tests may take before the method gives up: about as long as the tables that would
 /// answer instead take (a step, some 100 ns, against some 3 ns per byte of tables built), at
 /// least some 100 ms; some 10 ms where the half tables answer; some tens of seconds where no
@@ -257,8 +253,8 @@ class BoundSearch {
         // Masses in regular steps or nearly equal: their sums fall on a lattice, where lists of
         // sums run long and bits per number of masses and offset sum are few.
         if (std::optional<lattice_sums::Lattice> lattice =
-                lattice_sums::LatticeOf(m_units, m_n, kMostLatticeCells)) {
-            m_lattice.emplace(m_p, std::move(*lattice));
+                lattice_sums::LatticeOf(m_units, m_n, lattice_sums::kMostReachCells)) {
+            m_lattice.emplace(m_p, std::move(*lattice), EnginePhase::FirstSolution);
             return;
         }
         // The scale is the largest mass, but for a few far heavier than the rest (containers

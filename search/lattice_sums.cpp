@@ -95,7 +95,7 @@ uint64_t ReachOnLattice::Words(const Lattice& lattice, int n) {
     return rows * ((static_cast<uint64_t>(lattice.offsetSum) + 64) / 64);
 }
 
-ReachOnLattice::ReachOnLattice(const EngineProblem& p, Lattice lattice)
+ReachOnLattice::ReachOnLattice(const EngineProblem& p, Lattice lattice, EnginePhase phase)
     : m_lattice(std::move(lattice)),
       m_n(static_cast<int>(m_lattice.offsets.size()) - 1),
       m_words((static_cast<size_t>(m_lattice.offsetSum) + 64) / 64),
@@ -103,7 +103,7 @@ ReachOnLattice::ReachOnLattice(const EngineProblem& p, Lattice lattice)
       m_bits(static_cast<size_t>(Words(m_lattice, m_n)), 0) {
     m_bits[0] = 1;  // no items: the empty subset, offset sum 0
     for (int k = 1; k <= m_n; ++k) {
-        p.CheckStop(EnginePhase::FirstSolution);
+        p.CheckStop(phase);
         const int64_t offset = m_lattice.offsets[static_cast<size_t>(k)];
         m_prefix[static_cast<size_t>(k)] = m_prefix[static_cast<size_t>(k - 1)] + offset;
         const size_t wordShift = static_cast<size_t>(offset / 64);
@@ -135,6 +135,29 @@ bool ReachOnLattice::Reach(int k, int64_t sum) const {
             return true;
     }
     return false;
+}
+
+int64_t ReachOnLattice::GreatestUpTo(int k, int64_t limit) const {
+    int64_t greatest = -1;
+    for (int j = 0; j <= k; ++j) {
+        const int64_t rest = limit - j * m_lattice.base;
+        if (rest < 0)
+            continue;
+        // The highest offset sum j masses of items 1..k make, at most rest / step.
+        const int64_t most = std::min(rest / m_lattice.step, m_prefix[static_cast<size_t>(k)]);
+        const uint64_t* row = Row(k, j);
+        for (int64_t w = most / 64; w >= 0; --w) {
+            uint64_t word = row[static_cast<size_t>(w)];
+            if (w == most / 64 && most % 64 != 63)
+                word &= (uint64_t{1} << (most % 64 + 1)) - 1;
+            if (word != 0) {
+                const int64_t r = w * 64 + 63 - __builtin_clzll(word);
+                greatest = std::max(greatest, j * m_lattice.base + m_lattice.step * r);
+                break;
+            }
+        }
+    }
+    return greatest;
 }
 
 }  // namespace lattice_sums

@@ -36,12 +36,20 @@ std::optional<Lattice> LatticeOf(const std::vector<int64_t>& units, int n, uint6
 std::vector<uint64_t> CountOnLattice(const EngineProblem& p, const Lattice& lattice,
                                      const std::vector<int64_t>& sums);
 
+/// Bits per (number of items, number of masses taken, offset sum) are built where the lattice
+/// has at most this many cells per number of items (some 13 MB of bits for 100 items).
+constexpr uint64_t kMostReachCells = uint64_t{1} << 20;
+
 /// Whether some of items 1..k can make a sum, from one bit per number of items k, number of
 /// masses taken and offset sum.
 class ReachOnLattice {
   public:
-    ReachOnLattice(const EngineProblem& p, Lattice lattice);
+    /// Built in the search phase `phase`, which a stop names.
+    ReachOnLattice(const EngineProblem& p, Lattice lattice, EnginePhase phase);
     bool Reach(int k, int64_t sum) const;
+    /// The greatest sum up to `limit` that some of items 1..k make (the empty subset's 0 too),
+    /// or -1 when there is none.
+    int64_t GreatestUpTo(int k, int64_t limit) const;
 
     /// Words the bits of a lattice take.
     static uint64_t Words(const Lattice& lattice, int n);

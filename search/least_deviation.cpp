@@ -3,17 +3,20 @@
 // Idea. A subset and the items it leaves out divide the load; if the division's two masses
 // differ by d, its two sides lie (d - |e|)/2 and (d + |e|)/2 from the half, where e = 2*half -
 // total is -1, 0 or 1 (the half is rounded). So the binary walk's least deviation is
-// (D - |e|)/2 for the least difference D over all divisions, and only D has to be found. Three
+// (D - |e|)/2 for the least difference D over all divisions, and only D has to be found. Four
 // ways, cheapest first, each a proof:
 //   1. Dominance: when the heaviest item is at least all the others together, the best
 //      division is that item against the rest, D = heaviest - rest.
-//   2. Differencing (complete Karmarkar-Karp): the two largest numbers are replaced by their
+//   2. A lattice: masses in regular steps or nearly equal (few values apart, see
+//      lattice_sums.cpp), which often have no perfect division; the greatest sum up to the half
+//      from one bit per number of masses and offset sum, D = total - 2 * that sum.
+//   3. Differencing (complete Karmarkar-Karp): the two largest numbers are replaced by their
 //      difference (they go to different piles) or by their sum (the same pile), the difference
 //      first; a node whose largest number is at least the sum of the others ends with their
 //      difference. The first leaf is the differencing heuristic's division, which is perfect
 //      (D = the total's parity) on most dense files; a perfect division or a finished search is a
 //      proof. The search gives up after a budget of nodes.
-//   3. Reachable sums: one bit per sum up to half the total, in units of the masses' common
+//   4. Reachable sums: one bit per sum up to half the total, in units of the masses' common
 //      factor, one shift-or per item; D = total - 2 * (the greatest set bit).
 // There must be two items at least (the engine's table methods answer one). With negative
 // masses the magnitudes are divided instead (the differences are the same); the deviation is
@@ -21,11 +24,13 @@
 //
 // Invariant. Every D returned is the difference of some division, and no division differs by
 // less: dominance and a perfect division by the bound D >= total mod 2 (in units), the
-// differencing search by exhausting its tree, the bits by listing every sum.
+// differencing search by exhausting its tree, the lattice's bits and the bits by listing every
+// sum.
 //
-// Cost. Dominance O(n). Differencing at most kDifferencingNodes nodes of O(n) each: well under
-// 50 ms. Bits total / 16 bytes in units (at most 128 MB at the loader's largest total) and
-// n * total / 128 word operations, a fraction of a second at worst.
+// Cost. Dominance O(n). A lattice n * n * R / 64 words for an offsets' sum R (a few hundred
+// kilobytes for 100 items in regular steps). Differencing at most kDifferencingNodes nodes of O(n)
+// each: well under 50 ms. Bits total / 16 bytes in units (at most 128 MB at the loader's largest
+// total) and n * total / 128 word operations, a fraction of a second at worst.
 //
 // Example: masses 8, 7, 6, 5, 4 (total 30, half 15, e = 0, the floor 0).
 //   Dominance: 8 < 22.  Differencing, differences first:
@@ -39,6 +44,7 @@
 
 #include "search/common_units.h"
 #include "search/engine_methods.h"
+#include "search/lattice_sums.h"
 #include "search/zeroed_memory.h"
 
 namespace {
@@ -159,6 +165,16 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
     }
     if (2 * heaviest >= total)
         return (2 * heaviest - total) * g;
+    // Masses in regular steps or nearly equal often have no perfect division, which leaves the
+    // differencing search to exhaust its budget; their sums fall on a lattice whose bits per
+    // number of masses and offset sum give the greatest sum up to the half at once.
+    std::vector<int64_t> oneBased(units.size() + 1, 0);
+    std::copy(units.begin(), units.end(), oneBased.begin() + 1);
+    if (std::optional<lattice_sums::Lattice> lattice =
+            lattice_sums::LatticeOf(oneBased, p.n, lattice_sums::kMostReachCells)) {
+        const lattice_sums::ReachOnLattice reach(p, std::move(*lattice), EnginePhase::Deviation);
+        return (total - 2 * reach.GreatestUpTo(p.n, total / 2)) * g;
+    }
     std::optional<int64_t> least = Differencing(p, total % 2).Run(units);
     if (least)
         return *least * g;
