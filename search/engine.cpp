@@ -144,11 +144,14 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
     // pass 2^63, which no disk holds, and which the count then says.
     if (least && !UseHalfTables(*problem, method)) {
         const uint64_t listing = ListingBeyondLimit(*problem);
-        if (listing > 0 && !CountSurelyBeyondLimit(*problem)) {
-            AllFound refused;
-            refused.status = SearchStatus::TooLarge;
-            refused.memoryNeeded = listing;
-            return refused;
+        if (listing > 0) {
+            problem->countBeyondLimit = CountSurelyBeyondLimit(*problem);
+            if (!problem->countBeyondLimit) {
+                AllFound refused;
+                refused.status = SearchStatus::TooLarge;
+                refused.memoryNeeded = listing;
+                return refused;
+            }
         }
     }
     AllFound found =

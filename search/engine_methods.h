@@ -35,6 +35,8 @@ struct EngineProblem {
     std::function<void(EnginePhase)> watch;
     /// The binary walk's least deviation, once the engine has learned it (masses not negative).
     std::optional<int64_t> leastDeviation;
+    /// The divisions at that deviation are proven to be 2^63 and more: no count is needed.
+    bool countBeyondLimit = false;
     /// The half tables would answer in a few milliseconds (up to 31 items): the searches at
     /// the least deviation then try only what costs less, and leave the rest to the tables.
     bool tablesAreCheap = false;

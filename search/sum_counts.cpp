@@ -498,6 +498,11 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
                 if (Test(reachable.data(), s.IndexOf(candidates[k])))
                     targets->push_back(candidates[k]);
         }
+        if (known && p.countBeyondLimit) {  // proven before the count was asked for
+            found->count = kCountLimit;
+            found->countOverflows = true;
+            return true;
+        }
         std::vector<uint64_t> counts;
         if (!CountToTargets(p, s, *targets, reachable.size() * sizeof(Word), &counts,
                             &found->memoryNeeded))
