@@ -51,6 +51,9 @@ namespace {
 
 /// Nodes the differencing search may visit before the bits answer instead: some tens of ms.
 constexpr uint64_t kDifferencingNodes = uint64_t{1} << 16;
+/// Nodes it may visit before a lattice's bits are tried: its first leaves, perfect on most
+/// dense files whatever their shape.
+constexpr uint64_t kFirstLeavesNodes = uint64_t{1} << 8;
 /// The most bytes of reachable sums worth a pass where the half tables answer in milliseconds.
 constexpr int64_t kCheapTablesBits = int64_t{1} << 20;
 
@@ -58,7 +61,8 @@ struct OutOfNodes {};
 
 class Differencing {
   public:
-    Differencing(const EngineProblem& p, int64_t floor) : m_p(p), m_floor(floor) {}
+    Differencing(const EngineProblem& p, int64_t floor, uint64_t nodes)
+        : m_p(p), m_floor(floor), m_most(nodes) {}
 
     /// The least difference, or nothing when the budget ran out first.
     std::optional<int64_t> Run(std::vector<int64_t> numbers) {
@@ -78,7 +82,7 @@ class Differencing {
     /// numbers: descending; sum: theirs; depth: how many pairs were placed before.
     void Search(const std::vector<int64_t>& numbers, int64_t sum, size_t depth) {
         m_p.Tick(&m_ticks, EnginePhase::Deviation);
-        if (++m_nodes > kDifferencingNodes)
+        if (++m_nodes > m_most)
             throw OutOfNodes{};
         const int64_t largest = numbers.front();
         const int64_t others = sum - largest;
@@ -101,6 +105,7 @@ class Differencing {
     const int64_t m_floor;                       // no division can differ by less: a perfect one
     std::vector<std::vector<int64_t>> m_levels;  // [depth]: the numbers of the node below it
     int64_t m_best = kNone;
+    const uint64_t m_most;
     uint64_t m_nodes = 0;
     uint64_t m_ticks = 0;
 };
@@ -165,9 +170,12 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
     }
     if (2 * heaviest >= total)
         return (2 * heaviest - total) * g;
-    // Masses in regular steps or nearly equal often have no perfect division, which leaves the
-    // differencing search to exhaust its budget; their sums fall on a lattice whose bits per
-    // number of masses and offset sum give the greatest sum up to the half at once.
+    // The differencing search's first leaves are perfect on most dense files. Masses in regular
+    // steps or nearly equal often have no perfect division, which would leave the search to
+    // exhaust its budget; their sums fall on a lattice whose bits per number of masses and
+    // offset sum give the greatest sum up to the half at once.
+    if (std::optional<int64_t> quick = Differencing(p, total % 2, kFirstLeavesNodes).Run(units))
+        return *quick * g;
     std::vector<int64_t> oneBased(units.size() + 1, 0);
     std::copy(units.begin(), units.end(), oneBased.begin() + 1);
     if (std::optional<lattice_sums::Lattice> lattice =
@@ -175,7 +183,7 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
         const lattice_sums::ReachOnLattice reach(p, std::move(*lattice), EnginePhase::Deviation);
         return (total - 2 * reach.GreatestUpTo(p.n, total / 2)) * g;
     }
-    std::optional<int64_t> least = Differencing(p, total % 2).Run(units);
+    std::optional<int64_t> least = Differencing(p, total % 2, kDifferencingNodes).Run(units);
     if (least)
         return *least * g;
     // A bit per sum up to half the total: where the tables are cheap, only while the bits are
