@@ -11,7 +11,8 @@
 
 /// Best divisions met in any order, gathered as bit masks and handed over in the combination
 /// walk's order: sizes ascending, then the item sequences lexicographically. The full set,
-/// which that walk never visits, is left out. 16 bytes and a sum per division (24 in all).
+/// which that walk never visits, is left out. 16 bytes and a sum per division (24 in all),
+/// twice over while they are sorted.
 class CombinationGathering : public SolutionSink {
   public:
     using Mask = std::array<uint64_t, 2>;  // items 1..100 as bits 0..99
@@ -19,9 +20,10 @@ class CombinationGathering : public SolutionSink {
     /// The most divisions the remembered recursion gathers to sort (its states take memory too).
     static constexpr uint64_t kGatherCap = uint64_t{1} << 22;
     static bool Gatherable(uint64_t count) { return count <= kGatherCap; }
-    /// The bytes `count` gathered divisions take, saturating at kCountLimit.
+    /// The bytes `count` gathered divisions take with the second array their sort merges
+    /// through, saturating at kCountLimit.
     static uint64_t Bytes(uint64_t count) {
-        constexpr uint64_t kEach = sizeof(std::pair<Mask, int32_t>);
+        constexpr uint64_t kEach = 2 * sizeof(std::pair<Mask, int32_t>);
         return count >= kCountLimit / kEach ? kCountLimit : count * kEach;
     }
 
@@ -52,7 +54,7 @@ class CombinationGathering : public SolutionSink {
 
     /// Hands every division gathered to `sink` in combination order.
     void EmitSorted(SolutionSink& sink) {
-        std::sort(m_gathered.begin(), m_gathered.end(), CombinationBefore);
+        Sort();
         std::vector<int> items;
         for (const auto& [mask, sum] : m_gathered) {
             m_p.Tick(&m_ticks, EnginePhase::Listing);
@@ -65,6 +67,40 @@ class CombinationGathering : public SolutionSink {
     }
 
   private:
+    using Gathered = std::pair<Mask, int32_t>;
+
+    /// Sorts the divisions in combination order, looking at the stop flag as it goes: blocks
+    /// sorted on their own, then merged pairwise through a second array (tens of millions of
+    /// divisions take seconds to sort, far longer than a stop may wait).
+    void Sort() {
+        constexpr size_t kBlock = size_t{1} << 14;
+        const size_t count = m_gathered.size();
+        for (size_t from = 0; from < count; from += kBlock) {
+            m_p.CheckStop(EnginePhase::Listing);
+            std::sort(m_gathered.begin() + static_cast<ptrdiff_t>(from),
+                      m_gathered.begin() + static_cast<ptrdiff_t>(std::min(count, from + kBlock)),
+                      CombinationBefore);
+        }
+        if (count <= kBlock)
+            return;
+        std::vector<Gathered> merged(count);
+        for (size_t width = kBlock; width < count; width *= 2) {
+            for (size_t low = 0; low < count; low += 2 * width) {
+                const size_t middle = std::min(count, low + width);
+                const size_t high = std::min(count, low + 2 * width);
+                size_t a = low, b = middle, to = low;
+                while (a < middle || b < high) {
+                    m_p.Tick(&m_ticks, EnginePhase::Listing);
+                    const bool fromB =
+                        a == middle ||
+                        (b < high && CombinationBefore(m_gathered[b], m_gathered[a]));
+                    merged[to++] = fromB ? m_gathered[b++] : m_gathered[a++];
+                }
+            }
+            m_gathered.swap(merged);
+        }
+    }
+
     bool Full(const Mask& mask) const {
         for (int i = 1; i <= m_p.n; ++i)
             if (!Has(mask, i))
@@ -73,8 +109,7 @@ class CombinationGathering : public SolutionSink {
     }
 
     /// Sizes ascending, then the item sequences in lexicographic order.
-    static bool CombinationBefore(const std::pair<Mask, int32_t>& a,
-                                  const std::pair<Mask, int32_t>& b) {
+    static bool CombinationBefore(const Gathered& a, const Gathered& b) {
         const int sa = __builtin_popcountll(a.first[0]) + __builtin_popcountll(a.first[1]);
         const int sb = __builtin_popcountll(b.first[0]) + __builtin_popcountll(b.first[1]);
         if (sa != sb)
@@ -90,6 +125,6 @@ class CombinationGathering : public SolutionSink {
     }
 
     const EngineProblem& m_p;
-    std::vector<std::pair<Mask, int32_t>> m_gathered;
+    std::vector<Gathered> m_gathered;
     uint64_t m_ticks = 0;
 };

@@ -186,12 +186,15 @@ class CombinationAll : public BestDivisions::Method {
                                             CombinationGathering::Bytes(found->count));
         if (found->listingMemory > p.memoryLimit && gathered < found->listingMemory) {
             m_gather = true;
+            m_gatherFits = gathered <= p.memoryLimit;
             found->listingMemory = gathered;
         }
     }
 
     SearchStatus Emit(SolutionSink& sink) override {
         if (m_gather) {
+            if (!m_gatherFits)
+                return SearchStatus::TooLarge;
             CombinationGathering gathering(m_problem);
             const SearchStatus status = BinaryLayers(m_problem, m_scale).Emit(m_targets, gathering);
             if (status == SearchStatus::Done)
@@ -253,7 +256,8 @@ class CombinationAll : public BestDivisions::Method {
     Scale m_scale;
     int m_largest;
     SuffixLayers m_layers;
-    bool m_gather = false;  // list by the binary order's walk, sorted
+    bool m_gather = false;      // list by the binary order's walk, sorted
+    bool m_gatherFits = false;  // within the memory limit
     std::vector<int64_t> m_targets;
     std::vector<int> m_chosen;
     uint64_t m_steps = 0;
