@@ -150,6 +150,12 @@ void RegisterStopRows() {
         {LoadShape::OneHeavy, 100, WalkOrder::Binary, false, "OneBinary"},
         {LoadShape::PalletsParcels, 100, WalkOrder::Combination, false, "OneCombination"},
         {LoadShape::Dominant, 100, WalkOrder::Combination, true, "AllCombination"},
+        // Half tables of 47 wide items; the combination listing through the binary walk,
+        // sorted; the count of tare corrections by magnitude; the lightest masses' bound.
+        {LoadShape::WideAtLimit, 47, WalkOrder::Binary, true, "AllBinary"},
+        {LoadShape::TwoHeavy, 48, WalkOrder::Combination, true, "AllCombination"},
+        {LoadShape::MixedNegative, 100, WalkOrder::Combination, true, "AllCombination"},
+        {LoadShape::WideAtLimit, 100, WalkOrder::Binary, true, "AllBinary"},
     };
     static std::vector<Instance> loads;
     loads.reserve(std::size(shapeRows));
