@@ -363,8 +363,9 @@ WindowPlan PlanWindow(const EngineProblem& p, const Scale& s, const std::vector<
 /// Whether the lightest masses, counted exactly over their own sums (a window far narrower than
 /// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions. Tried
 /// only where a rough estimate (2^n subsets spread over some 2.5 standard deviations of their
-/// sums) puts the count beyond 2^66, and given at most half the count's widest window: on a
-/// hundred wide four-decimal masses the lightest third settles it.
+/// sums) puts the count beyond 2^66, given at most half the count's widest window, and ended at
+/// a mass more than four times the one before: on a hundred wide four-decimal masses the
+/// lightest third settles it.
 bool LightestProveOverflow(const EngineProblem& p, const std::vector<int64_t>& descending,
                            const std::vector<int64_t>& targets, uint64_t otherBytes,
                            int64_t widest) {
@@ -382,7 +383,11 @@ bool LightestProveOverflow(const EngineProblem& p, const std::vector<int64_t>& d
     int64_t reached = 0;
     for (size_t k = descending.size(); k-- > 1;) {  // the lightest first
         const int64_t u = descending[k];
-        if (reached + u > most || !light.Add(u, 0, reached + u, &needed))
+        // Masses far heavier than those counted (pallets after parcels) would set the sums
+        // apart in groups, where the bound finds runs with none.
+        const bool apart = k + 1 < descending.size() && u > 4 * descending[k + 1];
+        if ((apart && descending.size() - k > 16) || reached + u > most ||
+            !light.Add(u, 0, reached + u, &needed))
             return false;
         reached += u;
         // Tried once there are some 16 subsets for every sum, then every other mass.
