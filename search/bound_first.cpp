@@ -78,6 +78,10 @@ namespace {
 /// Split answers any question about this many items at most: a half lists at most 2^12 sums.
 constexpr int kSplitItems = 24;
 
+/// Reach's answers remembered at most (some 100 MB): a search of tens of seconds on wide masses
+/// near the largest totals would otherwise remember gigabytes of them.
+constexpr size_t kMostAnswers = size_t{1} << 21;
+
 /// Steps the tests may take before the method gives up: about as long as the tables that would
 /// answer instead take (a step, some 100 ns, against some 3 ns per byte of tables built), at
 /// least some 100 ms; some 10 ms where the half tables answer; some tens of seconds where no
@@ -295,6 +299,8 @@ class BoundSearch {
             Step();
             reached = Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
         }
+        if (m_answers.size() >= kMostAnswers)
+            m_answers.clear();  // the earliest answers matter least to the decisions still due
         m_answers.emplace(key, reached);
         return reached;
     }
