@@ -36,6 +36,13 @@ namespace {
 /// Counts by number of masses and offset sum take at most this many (32 MB).
 constexpr uint64_t kMostLatticeCounts = uint64_t{1} << 22;
 
+/// The lattice the masses lie on, where counting by number of masses and offset sum takes far
+/// less than the window over every sum (which their sums, all on a lattice, would also keep the
+/// overflow bound from proving anything in).
+std::optional<lattice_sums::Lattice> CountingLattice(const EngineProblem& p, const Scale& s) {
+    return lattice_sums::LatticeOf(s.units, p.n, std::min(kMostLatticeCounts, s.bits / 8));
+}
+
 /// Counts of the subsets of the items so far, by sum, for the sums from which a target can
 /// still be reached: a window [low, high] that opens upward as the items' sum grows and closes
 /// from below as the mass still to come shrinks. The items come in descending order of mass,
@@ -410,11 +417,8 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     countsOfTargets->assign(targets.size(), 0);
     if (targets.empty())
         return true;
-    // Masses in regular steps or nearly equal: counted by number of masses and offset sum, a
-    // table far smaller than the window (which their sums, all on a lattice, would also keep
-    // the overflow bound from proving anything in).
-    if (const std::optional<lattice_sums::Lattice> lattice =
-            lattice_sums::LatticeOf(s.units, p.n, std::min(kMostLatticeCounts, s.bits / 8))) {
+    // Masses in regular steps or nearly equal: counted by number of masses and offset sum.
+    if (const std::optional<lattice_sums::Lattice> lattice = CountingLattice(p, s)) {
         std::vector<int64_t> sums;
         sums.reserve(targets.size());
         for (int64_t target : targets)
@@ -542,7 +546,7 @@ bool CountSurelyBeyondLimit(const EngineProblem& p) {
     if (!p.leastDeviation)
         return false;
     const Scale s(p);
-    if (lattice_sums::LatticeOf(s.units, p.n, std::min(kMostLatticeCounts, s.bits / 8)))
+    if (CountingLattice(p, s))
         return false;  // counted at once, exactly
     int64_t candidates[2];
     const int candidateCount = Targets(p.half, *p.leastDeviation, candidates);

@@ -182,8 +182,8 @@ class CombinationAll : public BestDivisions::Method {
         // Tables per size pass the memory long before the binary order's do (n + 1 sets
         // against n + 1 per size): where they would not fit, the binary order's walk finds the
         // divisions and they are handed over sorted, if they take less memory so.
-        const uint64_t gathered = AddCounts(BinaryLayers(m_problem, m_scale).Bytes(),
-                                            CombinationGathering::Bytes(found->count));
+        const uint64_t gathered =  // below 2^64: the bytes of the divisions saturate at 2^63
+            BinaryLayers(m_problem, m_scale).Bytes() + CombinationGathering::Bytes(found->count);
         if (found->listingMemory > p.memoryLimit && gathered < found->listingMemory) {
             m_gather = true;
             m_gatherFits = gathered <= p.memoryLimit;
