@@ -17,7 +17,8 @@
 //   - no when x < 0 or x > P(k), the sum of items 1..k (masses are not negative);
 //   - with v = min(x, P(k) - x) (a subset, or the items it leaves out) at most S, 7/4 of the
 //     largest mass (larger ones make long lists; a few masses far above the rest, containers
-//     among parcels, do not count), or with k at most 24: exact, by Split;
+//     among parcels, do not count), or where each half of items 1..k makes at most 2^12
+//     distinct sums (k at most 24, or more where many masses are equal): exact, by Split;
 //   - otherwise Reach(k - 1, x) or Reach(k - 1, x - u(k)), leaving item k out first, which
 //     soon brings v under S;
 //   - masses on a lattice (regular steps, near-equal crates; see lattice_sums.cpp): exact, from
@@ -27,11 +28,12 @@
 // negative-mass search needs the least deviation learned first (the bound below needs none).
 // Split(k, v) meets in the middle: the masses of items 1..k that can take part (at most v),
 // sorted and dealt in turn to two halves; each half's distinct sums up to v, ascending, built
-// by one merge per mass; then two ends closing in on a pair that makes v. A small v keeps both
-// lists short (sums of a few masses), a small k too (at most 2^12 sums a half). Answers are
-// remembered: the n decisions ask again much of what the first descent asked. With two
-// targets (the half exactly between two multiples of g) both are built and the smaller counter
-// value wins.
+// by one merge per mass (distinct_sums.h); then two ends closing in on a pair that makes v.
+// A small v keeps both lists short (sums of a few masses), so do a small k (at most 2^12 sums a
+// half) and many equal masses (up to 2^16 sums a half where most masses repeat others; the
+// descent would try one copy after another to the same sums). Answers are remembered: the n
+// decisions ask again much of what the first descent asked. With two targets (the half exactly
+// between two multiples of g) both are built and the smaller counter value wins.
 //
 // Combination order (sizes 1..n/2, the smallest size, then the lexicographically first): sizes
 // from 1 up; a size is passed when the search proves that none of its subsets reaches a target,
@@ -70,13 +72,18 @@
 #include <unordered_map>
 
 #include "search/common_units.h"
+#include "search/distinct_sums.h"
 #include "search/engine_methods.h"
 #include "search/lattice_sums.h"
 
 namespace {
 
-/// Split answers any question about this many items at most: a half lists at most 2^12 sums.
-constexpr int kSplitItems = 24;
+/// Split answers any question whose halves list at most this many sums (24 distinct masses, or
+/// more where many are equal).
+constexpr uint64_t kSplitSums = uint64_t{1} << 12;
+/// Or this many where most masses repeat others: the descent would try the same sums again and
+/// again, taking one copy or another.
+constexpr uint64_t kSplitSumsRepeating = uint64_t{1} << 16;
 
 /// Reach's answers remembered at most (some 100 MB): a search of tens of seconds on wide masses
 /// near the largest totals would otherwise remember gigabytes of them.
@@ -272,6 +279,35 @@ class BoundSearch {
             if (mass <= 2 * *tenth)
                 largest = std::max(largest, mass);
         m_small = std::min(7 * largest / 4, m_prefix.back());
+        // Equal masses make few distinct sums (42 crates of the largest mass: 43 sums), so a
+        // Split over many items is cheap where most of them repeat.
+        m_fewSums.assign(Index(m_n) + 1, false);
+        std::vector<int64_t> sorted;
+        int distinct = 0;
+        for (int k = 1; k <= m_n; ++k) {
+            const auto at = std::upper_bound(sorted.begin(), sorted.end(), m_units[Index(k)]);
+            if (at == sorted.begin() || *(at - 1) != m_units[Index(k)])
+                ++distinct;
+            sorted.insert(at, m_units[Index(k)]);
+            m_fewSums[Index(k)] =
+                HalfSumsAtMost(sorted, 2 * distinct <= k ? kSplitSumsRepeating : kSplitSums);
+        }
+    }
+
+    /// Whether each half Split deals from these masses (ascending) makes at most `most` sums.
+    static bool HalfSumsAtMost(const std::vector<int64_t>& sorted, uint64_t most) {
+        std::vector<uint64_t> copies;
+        for (size_t first = 0; first < 2; ++first) {
+            copies.clear();
+            for (size_t j = first; j < sorted.size(); j += 2) {
+                if (j == first || sorted[j] != sorted[j - 2])
+                    copies.push_back(0);
+                ++copies.back();
+            }
+            if (DistinctSumsBound(copies, most) > most)
+                return false;
+        }
+        return true;
     }
 
     /// Can some of items 1..k (none too) sum to x?
@@ -293,7 +329,7 @@ class BoundSearch {
         bool reached = false;
         if (const Plainly plainly = m_fitting->Ask(k, x); plainly != Plainly::Open) {
             reached = plainly == Plainly::Yes;
-        } else if (smaller <= m_small || k <= kSplitItems) {
+        } else if (smaller <= m_small || m_fewSums[Index(k)]) {
             reached = Split(k, smaller);
         } else {
             Step();
@@ -340,29 +376,11 @@ class BoundSearch {
         return false;
     }
 
-    /// The distinct sums up to v of every other split mass from the first one on, ascending:
-    /// one merge of the sums so far with themselves plus the next mass per mass.
+    /// The distinct sums up to v of every other split mass from the first one on, ascending.
     void SumsUpTo(size_t first, int64_t v, std::vector<int64_t>* sums) {
-        sums->assign(1, 0);
-        for (size_t j = first; j < m_splitMasses.size(); j += 2) {
-            const int64_t mass = m_splitMasses[j];
-            m_merged.clear();
-            size_t without = 0, with = 0;
-            const size_t size = sums->size();
-            while (with < size && (*sums)[with] + mass <= v) {
-                const int64_t plus = (*sums)[with] + mass;
-                while (without < size && (*sums)[without] < plus)
-                    m_merged.push_back((*sums)[without++]);
-                if (without < size && (*sums)[without] == plus)
-                    ++without;
-                m_merged.push_back(plus);
-                ++with;
-            }
-            m_merged.insert(m_merged.end(), sums->begin() + static_cast<ptrdiff_t>(without),
-                            sums->end());
-            sums->swap(m_merged);
-            Steps(sums->size() / 8 + 1);  // a sum moves in nanoseconds, a descent step in tens
-        }
+        // A sum moves in nanoseconds, a descent step in tens.
+        DistinctSumsUpTo(m_splitMasses, first, 2, v, sums, &m_merged,
+                         [this](size_t length) { Steps(length / 8 + 1); });
     }
 
     /// The first subset in counter order that sums to target, or nothing.
@@ -541,6 +559,7 @@ class BoundSearch {
     std::optional<lattice_sums::ReachOnLattice> m_lattice;  // Reach's answers, where they fit
     std::unordered_map<uint64_t, bool> m_answers;           // Reach's answers, by (smaller, k)
     std::optional<FittingMasses> m_fitting;
+    std::vector<bool> m_fewSums;  // [k]: Split lists few sums for items 1..k
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<SortedMasses> m_sortedSuffix;
