@@ -16,7 +16,12 @@
 //      difference. The first leaf is the differencing heuristic's division, which is perfect
 //      (D = the total's parity) on most dense files; a perfect division or a finished search is a
 //      proof. The search gives up after a budget of nodes.
-//   4. Reachable sums: one bit per sum up to half the total, in units of the masses' common
+//   4. Few distinct sums (many equal masses, as in a load capped at its largest crate, or up
+//      to 44 items): after a differencing search about as long as this takes, the masses,
+//      grouped by value, dealt to two halves whose distinct sums are each at most 2^22; each
+//      half's sums listed ascending (distinct_sums.h), then two ends closing in on the greatest
+//      pair up to the half; D = total - 2 * that pair.
+//   5. Reachable sums: one bit per sum up to half the total, in units of the masses' common
 //      factor, one shift-or per item; D = total - 2 * (the greatest set bit).
 // There must be two items at least (the engine's table methods answer one). With negative
 // masses the magnitudes are divided instead (the differences are the same); the deviation is
@@ -24,13 +29,15 @@
 //
 // Invariant. Every D returned is the difference of some division, and no division differs by
 // less: dominance and a perfect division by the bound D >= total mod 2 (in units), the
-// differencing search by exhausting its tree, the lattice's bits and the bits by listing every
-// sum.
+// differencing search by exhausting its tree, the lattice's bits, the halves and the bits by
+// listing every sum.
 //
 // Cost. Dominance O(n). A lattice n * n * R / 64 words for an offsets' sum R (a few hundred
-// kilobytes for 100 items in regular steps). Differencing at most kDifferencingNodes nodes of O(n)
-// each: well under 50 ms. Bits total / 16 bytes in units (at most 128 MB at the loader's largest
-// total) and n * total / 128 word operations, a fraction of a second at worst.
+// kilobytes for 100 items in regular steps). The halves O(n) passes over at most 2^22 sums each,
+// 32 MB a list (some 0.1 s at most; 42 crates among 23 other masses: 88 000 and 4 096 sums, a
+// millisecond). Differencing at most kDifferencingNodes nodes of O(n) each: well under 50 ms. Bits
+// total / 16 bytes in units (at most 128 MB at the loader's largest total) and n * total / 128 word
+// operations, a fraction of a second at worst.
 //
 // Example: masses 8, 7, 6, 5, 4 (total 30, half 15, e = 0, the floor 0).
 //   Dominance: 8 < 22.  Differencing, differences first:
@@ -43,6 +50,7 @@
 #include <optional>
 
 #include "search/common_units.h"
+#include "search/distinct_sums.h"
 #include "search/engine_methods.h"
 #include "search/lattice_sums.h"
 #include "search/zeroed_memory.h"
@@ -54,6 +62,10 @@ constexpr uint64_t kDifferencingNodes = uint64_t{1} << 16;
 /// Nodes it may visit before a lattice's bits are tried: its first leaves, perfect on most
 /// dense files whatever their shape.
 constexpr uint64_t kFirstLeavesNodes = uint64_t{1} << 8;
+/// Distinct sums a half may make for the least deviation to be met in the middle: lists of
+/// 32 MB, some 0.1 s to build at most, against the bits' 128 MB and a second at the largest
+/// totals.
+constexpr uint64_t kMostHalfSums = uint64_t{1} << 22;
 /// The most bytes of reachable sums worth a pass where the half tables answer in milliseconds.
 constexpr int64_t kCheapTablesBits = int64_t{1} << 20;
 
@@ -149,6 +161,63 @@ int64_t GreatestSumUpTo(const EngineProblem& p, const std::vector<int64_t>& unit
     return 0;
 }
 
+/// The masses dealt to two halves for meeting in the middle, grouped by value: the most copies
+/// first, each to the half that makes fewer sums so far.
+struct Halves {
+    std::vector<int64_t> masses[2];
+    uint64_t sums = 1;  // the larger half's distinct sums at most
+};
+
+/// The halves, or nothing where one would make more than `most` distinct sums.
+std::optional<Halves> DealHalves(std::vector<int64_t> units, uint64_t most) {
+    std::sort(units.begin(), units.end());
+    struct Group {
+        int64_t mass;
+        uint64_t copies;
+    };
+    std::vector<Group> groups;
+    for (const int64_t u : units)
+        if (groups.empty() || groups.back().mass != u)
+            groups.push_back({u, 1});
+        else
+            ++groups.back().copies;
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.copies > b.copies; });
+    Halves halves;
+    uint64_t bounds[2] = {1, 1};
+    for (const Group& group : groups) {
+        const int side = bounds[0] <= bounds[1] ? 0 : 1;
+        const uint64_t copies[] = {group.copies};
+        bounds[side] *= DistinctSumsBound(copies, most);
+        if (bounds[side] > most)
+            return std::nullopt;
+        halves.masses[side].insert(halves.masses[side].end(), group.copies, group.mass);
+    }
+    halves.sums = std::max(bounds[0], bounds[1]);
+    return halves;
+}
+
+/// The greatest subset sum up to `limit`: each half's distinct sums, ascending, and two ends
+/// closing in on the greatest pair.
+int64_t GreatestByHalves(const EngineProblem& p, const Halves& halves, int64_t limit) {
+    std::vector<int64_t> sums[2], scratch;
+    for (int side = 0; side < 2; ++side)
+        DistinctSumsUpTo(halves.masses[side], 0, 1, limit, &sums[side], &scratch,
+                         [&p](size_t) { p.CheckStop(EnginePhase::Deviation); });
+    // For each sum of one half, ascending, the greatest of the other that keeps the pair within
+    // the limit, which only falls.
+    int64_t best = 0;
+    size_t high = sums[1].size();
+    for (const int64_t low : sums[0]) {
+        while (high > 0 && low + sums[1][high - 1] > limit)
+            --high;
+        if (high == 0)
+            break;
+        best = std::max(best, low + sums[1][high - 1]);
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNeeded) {
@@ -182,6 +251,16 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
             lattice_sums::LatticeOf(oneBased, p.n, lattice_sums::kMostReachCells)) {
         const lattice_sums::ReachOnLattice reach(p, std::move(*lattice), EnginePhase::Deviation);
         return (total - 2 * reach.GreatestUpTo(p.n, total / 2)) * g;
+    }
+    // Where the masses make few distinct sums, the differencing search gets about as long as
+    // the halves would take (a node costs some tens of sums listed), then the halves answer.
+    // Three lists of eight bytes a sum: the two halves and the merge's room.
+    if (const std::optional<Halves> halves =
+            DealHalves(units, std::min(kMostHalfSums, p.memoryLimit / 24))) {
+        const uint64_t nodes = std::max(kFirstLeavesNodes, halves->sums / 16);
+        if (std::optional<int64_t> least = Differencing(p, total % 2, nodes).Run(units))
+            return *least * g;
+        return (total - 2 * GreatestByHalves(p, *halves, total / 2)) * g;
     }
     std::optional<int64_t> least = Differencing(p, total % 2, kDifferencingNodes).Run(units);
     if (least)

@@ -911,6 +911,41 @@ TEST(Search, MassesInGroupsFarApartGetTheCombinationWalksFirstDivision) {
     }
 }
 
+// Many crates of one mass among different masses (a load capped at its largest crate): their
+// sums are few, so the least deviation is met in the middle over distinct sums and the binary
+// order's tests list them whole. The least deviation is the plain programme's, and both orders'
+// first divisions are the sum tables' ones, with even totals and odd ones, and where no division
+// reaches the lower bound.
+TEST(Search, ManyEqualCratesAmongOthersGetTheWalksFirstDivisions) {
+    std::mt19937 random(4100);
+    for (const int n : {40, 61})
+        for (int round = 0; round < 4; ++round) {
+            std::vector<int32_t> w;
+            const int crates = 2 * n / 3;
+            for (int i = 0; i < n; ++i) {
+                // Crates at the largest mass, mixed among the others; the last rounds' others
+                // are light, so that the crates' half cannot be matched exactly.
+                const bool crate = i % 3 != 2 && i / 3 * 2 + i % 3 < crates;
+                const int32_t light = round < 2 ? 41000 : 300;
+                w.push_back(crate ? 41000 : static_cast<int32_t>(1 + random() % light));
+            }
+            if (round % 2 == 1)
+                w[static_cast<size_t>(n / 2)] += 1;  // the other parity of the total
+            const Problem p = MakeProblem(w);
+            SCOPED_TRACE(testing::Message()
+                         << "n " << n << ", round " << round << ", total " << p.total);
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const OneSolution tables = EngineOne(order, p, EngineMethod::SumTables);
+                const OneSolution found = EngineOne(order, p, EngineMethod::Automatic);
+                ASSERT_EQ(found.status, SearchStatus::Done);
+                EXPECT_EQ(found.result.bestDeviation, tables.result.bestDeviation);
+                EXPECT_EQ(found.result.selection, tables.result.selection);
+            }
+            const BestDivisions count(WalkOrder::Binary, p.weights.data(), p.n, p.half);
+            EXPECT_EQ(count.BestDeviation(), PlainLeastDeviation(p));
+        }
+}
+
 // One test per shape, so that each runs on its own (and within its own time under the sanitizers).
 std::string ShapeTestName(const testing::TestParamInfo<LoadShape>& info) {
     std::string name = LoadShapeName(info.param);
