@@ -962,7 +962,7 @@ TEST_P(EveryLoadShape, GetsTheFirstDivisionAtTheLeastDeviation) {
     for (const int n : {32, 60, 100}) {
         // The plain programme over two thousand million sums is slow, and so is the sized
         // search of 50 pallets among 50 parcels (seconds; 60 items take milliseconds).
-        if ((shape == LoadShape::WideAtLimit && n > 32) ||
+        if (((shape == LoadShape::WideAtLimit || shape == LoadShape::CappedAtLimit) && n > 32) ||
             (shape == LoadShape::PalletsParcels && n == 100))
             continue;
         SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);

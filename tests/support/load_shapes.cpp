@@ -1,5 +1,6 @@
 #include "tests/support/load_shapes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -87,6 +88,28 @@ std::vector<int64_t> Units(LoadShape shape, int n, std::mt19937_64& random) {
                 units.push_back(i % 5 == 4 ? -g : g);
             }
             break;
+        case LoadShape::CappedAtLimit: {
+            // Two in three items at the largest crate's mass, as many as the loader's largest
+            // total leaves room for; the others drawn evenly up to that mass, or lower where the
+            // total would not fit, and drawn again until it does; the crates mixed among them.
+            const int64_t cap = 41000000, limit = INT32_MAX;
+            const int crates = std::min(2 * n / 3, static_cast<int>(limit * 4 / 5 / cap));
+            const int others = n - crates;
+            const int64_t top =
+                others == 0 ? cap : std::min(cap, 2 * (limit - crates * cap) / others);
+            for (;;) {
+                units.assign(static_cast<size_t>(crates), cap);
+                int64_t total = crates * cap;
+                for (int i = 0; i < others; ++i) {
+                    units.push_back(std::uniform_int_distribution<int64_t>(1, top)(random));
+                    total += units.back();
+                }
+                if (total <= limit)
+                    break;
+            }
+            std::shuffle(units.begin(), units.end(), random);
+            break;
+        }
     }
     return units;
 }
@@ -95,7 +118,7 @@ std::vector<int64_t> Units(LoadShape shape, int n, std::mt19937_64& random) {
 
 std::vector<LoadShape> AllLoadShapes() {
     std::vector<LoadShape> shapes;
-    for (int s = 0; s <= static_cast<int>(LoadShape::MixedNegative); ++s)
+    for (int s = 0; s <= static_cast<int>(LoadShape::CappedAtLimit); ++s)
         shapes.push_back(static_cast<LoadShape>(s));
     return shapes;
 }
@@ -126,6 +149,8 @@ std::string LoadShapeName(LoadShape shape) {
             return "wide-at-limit";
         case LoadShape::MixedNegative:
             return "mixed-negative";
+        case LoadShape::CappedAtLimit:
+            return "capped-at-limit";
     }
     return "?";
 }

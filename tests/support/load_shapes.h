@@ -26,6 +26,7 @@ enum class LoadShape {
     PowersOfTwo,     // 0.001 kg times powers of two up to 2^19
     WideAtLimit,     // four decimals up to 4100 kg, the total near the loader's largest
     MixedNegative,   // 1-900 kg, one in five negative (tare corrections)
+    CappedAtLimit,   // up to 41 crates of 4100 kg among four-decimal masses up to it
 };
 
 /// Every shape, in the order of the enumeration.
