@@ -6,6 +6,7 @@
 
 #include "search/common_units.h"
 #include "search/engine_methods.h"
+#include "search/grouped_halves.h"
 
 // The engine learns the least deviation first, then seeks the divisions at exactly that
 // deviation; tables over sums are the fallback. One idea per file:
@@ -24,6 +25,10 @@
 //   other up. 31 items take milliseconds instead of 2^31 passes.
 // - lattice_sums.cpp: masses in regular steps or nearly equal, whose sums all fall on a
 //   lattice, counted and tested by number of masses and offset sum instead of by sum.
+// - grouped_halves.cpp: masses grouped by value and dealt to two halves of few distinct sums
+//   each (many equal masses, or up to 44 items): the least deviation, and the count where no
+//   listing would fit, met in the middle. distinct_sums.h: the merge that lists a few masses'
+//   distinct sums (bound_first.cpp's tests use it too).
 // - combination_gathering.h: divisions met in another order handed over in combination order.
 // - sum_sets.h, sum_tables_first.cpp, sum_counts.cpp, sum_tables_listing.cpp (beyond): sets of
 //   reachable sums as bits, checkpointed for a first division, counts per sum for the number of
@@ -115,6 +120,9 @@ std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     return found;
 }
 
+/// Distinct sums a half may make for a count by halves: three lists of 64 MB at most.
+constexpr uint64_t kCountingHalfSums = uint64_t{1} << 22;
+
 /// Where no listing of the divisions could fit within the memory limit, the bytes the least of
 /// them would take; 0 where one could. The binary counter's sets of sums serve both orders (the
 /// combination order gathers from their walk).
@@ -147,6 +155,13 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
         if (listing > 0) {
             problem->countBeyondLimit = CountSurelyBeyondLimit(*problem);
             if (!problem->countBeyondLimit) {
+                // Many equal masses (a load capped at its largest crate) are counted at once all
+                // the same: the count tells whether any disk could hold the listing at all.
+                if (std::optional<AllFound> counted = grouped_halves::CountOnly(
+                        *problem, *least, std::min(kCountingHalfSums, problem->memoryLimit / 48))) {
+                    counted->listingMemory = listing;
+                    return std::move(*counted);
+                }
                 AllFound refused;
                 refused.status = SearchStatus::TooLarge;
                 refused.memoryNeeded = listing;
@@ -260,8 +275,10 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
 BestDivisions::~BestDivisions() = default;
 
 SearchStatus BestDivisions::Emit(SolutionSink& sink) {
-    if (m_status != SearchStatus::Done || !m_method)
+    if (m_status != SearchStatus::Done)
         return m_status;
+    if (!m_method)  // nothing to list, or counted with no listing
+        return CanList() ? m_status : SearchStatus::TooLarge;
     try {
         return m_method->Emit(sink);
     } catch (const SearchStopped&) {

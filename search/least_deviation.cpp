@@ -19,7 +19,7 @@
 //   4. Few distinct sums (many equal masses, as in a load capped at its largest crate, or up
 //      to 44 items): after a differencing search about as long as this takes, the masses,
 //      grouped by value, dealt to two halves whose distinct sums are each at most 2^22; each
-//      half's sums listed ascending (distinct_sums.h), then two ends closing in on the greatest
+//      half's sums listed ascending (grouped_halves.h), then two ends closing in on the greatest
 //      pair up to the half; D = total - 2 * that pair.
 //   5. Reachable sums: one bit per sum up to half the total, in units of the masses' common
 //      factor, one shift-or per item; D = total - 2 * (the greatest set bit).
@@ -50,8 +50,8 @@
 #include <optional>
 
 #include "search/common_units.h"
-#include "search/distinct_sums.h"
 #include "search/engine_methods.h"
+#include "search/grouped_halves.h"
 #include "search/lattice_sums.h"
 #include "search/zeroed_memory.h"
 
@@ -161,63 +161,6 @@ int64_t GreatestSumUpTo(const EngineProblem& p, const std::vector<int64_t>& unit
     return 0;
 }
 
-/// The masses dealt to two halves for meeting in the middle, grouped by value: the most copies
-/// first, each to the half that makes fewer sums so far.
-struct Halves {
-    std::vector<int64_t> masses[2];
-    uint64_t sums = 1;  // the larger half's distinct sums at most
-};
-
-/// The halves, or nothing where one would make more than `most` distinct sums.
-std::optional<Halves> DealHalves(std::vector<int64_t> units, uint64_t most) {
-    std::sort(units.begin(), units.end());
-    struct Group {
-        int64_t mass;
-        uint64_t copies;
-    };
-    std::vector<Group> groups;
-    for (const int64_t u : units)
-        if (groups.empty() || groups.back().mass != u)
-            groups.push_back({u, 1});
-        else
-            ++groups.back().copies;
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const Group& a, const Group& b) { return a.copies > b.copies; });
-    Halves halves;
-    uint64_t bounds[2] = {1, 1};
-    for (const Group& group : groups) {
-        const int side = bounds[0] <= bounds[1] ? 0 : 1;
-        const uint64_t copies[] = {group.copies};
-        bounds[side] *= DistinctSumsBound(copies, most);
-        if (bounds[side] > most)
-            return std::nullopt;
-        halves.masses[side].insert(halves.masses[side].end(), group.copies, group.mass);
-    }
-    halves.sums = std::max(bounds[0], bounds[1]);
-    return halves;
-}
-
-/// The greatest subset sum up to `limit`: each half's distinct sums, ascending, and two ends
-/// closing in on the greatest pair.
-int64_t GreatestByHalves(const EngineProblem& p, const Halves& halves, int64_t limit) {
-    std::vector<int64_t> sums[2], scratch;
-    for (int side = 0; side < 2; ++side)
-        DistinctSumsUpTo(halves.masses[side], 0, 1, limit, &sums[side], &scratch,
-                         [&p](size_t) { p.CheckStop(EnginePhase::Deviation); });
-    // For each sum of one half, ascending, the greatest of the other that keeps the pair within
-    // the limit, which only falls.
-    int64_t best = 0;
-    size_t high = sums[1].size();
-    for (const int64_t low : sums[0]) {
-        while (high > 0 && low + sums[1][high - 1] > limit)
-            --high;
-        if (high == 0)
-            break;
-        best = std::max(best, low + sums[1][high - 1]);
-    }
-    return best;
-}
-
 }  // namespace
 
 std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNeeded) {
@@ -255,12 +198,12 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
     // Where the masses make few distinct sums, the differencing search gets about as long as
     // the halves would take (a node costs some tens of sums listed), then the halves answer.
     // Three lists of eight bytes a sum: the two halves and the merge's room.
-    if (const std::optional<Halves> halves =
-            DealHalves(units, std::min(kMostHalfSums, p.memoryLimit / 24))) {
+    if (const std::optional<grouped_halves::Halves> halves =
+            grouped_halves::Deal(units, std::min(kMostHalfSums, p.memoryLimit / 24))) {
         const uint64_t nodes = std::max(kFirstLeavesNodes, halves->sums / 16);
         if (std::optional<int64_t> least = Differencing(p, total % 2, nodes).Run(units))
             return *least * g;
-        return (total - 2 * GreatestByHalves(p, *halves, total / 2)) * g;
+        return (total - 2 * grouped_halves::GreatestUpTo(p, *halves, total / 2)) * g;
     }
     std::optional<int64_t> least = Differencing(p, total % 2, kDifferencingNodes).Run(units);
     if (least)

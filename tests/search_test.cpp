@@ -915,7 +915,7 @@ TEST(Search, MassesInGroupsFarApartGetTheCombinationWalksFirstDivision) {
 // sums are few, so the least deviation is met in the middle over distinct sums and the binary
 // order's tests list them whole. The least deviation is the plain programme's, and both orders'
 // first divisions are the sum tables' ones, with even totals and odd ones, and where no division
-// reaches the lower bound.
+// reaches the lower bound; and they are counted where no listing fits.
 TEST(Search, ManyEqualCratesAmongOthersGetTheWalksFirstDivisions) {
     std::mt19937 random(4100);
     for (const int n : {40, 61})
@@ -943,6 +943,22 @@ TEST(Search, ManyEqualCratesAmongOthersGetTheWalksFirstDivisions) {
             }
             const BestDivisions count(WalkOrder::Binary, p.weights.data(), p.n, p.half);
             EXPECT_EQ(count.BestDeviation(), PlainLeastDeviation(p));
+            // Under a memory limit no listing fits, the divisions are still counted, in both
+            // orders, as the tables count them; the listing is declined for its memory.
+            EngineOptions small;
+            small.memoryLimit = 2 << 20;
+            for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+                const BestDivisions tables(order, p.weights.data(), p.n, p.half);
+                BestDivisions counted(order, p.weights.data(), p.n, p.half, small);
+                ASSERT_EQ(counted.Status(), SearchStatus::Done);
+                EXPECT_EQ(counted.Count(), tables.Count());
+                EXPECT_EQ(counted.BestDeviation(), tables.BestDeviation());
+                if (counted.CanList())
+                    continue;
+                RecordingSink sink;
+                EXPECT_EQ(counted.Emit(sink), SearchStatus::TooLarge);
+                EXPECT_TRUE(sink.solutions.empty());
+            }
         }
 }
 

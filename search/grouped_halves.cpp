@@ -1,0 +1,129 @@
+#include "search/grouped_halves.h"
+
+#include <algorithm>
+
+#include "search/common_units.h"
+#include "search/distinct_sums.h"
+
+namespace grouped_halves {
+
+namespace {
+
+/// Each half's distinct sums up to `limit`, ascending, looking at the stop flag after each mass.
+template <typename Entry>
+void ListBoth(const EngineProblem& p, EnginePhase phase, const Halves& halves, int64_t limit,
+              std::vector<Entry> (&sums)[2]) {
+    std::vector<Entry> scratch;
+    for (int side = 0; side < 2; ++side)
+        DistinctSumsUpTo(halves.masses[side], 0, 1, limit, &sums[side], &scratch,
+                         [&p, phase](size_t) { p.CheckStop(phase); });
+}
+
+}  // namespace
+
+std::optional<Halves> Deal(std::vector<int64_t> masses, uint64_t most) {
+    std::sort(masses.begin(), masses.end());
+    struct Group {
+        int64_t mass;
+        uint64_t copies;
+    };
+    std::vector<Group> groups;
+    for (const int64_t mass : masses)
+        if (groups.empty() || groups.back().mass != mass)
+            groups.push_back({mass, 1});
+        else
+            ++groups.back().copies;
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.copies > b.copies; });
+    Halves halves;
+    uint64_t bounds[2] = {1, 1};
+    for (const Group& group : groups) {
+        const int side = bounds[0] <= bounds[1] ? 0 : 1;
+        const uint64_t copies[] = {group.copies};
+        bounds[side] *= DistinctSumsBound(copies, most);
+        if (bounds[side] > most)
+            return std::nullopt;
+        halves.masses[side].insert(halves.masses[side].end(), group.copies, group.mass);
+    }
+    halves.sums = std::max(bounds[0], bounds[1]);
+    return halves;
+}
+
+int64_t GreatestUpTo(const EngineProblem& p, const Halves& halves, int64_t limit) {
+    std::vector<int64_t> sums[2];
+    ListBoth(p, EnginePhase::Deviation, halves, limit, sums);
+    // For each sum of one half, ascending, the greatest of the other that keeps the pair within
+    // the limit, which only falls.
+    int64_t best = 0;
+    size_t high = sums[1].size();
+    for (const int64_t low : sums[0]) {
+        while (high > 0 && low + sums[1][high - 1] > limit)
+            --high;
+        if (high == 0)
+            break;
+        best = std::max(best, low + sums[1][high - 1]);
+    }
+    return best;
+}
+
+std::vector<uint64_t> CountAt(const EngineProblem& p, const Halves& halves,
+                              const std::vector<int64_t>& targets) {
+    std::vector<uint64_t> counts(targets.size(), 0);
+    if (targets.empty())
+        return counts;
+    std::vector<CountedSum> sums[2];
+    ListBoth(p, EnginePhase::Counting, halves, *std::max_element(targets.begin(), targets.end()),
+             sums);
+    for (size_t k = 0; k < targets.size(); ++k) {
+        // Each sum of one half, ascending, against the other's, descending: both distinct, so
+        // a pair that makes the target moves both ends.
+        size_t high = sums[1].size();
+        for (const CountedSum& low : sums[0]) {
+            while (high > 0 && low.sum + sums[1][high - 1].sum > targets[k])
+                --high;
+            if (high == 0)
+                break;
+            if (low.sum + sums[1][high - 1].sum == targets[k])
+                counts[k] =
+                    AddCounts(counts[k], MultiplyCount(low.subsets, sums[1][high - 1].subsets));
+        }
+    }
+    return counts;
+}
+
+std::optional<AllFound> CountOnly(const EngineProblem& p, int64_t deviation, uint64_t most) {
+    const CommonUnits common = InCommonUnits(p.weights, p.n);
+    if (common.negative || common.factor == 0)
+        return std::nullopt;
+    const int64_t g = common.factor;
+    const std::vector<int64_t> masses(common.units.begin() + 1, common.units.end());
+    int64_t total = 0;
+    for (const int64_t mass : masses)
+        total += mass;
+    std::optional<Halves> halves = Deal(masses, most);
+    if (!halves)
+        return std::nullopt;
+    int64_t candidates[2];
+    const int candidateCount = Targets(p.half, deviation, candidates);
+    std::vector<int64_t> targets;
+    for (int k = 0; k < candidateCount; ++k)
+        if (candidates[k] % g == 0 && candidates[k] >= 0 && candidates[k] / g <= total)
+            targets.push_back(candidates[k] / g);
+    const std::vector<uint64_t> counts = CountAt(p, *halves, targets);
+    AllFound found;
+    found.deviation = deviation;
+    for (size_t k = 0; k < targets.size(); ++k) {
+        uint64_t count = counts[k];
+        if (targets[k] == 0 && count < kCountLimit)
+            --count;  // the empty subset is never visited
+        if (p.order == WalkOrder::Combination && targets[k] == total && count < kCountLimit)
+            --count;  // nor is the full set by the combination walk
+        found.count = AddCounts(found.count, count);
+    }
+    if (found.count == 0)
+        return std::nullopt;
+    found.countOverflows = found.count >= kCountLimit;
+    return found;
+}
+
+}  // namespace grouped_halves
