@@ -149,14 +149,13 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
             return std::move(*sparse);
     // Where no listing could fit (wide sums of 49 items and more), the refusal comes at once, not
     // after a count of seconds that would change nothing; unless the count is proven at once to
-    // pass 2^63, which no disk holds, and which the count then says.
-    if (least && !UseHalfTables(*problem, method)) {
+    // pass 2^63, which no disk holds, and which the count then says, or the count comes at once
+    // (masses on a lattice, or many equal masses), and says whether any disk could hold it.
+    if (least && !UseHalfTables(*problem, method) && !CountedOnALattice(*problem)) {
         const uint64_t listing = ListingBeyondLimit(*problem);
         if (listing > 0) {
             problem->countBeyondLimit = CountSurelyBeyondLimit(*problem);
             if (!problem->countBeyondLimit) {
-                // Many equal masses (a load capped at its largest crate) are counted at once all
-                // the same: the count tells whether any disk could hold the listing at all.
                 if (std::optional<AllFound> counted = grouped_halves::CountOnly(
                         *problem, *least, std::min(kCountingHalfSums, problem->memoryLimit / 48))) {
                     counted->listingMemory = listing;

@@ -152,3 +152,6 @@ AllFound SumTablesAll(const EngineProblem& problem);
 /// Whether the divisions at the known least deviation are proven at once to be 2^63 and more,
 /// by the bound on the lightest masses; false where that is not tried or proves nothing.
 bool CountSurelyBeyondLimit(const EngineProblem& problem);
+/// Whether the masses lie on a lattice that counts the divisions at once, whatever their sums'
+/// span (regular steps, nearly equal crates).
+bool CountedOnALattice(const EngineProblem& problem);

@@ -541,6 +541,10 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
 }
 }  // namespace sum_sets
 
+bool CountedOnALattice(const EngineProblem& p) {
+    return sum_sets::CountingLattice(p, sum_sets::Scale(p)).has_value();
+}
+
 bool CountSurelyBeyondLimit(const EngineProblem& p) {
     using namespace sum_sets;
     if (!p.leastDeviation)

@@ -1369,11 +1369,11 @@ TEST(Search, MassesOnALatticeAreCountedAsThePlainProgrammeCounts) {
     }
 }
 
-// Wide four-decimal files of 49 items and more, whose listing fits no memory within the limit
-// in either order: refused with the least memory a listing would take, without a count of
-// sums (seconds that would change nothing); where the divisions are proven at once to be more
-// than 2^63 (a hundred such masses), that is said instead, for the front end to decline the
-// file for its size.
+// Wide four-decimal files of 49 items and more (masses off any lattice), whose listing fits no
+// memory within the limit in either order: refused with the least memory a listing would take,
+// without a count of sums (seconds that would change nothing); where the divisions are proven at
+// once to be more than 2^63 (a hundred such masses), that is said instead, for the front end to
+// decline the file for its size.
 TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
     std::mt19937 random(5555);
     for (int n : {55, 100}) {
@@ -1392,6 +1392,23 @@ TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
                 EXPECT_TRUE(all.CountOverflows());
                 EXPECT_FALSE(all.CanList());
             }
+        }
+    }
+    // Masses in regular four-decimal steps just as wide, whose lattice counts them at once, are
+    // counted as the sum tables count them (on that lattice), and only their listing declined.
+    for (int n : {80, 99}) {
+        const Problem p = ProblemOf(MakeLoad(LoadShape::Steps4, n));
+        SCOPED_TRACE(testing::Message() << "steps, n " << n);
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            EngineOptions tablesOnly;
+            tablesOnly.method = EngineMethod::SumTables;
+            const BestDivisions tables(order, p.weights.data(), p.n, p.half, tablesOnly);
+            const BestDivisions all(order, p.weights.data(), p.n, p.half);
+            ASSERT_EQ(all.Status(), SearchStatus::Done);
+            EXPECT_EQ(all.Count(), tables.Count());
+            EXPECT_EQ(all.CountOverflows(), tables.CountOverflows());
+            EXPECT_EQ(all.BestDeviation(), tables.BestDeviation());
+            EXPECT_FALSE(all.CanList());
         }
     }
 }
