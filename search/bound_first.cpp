@@ -30,7 +30,7 @@
 // sorted and dealt in turn to two halves; each half's distinct sums up to v, ascending, built
 // by one merge per mass (distinct_sums.h); then two ends closing in on a pair that makes v.
 // A small v keeps both lists short (sums of a few masses), so do a small k (at most 2^12 sums a
-// half) and many equal masses (up to 2^16 sums a half where most masses repeat others; the
+// half) and many equal masses (up to 2^18 sums a half where most masses repeat others; the
 // descent would try one copy after another to the same sums). Answers are remembered: the n
 // decisions ask again much of what the first descent asked. With two targets (the half exactly
 // between two multiples of g) both are built and the smaller counter value wins.
@@ -81,9 +81,10 @@ namespace {
 /// Split answers any question whose halves list at most this many sums (24 distinct masses, or
 /// more where many are equal).
 constexpr uint64_t kSplitSums = uint64_t{1} << 12;
-/// Or this many where most masses repeat others: the descent would try the same sums again and
-/// again, taking one copy or another.
-constexpr uint64_t kSplitSumsRepeating = uint64_t{1} << 16;
+/// Or this many where most masses repeat others, whose descent would try the same sums again and
+/// again, taking one copy or another (2^16 or 2^20 leave some loads capped at their largest crate
+/// five times slower).
+constexpr uint64_t kSplitSumsRepeating = uint64_t{1} << 18;
 
 /// Reach's answers remembered at most (some 100 MB): a search of tens of seconds on wide masses
 /// near the largest totals would otherwise remember gigabytes of them.
