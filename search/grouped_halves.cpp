@@ -13,7 +13,12 @@ namespace {
 template <typename Entry>
 void ListBoth(const EngineProblem& p, EnginePhase phase, const Halves& halves, int64_t limit,
               std::vector<Entry> (&sums)[2]) {
+    // Room for the longest list at once: growing it by copies would hold the stop flag unread
+    // for tens of milliseconds at a time.
     std::vector<Entry> scratch;
+    scratch.reserve(halves.sums);
+    for (int side = 0; side < 2; ++side)
+        sums[side].reserve(halves.sums);
     for (int side = 0; side < 2; ++side)
         DistinctSumsUpTo(halves.masses[side], 0, 1, limit, &sums[side], &scratch,
                          [&p, phase](size_t) { p.CheckStop(phase); });
