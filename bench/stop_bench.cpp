@@ -156,6 +156,10 @@ void RegisterStopRows() {
         {LoadShape::TwoHeavy, 48, WalkOrder::Combination, true, "AllCombination"},
         {LoadShape::MixedNegative, 100, WalkOrder::Combination, true, "AllCombination"},
         {LoadShape::WideAtLimit, 100, WalkOrder::Binary, true, "AllBinary"},
+        // Many equal masses: the least deviation and the count met in the middle over
+        // distinct sums, and the binary order's tests that list them whole.
+        {LoadShape::CappedAtLimit, 76, WalkOrder::Binary, false, "OneBinary"},
+        {LoadShape::CappedAtLimit, 79, WalkOrder::Binary, true, "AllBinary"},
     };
     static std::vector<Instance> loads;
     loads.reserve(std::size(shapeRows));
