@@ -883,10 +883,6 @@ TEST(Search, EveryLoadShapeOfAFewItemsIsAnsweredAsTheWalksAnswer) {
         }
 }
 
-// Every shape from 32 to 100 items: the binary order's first division lies at the least
-// deviation a plain programme over the sums finds; the combination order's at the least its
-// sizes reach (the same with an even total, at most one unit more with an odd one); at 32 items
-// both are the first divisions the half tables find.
 // Masses in two groups far apart (pallets and parcels, a few of a third size among them): the
 // sized search rules out a choice by how many it could take from each group, and its first
 // division in the combination order is still the literal walk's.
@@ -971,6 +967,10 @@ std::string ShapeTestName(const testing::TestParamInfo<LoadShape>& info) {
     return name;
 }
 
+// Every shape from 32 to 100 items: the binary order's first division lies at the least
+// deviation a plain programme over the sums finds; the combination order's at the least its
+// sizes reach (the same with an even total, at most one unit more with an odd one); at 32 items
+// both are the first divisions the half tables find.
 class EveryLoadShape : public testing::TestWithParam<LoadShape> {};
 
 TEST_P(EveryLoadShape, GetsTheFirstDivisionAtTheLeastDeviation) {
