@@ -296,8 +296,8 @@ class BoundSearch {
     }
 
     /// Whether each half Split deals from these masses (ascending) makes at most `most` sums.
-    static bool HalfSumsAtMost(const std::vector<int64_t>& sorted, uint64_t most) {
-        std::vector<uint64_t> copies;
+    bool HalfSumsAtMost(const std::vector<int64_t>& sorted, uint64_t most) {
+        std::vector<uint64_t>& copies = m_copies;
         for (size_t first = 0; first < 2; ++first) {
             copies.clear();
             for (size_t j = first; j < sorted.size(); j += 2) {
@@ -560,7 +560,8 @@ class BoundSearch {
     std::optional<lattice_sums::ReachOnLattice> m_lattice;  // Reach's answers, where they fit
     std::unordered_map<uint64_t, bool> m_answers;           // Reach's answers, by (smaller, k)
     std::optional<FittingMasses> m_fitting;
-    std::vector<bool> m_fewSums;  // [k]: Split lists few sums for items 1..k
+    std::vector<bool> m_fewSums;     // [k]: Split lists few sums for items 1..k
+    std::vector<uint64_t> m_copies;  // HalfSumsAtMost's room
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<SortedMasses> m_sortedSuffix;

@@ -73,8 +73,11 @@ class FittingMasses {
   private:
     /// The sum of the masses of items 1..k that are at most `limit`.
     int64_t UpTo(int k, int64_t limit) const;
-    std::vector<std::vector<int64_t>> m_sorted;  // [k]: the masses of items 1..k, ascending
-    std::vector<std::vector<int64_t>> m_sums;    // [k][j]: the j least of them
+    // Row k (from k * (k + 1) / 2, k + 1 long) of each: the masses of items 1..k, ascending,
+    // after a 0; and the sums of the j least of them. One block each: a hundred small ones cost
+    // more to hand out and back than to fill.
+    std::vector<int64_t> m_sorted;
+    std::vector<int64_t> m_sums;
 };
 
 /// The sums a best subset can have: half - deviation and half + deviation (one when the

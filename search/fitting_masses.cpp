@@ -21,25 +21,40 @@
 
 #include "search/engine_methods.h"
 
+namespace {
+
+size_t RowStart(size_t k) {
+    return k * (k + 1) / 2;
+}
+
+}  // namespace
+
 FittingMasses::FittingMasses(const std::vector<int64_t>& units)
-    : m_sorted(units.size()), m_sums(units.size(), std::vector<int64_t>{0}) {
+    : m_sorted(RowStart(units.size()), 0), m_sums(RowStart(units.size()), 0) {
     for (size_t k = 1; k < units.size(); ++k) {
-        m_sorted[k] = m_sorted[k - 1];
-        m_sorted[k].insert(std::upper_bound(m_sorted[k].begin(), m_sorted[k].end(), units[k]),
-                           units[k]);
-        for (const int64_t u : m_sorted[k])
-            m_sums[k].push_back(m_sums[k].back() + u);
+        // Row k - 1 with units[k] inserted in order (each row starts with a 0 below every mass).
+        const int64_t* previous = &m_sorted[RowStart(k - 1)];
+        int64_t* row = &m_sorted[RowStart(k)];
+        const size_t at =
+            static_cast<size_t>(std::upper_bound(previous + 1, previous + k, units[k]) - previous);
+        std::copy(previous, previous + at, row);
+        row[at] = units[k];
+        std::copy(previous + at, previous + k, row + at + 1);
+        int64_t* sums = &m_sums[RowStart(k)];
+        for (size_t j = 1; j <= k; ++j)
+            sums[j] = sums[j - 1] + row[j];
     }
 }
 
 int64_t FittingMasses::UpTo(int k, int64_t limit) const {
-    const std::vector<int64_t>& sorted = m_sorted[static_cast<size_t>(k)];
-    const auto fit = std::upper_bound(sorted.begin(), sorted.end(), limit) - sorted.begin();
-    return m_sums[static_cast<size_t>(k)][static_cast<size_t>(fit)];
+    const size_t start = RowStart(static_cast<size_t>(k));
+    const int64_t* row = &m_sorted[start];
+    const auto fit = std::upper_bound(row + 1, row + k + 1, limit) - row;
+    return m_sums[start + static_cast<size_t>(fit) - 1];
 }
 
 Plainly FittingMasses::Ask(int k, int64_t x) const {
-    const int64_t total = m_sums[static_cast<size_t>(k)].back();
+    const int64_t total = m_sums[RowStart(static_cast<size_t>(k)) + static_cast<size_t>(k)];
     if (x < 0 || x > total)
         return Plainly::No;
     const int64_t out = total - x;
