@@ -115,9 +115,20 @@ struct SortedMasses {
     std::vector<int64_t> steps;    // steps[j]: gcd of masses[j..] - the least mass (0: equal)
     size_t gap = 0;  // masses[gap - 1] - masses[gap] is the widest gap (0: fewer than two)
 
-    void Add(int64_t mass) {
+    SortedMasses() = default;
+    /// These masses, in any order.
+    explicit SortedMasses(std::vector<int64_t> from) : masses(std::move(from)) {
+        std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+        Tally();
+    }
+    /// These masses and one more.
+    SortedMasses(const SortedMasses& these, int64_t mass) : masses(these.masses) {
         masses.insert(std::upper_bound(masses.begin(), masses.end(), mass, std::greater<int64_t>()),
                       mass);
+        Tally();
+    }
+
+    void Tally() {
         sums.assign(masses.size() + 1, 0);
         for (size_t j = 0; j < masses.size(); ++j)
             sums[j + 1] = sums[j] + masses[j];
@@ -487,10 +498,25 @@ class BoundSearch {
         return SizedFrom(sorted, next, k, x);
     }
 
+    /// The masses of items i..n, sorted, made when first asked for: most searches ask about a
+    /// few suffixes, and making all of them took some n^2 / 2 common factors.
+    const SortedMasses& Suffix(int i) {
+        std::optional<SortedMasses>& suffix = m_sortedSuffix[Index(i)];
+        if (suffix)
+            return *suffix;
+        // The one after it and this item's mass where that one was made (the items are most
+        // often asked about in turn), or else all of them sorted.
+        if (const std::optional<SortedMasses>& next = m_sortedSuffix[Index(i + 1)])
+            suffix.emplace(*next, m_units[Index(i)]);
+        else
+            suffix.emplace(std::vector<int64_t>(m_units.begin() + i, m_units.end()));
+        return *suffix;
+    }
+
     /// Can k of items i..n sum to x? If so, m_witness marks k such items.
     bool ReachSized(int i, int k, int64_t x) {
         m_picked.clear();
-        if (!SizedFrom(m_sortedSuffix[Index(i)], 0, k, x))
+        if (!SizedFrom(Suffix(i), 0, k, x))
             return false;
         // The masses found, each given to the first item after i - 1 that has it.
         std::sort(m_picked.begin(), m_picked.end());
@@ -524,11 +550,7 @@ class BoundSearch {
     }
 
     std::optional<FirstFound> CombinationFirst() {
-        m_sortedSuffix.assign(Index(m_n) + 2, {});
-        for (int i = m_n; i >= 1; --i) {
-            m_sortedSuffix[Index(i)] = m_sortedSuffix[Index(i + 1)];
-            m_sortedSuffix[Index(i)].Add(m_units[Index(i)]);
-        }
+        m_sortedSuffix.assign(Index(m_n) + 2, std::nullopt);
         for (int size = 1; size <= m_p.LargestSize(Wanted::First); ++size) {
             std::optional<std::vector<int>> first;
             for (int64_t target : m_targets) {
@@ -564,7 +586,7 @@ class BoundSearch {
     std::vector<uint64_t> m_copies;  // HalfSumsAtMost's room
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
-    std::vector<SortedMasses> m_sortedSuffix;
+    std::vector<std::optional<SortedMasses>> m_sortedSuffix;
     std::vector<int64_t> m_picked;  // the masses a yes of SizedFrom took
     std::vector<bool> m_witness;    // [item]: in the completion the last yes found
 };
