@@ -100,7 +100,10 @@ ReachOnLattice::ReachOnLattice(const EngineProblem& p, Lattice lattice, EnginePh
       m_n(static_cast<int>(m_lattice.offsets.size()) - 1),
       m_words((static_cast<size_t>(m_lattice.offsetSum) + 64) / 64),
       m_prefix(static_cast<size_t>(m_n) + 1, 0),
-      m_bits(static_cast<size_t>(Words(m_lattice, m_n)), 0) {
+      m_equal(m_lattice.offsetSum == 0 && m_lattice.base > 0),
+      m_bits(m_equal ? 0 : static_cast<size_t>(Words(m_lattice, m_n)), 0) {
+    if (m_equal)
+        return;     // equal masses: j of them make j times the mass, and nothing else
     m_bits[0] = 1;  // no items: the empty subset, offset sum 0
     for (int k = 1; k <= m_n; ++k) {
         p.CheckStop(phase);
@@ -128,6 +131,8 @@ ReachOnLattice::ReachOnLattice(const EngineProblem& p, Lattice lattice, EnginePh
 }
 
 bool ReachOnLattice::Reach(int k, int64_t sum) const {
+    if (m_equal)
+        return sum >= 0 && sum % m_lattice.base == 0 && sum / m_lattice.base <= k;
     for (int j = 0; j <= k; ++j) {
         const int64_t r = m_lattice.OffsetFor(sum, j);
         if (r >= 0 && r <= m_prefix[static_cast<size_t>(k)] &&
@@ -138,6 +143,8 @@ bool ReachOnLattice::Reach(int k, int64_t sum) const {
 }
 
 int64_t ReachOnLattice::GreatestUpTo(int k, int64_t limit) const {
+    if (m_equal)
+        return limit < 0 ? -1 : std::min<int64_t>(k, limit / m_lattice.base) * m_lattice.base;
     int64_t greatest = -1;
     for (int j = 0; j <= k; ++j) {
         const int64_t rest = limit - j * m_lattice.base;

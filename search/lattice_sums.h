@@ -66,6 +66,7 @@ class ReachOnLattice {
     int m_n;
     size_t m_words;                 // per row: offset sums 0..the offsets' sum
     std::vector<int64_t> m_prefix;  // m_prefix[k]: the offsets of items 1..k summed
+    bool m_equal;                   // every mass the same (not 0): no bits needed
     std::vector<uint64_t> m_bits;   // row (k, j): the offset sums j of items 1..k make
 };
 

@@ -644,19 +644,20 @@ TEST(Search, RegularMassesGetTheFirstCombinationFromCheckpointedTables) {
     }
 }
 
-// Masses in regular steps, with one off the step (a lattice of two offsets) or nearly equal:
-// the binary order's first division, found from bits per number of masses and offset sum, is
+// Masses in regular steps, with one off the step (a lattice of two offsets), nearly equal or
+// equal (an odd number of them, which no division halves): the binary order's first division, found from bits per number of masses and offset sum, is
 // the reference's, with one target (even total) or two (odd).
 TEST(Search, MassesOnALatticeGetTheBinaryWalksFirstDivision) {
     std::vector<std::vector<int32_t>> files;
     for (int n : {40, 61}) {
-        std::vector<int32_t> steps, offStep, nearEqual;
+        std::vector<int32_t> steps, offStep, nearEqual, equal;
         for (int i = 1; i <= n; ++i) {
             steps.push_back(2000 + 13 * i);
             offStep.push_back(2000 + 13 * i + (i == n / 3 ? 2 : 0));
             nearEqual.push_back(i % 9 == 0 ? 2999 : 3000);
+            equal.push_back(3000);
         }
-        files.insert(files.end(), {steps, offStep, nearEqual});
+        files.insert(files.end(), {steps, offStep, nearEqual, equal});
     }
     for (const std::vector<int32_t>& w : files) {
         const Problem p = MakeProblem(w);
