@@ -91,7 +91,8 @@ std::vector<uint64_t> CountOnLattice(const EngineProblem& p, const Lattice& latt
 }
 
 uint64_t ReachOnLattice::Words(const Lattice& lattice, int n) {
-    const uint64_t rows = static_cast<uint64_t>(n + 1) * static_cast<uint64_t>(n + 1);
+    // Rows (k, j) for j up to k only: more masses than items make nothing.
+    const uint64_t rows = static_cast<uint64_t>(n + 1) * static_cast<uint64_t>(n + 2) / 2;
     return rows * ((static_cast<uint64_t>(lattice.offsetSum) + 64) / 64);
 }
 
@@ -115,8 +116,10 @@ ReachOnLattice::ReachOnLattice(const EngineProblem& p, Lattice lattice, EnginePh
         const size_t used = static_cast<size_t>(m_prefix[static_cast<size_t>(k)] / 64) + 1;
         for (int j = 0; j <= k; ++j) {
             uint64_t* to = Row(k, j);
-            const uint64_t* without = std::as_const(*this).Row(k - 1, j);
-            std::copy(without, without + used, to);
+            if (j < k) {  // k masses of k - 1 items: none
+                const uint64_t* without = std::as_const(*this).Row(k - 1, j);
+                std::copy(without, without + used, to);
+            }
             if (j == 0)
                 continue;
             const uint64_t* with = std::as_const(*this).Row(k - 1, j - 1);

@@ -55,9 +55,10 @@ class ReachOnLattice {
     static uint64_t Words(const Lattice& lattice, int n);
 
   private:
+    /// Rows (k, j), j from 0 to k, one k after another.
     size_t RowStart(int k, int j) const {
-        return (static_cast<size_t>(k) * static_cast<size_t>(m_n + 1) + static_cast<size_t>(j)) *
-               m_words;
+        const size_t row = static_cast<size_t>(k) * static_cast<size_t>(k + 1) / 2;
+        return (row + static_cast<size_t>(j)) * m_words;
     }
     const uint64_t* Row(int k, int j) const { return m_bits.data() + RowStart(k, j); }
     uint64_t* Row(int k, int j) { return m_bits.data() + RowStart(k, j); }
