@@ -78,6 +78,9 @@ class FittingMasses {
     // more to hand out and back than to fill.
     std::vector<int64_t> m_sorted;
     std::vector<int64_t> m_sums;
+    // [k]: the common factor of the masses of items 1..k, where they make every multiple of it
+    // up to their sum; 0 where they do not (or it is not known so).
+    std::vector<int64_t> m_everyMultiple;
 };
 
 /// The sums a best subset can have: half - deviation and half + deviation (one when the

@@ -645,8 +645,9 @@ TEST(Search, RegularMassesGetTheFirstCombinationFromCheckpointedTables) {
 }
 
 // Masses in regular steps, with one off the step (a lattice of two offsets), nearly equal or
-// equal (an odd number of them, which no division halves): the binary order's first division, found from bits per number of masses and offset sum, is
-// the reference's, with one target (even total) or two (odd).
+// equal (an odd number of them, which no division halves): the binary order's first division, found
+// from bits per number of masses and offset sum, is the reference's, with one target (even total)
+// or two (odd).
 TEST(Search, MassesOnALatticeGetTheBinaryWalksFirstDivision) {
     std::vector<std::vector<int32_t>> files;
     for (int n : {40, 61}) {
@@ -667,6 +668,31 @@ TEST(Search, MassesOnALatticeGetTheBinaryWalksFirstDivision) {
         ASSERT_EQ(found.status, SearchStatus::Done);
         EXPECT_EQ(found.result.bestDeviation, r.binaryDeviation);
         EXPECT_EQ(found.result.selection, r.binaryFirst);
+    }
+}
+
+// Masses that make every multiple of their common factor up to their sum (powers of two, each
+// at most the sum of the lighter ones past that factor), too spread for a lattice, from the
+// first item on or only from some item on, with even totals and odd ones: the binary order's
+// first division is the sum tables' one.
+TEST(Search, MassesThatMakeEveryMultipleGetTheBinaryWalksFirstDivision) {
+    std::vector<std::vector<int32_t>> files;
+    for (int n : {48, 53}) {
+        std::vector<int32_t> powers, lateStart;
+        for (int i = 0; i < n; ++i) {
+            powers.push_back(10 * (1 << (i % 16)));
+            lateStart.push_back(i < 3 ? 70001 + 2 * i : 1 << (i % 15));  // every multiple from 4
+        }
+        files.insert(files.end(), {powers, lateStart});
+    }
+    for (const std::vector<int32_t>& w : files) {
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "n " << p.n << ", total " << p.total);
+        const OneSolution tables = EngineOne(WalkOrder::Binary, p, EngineMethod::SumTables);
+        const OneSolution found = EngineOne(WalkOrder::Binary, p, EngineMethod::Automatic);
+        ASSERT_EQ(found.status, SearchStatus::Done);
+        EXPECT_EQ(found.result.bestDeviation, tables.result.bestDeviation);
+        EXPECT_EQ(found.result.selection, tables.result.selection);
     }
 }
 
