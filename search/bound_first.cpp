@@ -27,8 +27,9 @@
 // items 1..k: a subset holds it exactly when the subset of magnitudes leaves it out. The
 // negative-mass search needs the least deviation learned first (the bound below needs none).
 // Split(k, v) meets in the middle: the masses of items 1..k that can take part (at most v),
-// sorted and dealt in turn to two halves; each half's distinct sums up to v, ascending, built
-// by one merge per mass (distinct_sums.h); then two ends closing in on a pair that makes v.
+// grouped by value and dealt to two halves (grouped_halves.h: the copies of a mass together,
+// distinct masses in turn); each half's distinct sums up to v, ascending, built by one merge
+// per mass (distinct_sums.h); then two ends closing in on a pair that makes v.
 // A small v keeps both lists short (sums of a few masses), so do a small k (at most 2^12 sums a
 // half) and many equal masses (up to 2^18 sums a half where most masses repeat others; the
 // descent would try one copy after another to the same sums). Answers are remembered: the n
@@ -67,6 +68,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -74,6 +76,7 @@
 #include "search/common_units.h"
 #include "search/distinct_sums.h"
 #include "search/engine_methods.h"
+#include "search/grouped_halves.h"
 #include "search/lattice_sums.h"
 
 namespace {
@@ -371,9 +374,12 @@ class BoundSearch {
             }
         if (total <= v)
             return total == v;
-        std::sort(m_splitMasses.begin(), m_splitMasses.end());
-        SumsUpTo(0, v, &m_lowSums);
-        SumsUpTo(1, v, &m_highSums);
+        // Copies of a mass all in one half: 42 crates make 43 sums there, where dealt in turn
+        // they would make 22 in each half, and multiply both lists.
+        const grouped_halves::Halves halves =
+            *grouped_halves::Deal(m_splitMasses, std::numeric_limits<uint64_t>::max() - 1);
+        SumsUpTo(halves.masses[0], v, &m_lowSums);
+        SumsUpTo(halves.masses[1], v, &m_highSums);
         auto low = m_lowSums.begin();
         auto high = m_highSums.end();
         while (low != m_lowSums.end() && high != m_highSums.begin()) {
@@ -388,10 +394,10 @@ class BoundSearch {
         return false;
     }
 
-    /// The distinct sums up to v of every other split mass from the first one on, ascending.
-    void SumsUpTo(size_t first, int64_t v, std::vector<int64_t>* sums) {
+    /// The distinct sums up to v of a half's masses, ascending.
+    void SumsUpTo(const std::vector<int64_t>& masses, int64_t v, std::vector<int64_t>* sums) {
         // A sum moves in nanoseconds, a descent step in tens.
-        DistinctSumsUpTo(m_splitMasses, first, 2, v, sums, &m_merged,
+        DistinctSumsUpTo(masses, 0, 1, v, sums, &m_merged,
                          [this](size_t length) { Steps(length / 8 + 1); });
     }
 
