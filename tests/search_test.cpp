@@ -1005,8 +1005,10 @@ TEST_P(EveryLoadShape, GetsTheFirstDivisionAtTheLeastDeviation) {
     for (const int n : {32, 60, 100}) {
         // The plain programme over two thousand million sums is slow, and so is the sized
         // search of 50 pallets among 50 parcels (seconds; 60 items take milliseconds).
-        if (((shape == LoadShape::WideAtLimit || shape == LoadShape::CappedAtLimit) && n > 32) ||
-            (shape == LoadShape::PalletsParcels && n == 100))
+        const bool nearLargestTotal = shape == LoadShape::WideAtLimit ||
+                                      shape == LoadShape::CappedAtLimit ||
+                                      shape == LoadShape::ContainersAmongParcels;
+        if ((nearLargestTotal && n > 32) || (shape == LoadShape::PalletsParcels && n == 100))
             continue;
         SCOPED_TRACE(testing::Message() << LoadShapeName(shape) << " " << n);
         const Problem p = ProblemOf(MakeLoad(shape, n));

@@ -110,6 +110,22 @@ std::vector<int64_t> Units(LoadShape shape, int n, std::mt19937_64& random) {
             std::shuffle(units.begin(), units.end(), random);
             break;
         }
+        case LoadShape::ContainersAmongParcels:
+            // More containers than a tenth of the items, so that they set the scale of what a
+            // few masses make, four decimals, drawn again until the total fits.
+            for (;;) {
+                units.clear();
+                int64_t total = 0;
+                for (int i = 0; i < n; ++i) {
+                    const bool container = i % 8 == 3;
+                    units.push_back(std::uniform_int_distribution<int64_t>(
+                        container ? 100000000 : 50000, container ? 200000000 : 6500000)(random));
+                    total += units.back();
+                }
+                if (total <= INT32_MAX)
+                    break;
+            }
+            break;
     }
     return units;
 }
@@ -118,7 +134,7 @@ std::vector<int64_t> Units(LoadShape shape, int n, std::mt19937_64& random) {
 
 std::vector<LoadShape> AllLoadShapes() {
     std::vector<LoadShape> shapes;
-    for (int s = 0; s <= static_cast<int>(LoadShape::CappedAtLimit); ++s)
+    for (int s = 0; s <= static_cast<int>(LoadShape::ContainersAmongParcels); ++s)
         shapes.push_back(static_cast<LoadShape>(s));
     return shapes;
 }
@@ -151,6 +167,8 @@ std::string LoadShapeName(LoadShape shape) {
             return "mixed-negative";
         case LoadShape::CappedAtLimit:
             return "capped-at-limit";
+        case LoadShape::ContainersAmongParcels:
+            return "containers-parcels";
     }
     return "?";
 }

@@ -14,19 +14,20 @@
 // range.
 
 enum class LoadShape {
-    Dominant,        // one item heavier than all the others together
-    OneHeavy,        // one container of 25-30 t among parcels of 1-900 kg
-    TwoHeavy,        // two containers of 25-30 t among parcels of 1-900 kg
-    PalletsParcels,  // half pallets of 800-900 kg, half parcels of 1-10 kg
-    Equal,           // every crate 500 kg
-    NearEqual,       // crates of 500 kg and one of 499.999 kg
-    Steps3,          // 113.101, 126.102, 139.103 kg, ...: regular steps, three decimals
-    Steps4,          // 113.1001, 126.1002, ... kg: regular steps, four decimals
-    Tiny,            // 0.001-0.010 kg
-    PowersOfTwo,     // 0.001 kg times powers of two up to 2^19
-    WideAtLimit,     // four decimals up to 4100 kg, the total near the loader's largest
-    MixedNegative,   // 1-900 kg, one in five negative (tare corrections)
-    CappedAtLimit,   // up to 41 crates of 4100 kg among four-decimal masses up to it
+    Dominant,                // one item heavier than all the others together
+    OneHeavy,                // one container of 25-30 t among parcels of 1-900 kg
+    TwoHeavy,                // two containers of 25-30 t among parcels of 1-900 kg
+    PalletsParcels,          // half pallets of 800-900 kg, half parcels of 1-10 kg
+    Equal,                   // every crate 500 kg
+    NearEqual,               // crates of 500 kg and one of 499.999 kg
+    Steps3,                  // 113.101, 126.102, 139.103 kg, ...: regular steps, three decimals
+    Steps4,                  // 113.1001, 126.1002, ... kg: regular steps, four decimals
+    Tiny,                    // 0.001-0.010 kg
+    PowersOfTwo,             // 0.001 kg times powers of two up to 2^19
+    WideAtLimit,             // four decimals up to 4100 kg, the total near the loader's largest
+    MixedNegative,           // 1-900 kg, one in five negative (tare corrections)
+    CappedAtLimit,           // up to 41 crates of 4100 kg among four-decimal masses up to it
+    ContainersAmongParcels,  // one item in eight a container of 10-20 t, parcels of 5-650 kg
 };
 
 /// Every shape, in the order of the enumeration.
