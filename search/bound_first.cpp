@@ -110,6 +110,15 @@ uint64_t StepBudget(const EngineProblem& p) {
 
 struct GiveUp {};
 
+/// A list of Split's would pass kMostSplitSums: the question is asked of fewer items instead.
+struct TooManySums {};
+
+/// Sums a list of Split's may hold where v is small but the masses many (parcels among
+/// containers, which count for the scale, would list hundreds of millions): longer lists cost
+/// more than asking about fewer items. Where the masses make few distinct sums their bound
+/// holds instead.
+constexpr size_t kMostSplitSums = size_t{1} << 16;
+
 /// Masses in descending order, their running sums, the common step of each tail, and where the
 /// widest gap between two neighbours lies.
 struct SortedMasses {
@@ -345,7 +354,13 @@ class BoundSearch {
         if (const Plainly plainly = m_fitting->Ask(k, x); plainly != Plainly::Open) {
             reached = plainly == Plainly::Yes;
         } else if (smaller <= m_small || m_fewSums[Index(k)]) {
-            reached = Split(k, smaller);
+            try {
+                m_splitCap = m_fewSums[Index(k)] ? kSplitSumsRepeating : kMostSplitSums;
+                reached = Split(k, smaller);
+            } catch (const TooManySums&) {
+                Step();
+                reached = Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
+            }
         } else {
             Step();
             reached = Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
@@ -397,8 +412,11 @@ class BoundSearch {
     /// The distinct sums up to v of a half's masses, ascending.
     void SumsUpTo(const std::vector<int64_t>& masses, int64_t v, std::vector<int64_t>* sums) {
         // A sum moves in nanoseconds, a descent step in tens.
-        DistinctSumsUpTo(masses, 0, 1, v, sums, &m_merged,
-                         [this](size_t length) { Steps(length / 8 + 1); });
+        DistinctSumsUpTo(masses, 0, 1, v, sums, &m_merged, [this](size_t length) {
+            Steps(length / 8 + 1);
+            if (length > m_splitCap)
+                throw TooManySums{};
+        });
     }
 
     /// The first subset in counter order that sums to target, or nothing.
@@ -588,8 +606,9 @@ class BoundSearch {
     std::optional<lattice_sums::ReachOnLattice> m_lattice;  // Reach's answers, where they fit
     std::unordered_map<uint64_t, bool> m_answers;           // Reach's answers, by (smaller, k)
     std::optional<FittingMasses> m_fitting;
-    std::vector<bool> m_fewSums;     // [k]: Split lists few sums for items 1..k
-    std::vector<uint64_t> m_copies;  // HalfSumsAtMost's room
+    std::vector<bool> m_fewSums;           // [k]: Split lists few sums for items 1..k
+    std::vector<uint64_t> m_copies;        // HalfSumsAtMost's room
+    uint64_t m_splitCap = kMostSplitSums;  // the sums a list of this Split's may hold
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<std::optional<SortedMasses>> m_sortedSuffix;

@@ -985,6 +985,19 @@ TEST(Search, ManyEqualCratesAmongOthersGetTheWalksFirstDivisions) {
         }
 }
 
+// Containers among parcels, more than a tenth of the items, near the largest total: the
+// containers set the scale under which a few masses are listed, where the parcels' sums run to
+// hundreds of millions. The binary order's first division is found (a perfect one, both orders),
+// not refused after seconds and gigabytes of lists.
+TEST(Search, ContainersAmongManyParcelsGetABinaryFirstDivision) {
+    for (const int n : {70, 100}) {
+        SCOPED_TRACE(testing::Message() << "n " << n);
+        const Problem p = ProblemOf(MakeLoad(LoadShape::ContainersAmongParcels, n));
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination})
+            ExpectValidFirst(p, FindFirstBest(order, p.weights.data(), p.n, p.half), 0);
+    }
+}
+
 // One test per shape, so that each runs on its own (and within its own time under the sanitizers).
 std::string ShapeTestName(const testing::TestParamInfo<LoadShape>& info) {
     std::string name = LoadShapeName(info.param);
