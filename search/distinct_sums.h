@@ -73,11 +73,14 @@ uint64_t DistinctSumsBound(const Copies& copies, uint64_t most) {
 /// into *sums (*scratch is working room): plain sums (int64_t) or CountedSum. eachMass(length)
 /// is called after each mass's merge, with the list's length then (to count work or look at a
 /// stop flag). The masses are not negative.
-template <typename Entry, typename EachMass>
+/// eachBlock() is called besides after every kSumsBlock sums a merge writes (a merge of millions
+/// takes tens of milliseconds).
+template <typename Entry, typename EachMass, typename EachBlock>
 void DistinctSumsUpTo(const std::vector<int64_t>& masses, size_t first, size_t stride,
                       int64_t limit, std::vector<Entry>* sums, std::vector<Entry>* scratch,
-                      EachMass eachMass) {
+                      EachMass eachMass, EachBlock eachBlock) {
     using namespace distinct_sums;
+    constexpr size_t kSumsBlock = size_t{1} << 18;
     sums->assign(1, Empty(Entry{}));
     for (size_t j = first; j < masses.size(); j += stride) {
         const int64_t mass = masses[j];
@@ -85,6 +88,8 @@ void DistinctSumsUpTo(const std::vector<int64_t>& masses, size_t first, size_t s
         size_t without = 0, with = 0;
         const size_t size = sums->size();
         while (with < size && SumOf((*sums)[with]) + mass <= limit) {
+            if ((with & (kSumsBlock - 1)) == kSumsBlock - 1)
+                eachBlock();
             Entry plus = Plus((*sums)[with], mass);
             while (without < size && SumOf((*sums)[without]) < SumOf(plus))
                 scratch->push_back((*sums)[without++]);
@@ -98,4 +103,11 @@ void DistinctSumsUpTo(const std::vector<int64_t>& masses, size_t first, size_t s
         sums->swap(*scratch);
         eachMass(sums->size());
     }
+}
+
+template <typename Entry, typename EachMass>
+void DistinctSumsUpTo(const std::vector<int64_t>& masses, size_t first, size_t stride,
+                      int64_t limit, std::vector<Entry>* sums, std::vector<Entry>* scratch,
+                      EachMass eachMass) {
+    DistinctSumsUpTo(masses, first, stride, limit, sums, scratch, eachMass, [] {});
 }

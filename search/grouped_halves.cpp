@@ -20,8 +20,9 @@ void ListBoth(const EngineProblem& p, EnginePhase phase, const Halves& halves, i
     for (int side = 0; side < 2; ++side)
         sums[side].reserve(halves.sums);
     for (int side = 0; side < 2; ++side)
-        DistinctSumsUpTo(halves.masses[side], 0, 1, limit, &sums[side], &scratch,
-                         [&p, phase](size_t) { p.CheckStop(phase); });
+        DistinctSumsUpTo(
+            halves.masses[side], 0, 1, limit, &sums[side], &scratch,
+            [&p, phase](size_t) { p.CheckStop(phase); }, [&p, phase] { p.CheckStop(phase); });
 }
 
 }  // namespace
