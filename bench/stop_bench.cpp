@@ -160,6 +160,8 @@ void RegisterStopRows() {
         // distinct sums, and the binary order's tests that list them whole.
         {LoadShape::CappedAtLimit, 76, WalkOrder::Binary, false, "OneBinary"},
         {LoadShape::CappedAtLimit, 79, WalkOrder::Binary, true, "AllBinary"},
+        // Split's lists cut short where many parcels lie under containers' scale.
+        {LoadShape::ContainersAmongParcels, 70, WalkOrder::Binary, false, "OneBinary"},
     };
     static std::vector<Instance> loads;
     loads.reserve(std::size(shapeRows));
