@@ -100,6 +100,8 @@ options: deps
 # The core and its tests built for 64-bit ARM Linux (run under qemu) and for 64-bit Windows
 # (run under Wine, result files with CR LF), GoogleTest compiled from Debian's sources.
 CROSS_TARGETS := aarch64-linux mingw-w64
+# A test that fails under an emulator is run once more: wine now and then fails to start a
+# process at all (a failure in 0.01 s with no output), which says nothing of the code.
 cross-test:
 	$(call install_missing,$(CROSS_PACKAGES))
 	for target in $(CROSS_TARGETS); do \
@@ -108,7 +110,7 @@ cross-test:
 	    -DCARGOSPLIT_BUILD_BENCH=OFF -DCARGOSPLIT_GTEST_SOURCE=/usr/src/googletest && \
 	  cmake --build build-$$target -j $(JOBS) && \
 	  WINEPREFIX=$(CURDIR)/build-$$target/wine WINEDEBUG=-all \
-	    ctest --test-dir build-$$target --output-on-failure || exit 1; \
+	    ctest --test-dir build-$$target --output-on-failure --repeat until-pass:2 || exit 1; \
 	done
 
 # The peer is installed before the build looks for it.
