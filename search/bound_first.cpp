@@ -318,7 +318,10 @@ class BoundSearch {
         }
     }
 
-    /// Whether each half Split deals from these masses (ascending) makes at most `most` sums.
+    /// Whether each half makes at most `most` sums where these masses (ascending) are dealt in
+    /// turn: cheap enough to ask for every prefix, and an estimate of what Split's halves make
+    /// (they keep a mass's copies together, whose product over both halves is no larger; its
+    /// lists are capped all the same).
     bool HalfSumsAtMost(const std::vector<int64_t>& sorted, uint64_t most) {
         std::vector<uint64_t>& copies = m_copies;
         for (size_t first = 0; first < 2; ++first) {

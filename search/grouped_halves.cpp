@@ -45,10 +45,11 @@ std::optional<Halves> Deal(std::vector<int64_t> masses, uint64_t most) {
     uint64_t bounds[2] = {1, 1};
     for (const Group& group : groups) {
         const int side = bounds[0] <= bounds[1] ? 0 : 1;
-        const uint64_t copies[] = {group.copies};
-        bounds[side] *= DistinctSumsBound(copies, most);
-        if (bounds[side] > most)
+        // Checked before the product is taken, so that it cannot wrap past 2^64 whatever
+        // `most` is (Split asks with no limit but that).
+        if (bounds[side] > most / (group.copies + 1))
             return std::nullopt;
+        bounds[side] *= group.copies + 1;
         halves.masses[side].insert(halves.masses[side].end(), group.copies, group.mass);
     }
     halves.sums = std::max(bounds[0], bounds[1]);
