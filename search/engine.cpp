@@ -120,6 +120,10 @@ std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     return found;
 }
 
+/// The most a count over sums may take where no listing could fit: the count then only tells
+/// whether any disk could hold the divisions.
+constexpr uint64_t kQuickCountBytes = uint64_t{1} << 30;
+
 /// Distinct sums a half may make for a count by halves: three lists of 64 MB at most.
 constexpr uint64_t kCountingHalfSums = uint64_t{1} << 22;
 
@@ -158,6 +162,12 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
             if (!problem->countBeyondLimit) {
                 if (std::optional<AllFound> counted = grouped_halves::CountOnly(
                         *problem, *least, std::min(kCountingHalfSums, problem->memoryLimit / 48))) {
+                    counted->listingMemory = listing;
+                    return std::move(*counted);
+                }
+                // Or over sums, where their window is narrow (a container among parcels: the
+                // parcels' share of a pile).
+                if (std::optional<AllFound> counted = CountBySums(*problem, kQuickCountBytes)) {
                     counted->listingMemory = listing;
                     return std::move(*counted);
                 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "search/lattice_sums.h"
 #include "search/sum_sets.h"
@@ -370,17 +371,29 @@ WindowPlan PlanWindow(const EngineProblem& p, const Scale& s, const std::vector<
 /// Whether the lightest masses, counted exactly over their own sums (a window far narrower than
 /// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions. Tried
 /// only where a rough estimate (2^n subsets spread over some 2.5 standard deviations of their
-/// sums) puts the count beyond 2^66, given at most half the count's widest window, and ended at
+/// sums, fewer for targets far from their middle, each of 2^branchedOn branches as many) puts the
+/// count beyond 2^66, given at most half the count's widest window, and ended at
 /// a mass more than four times the one before: on a hundred wide four-decimal masses the
 /// lightest third settles it.
-bool LightestProveOverflow(const EngineProblem& p, const std::vector<int64_t>& descending,
-                           const std::vector<int64_t>& targets, uint64_t otherBytes,
-                           int64_t widest) {
+bool LightestProveOverflow(const EngineProblem& p, const WindowPlan& plan, size_t branchedOn,
+                           uint64_t otherBytes) {
+    const std::vector<int64_t>& descending = plan.masses;
+    const std::vector<int64_t>& targets = plan.indices;
+    const int64_t widest = plan.widest;
     double squares = 0;
     for (const int64_t u : descending)
         squares += static_cast<double>(u) * static_cast<double>(u);
-    const double spread = 2.5 * std::sqrt(squares / 4) + 1;
-    if (static_cast<double>(descending.size()) - std::log2(spread) < 66)
+    const double deviation = std::sqrt(squares / 4) + 1;
+    // The subsets' sums gather near half the masses' sum; a target far from it (the parcels'
+    // share beside a container) is met by fewer of them, by the normal curve's fall.
+    const double middle =
+        static_cast<double>(std::accumulate(descending.begin(), descending.end(), int64_t{0})) / 2;
+    double nearest = std::numeric_limits<double>::max();
+    for (const int64_t target : targets)
+        nearest = std::min(nearest, std::abs(static_cast<double>(target) - middle) / deviation);
+    const double fall = nearest * nearest / 2 / std::log(2.0);
+    if (static_cast<double>(descending.size() + branchedOn) - std::log2(2.5 * deviation) - fall <
+        66)
         return false;
     const int64_t most = widest / 2;
     WindowCounts light(p, otherBytes);
@@ -410,6 +423,123 @@ bool LightestProveOverflow(const EngineProblem& p, const std::vector<int64_t>& d
     return false;
 }
 
+/// The heaviest masses split off, where that narrows the count's window: each subset of them
+/// (a branch) leaves the lighter masses a target of their own, and the lighter masses make a
+/// sum exactly as often as they make their total less it, so each such target is counted at
+/// whichever of the two is nearer 0. One container of 25 t among a hundred parcels of up to
+/// 900 kg: the parcels' targets of some 8.5 t and 9 t (the container in the pile or not) where
+/// the count over all the masses keeps every sum up to 36 t.
+struct SplitOff {
+    size_t heavy = 0;                   // how many of the heaviest masses are branched on
+    std::vector<int64_t> lightTargets;  // distinct, ascending: the lighter masses' targets
+    // [target][branch]: the index into lightTargets of that branch's target, or -1 where the
+    // lighter masses cannot make it.
+    std::vector<std::vector<int>> branchTarget;
+    WindowPlan plan;  // the count over the lighter masses
+};
+
+/// Branches on at most this many of the heaviest masses (256 subsets).
+constexpr size_t kMostSplitOff = 8;
+
+SplitOff SplitOffFor(const WindowPlan& whole, size_t heavy) {
+    SplitOff split;
+    split.heavy = heavy;
+    const std::vector<int64_t>& masses = whole.masses;
+    const int64_t light =
+        std::accumulate(masses.begin() + static_cast<ptrdiff_t>(heavy), masses.end(), int64_t{0});
+    const size_t branches = size_t{1} << heavy;
+    std::vector<std::vector<int64_t>> folded(whole.indices.size());
+    for (size_t t = 0; t < whole.indices.size(); ++t)
+        for (size_t b = 0; b < branches; ++b) {
+            int64_t rest = whole.indices[t];
+            for (size_t j = 0; j < heavy; ++j)
+                if ((b >> j) & 1)
+                    rest -= masses[j];
+            folded[t].push_back(rest < 0 || rest > light ? -1 : std::min(rest, light - rest));
+            if (folded[t].back() >= 0)
+                split.lightTargets.push_back(folded[t].back());
+        }
+    std::sort(split.lightTargets.begin(), split.lightTargets.end());
+    split.lightTargets.erase(std::unique(split.lightTargets.begin(), split.lightTargets.end()),
+                             split.lightTargets.end());
+    split.branchTarget.assign(whole.indices.size(), std::vector<int>(branches, -1));
+    for (size_t t = 0; t < folded.size(); ++t)
+        for (size_t b = 0; b < branches; ++b)
+            if (folded[t][b] >= 0)
+                split.branchTarget[t][b] =
+                    static_cast<int>(std::lower_bound(split.lightTargets.begin(),
+                                                      split.lightTargets.end(), folded[t][b]) -
+                                     split.lightTargets.begin());
+    WindowPlan& plan = split.plan;
+    plan.masses.assign(masses.begin() + static_cast<ptrdiff_t>(heavy), masses.end());
+    plan.zeros = whole.zeros;
+    plan.indices = split.lightTargets;
+    plan.total = light;
+    if (!plan.indices.empty()) {
+        plan.least = plan.indices.front();
+        plan.greatest = plan.indices.back();
+    }
+    int64_t reached = 0, low = 0;
+    for (int64_t u : plan.masses) {
+        reached += u;
+        const int64_t next = std::max<int64_t>(0, plan.least - (plan.total - reached));
+        plan.widest = std::max(plan.widest, std::min(plan.greatest, reached) - low + 1);
+        low = next;
+    }
+    return split;
+}
+
+/// The split that keeps the count's window narrowest, where the heaviest masses stand apart
+/// enough for one to narrow it by at least a half; none (heavy = 0) otherwise.
+SplitOff NarrowestSplit(const WindowPlan& whole) {
+    SplitOff best;
+    best.plan = whole;
+    best.branchTarget.assign(whole.indices.size(), std::vector<int>(1, -1));
+    for (size_t t = 0; t < whole.indices.size(); ++t)
+        best.branchTarget[t][0] = static_cast<int>(t);
+    best.lightTargets = whole.indices;
+    int64_t widest = whole.widest;
+    for (size_t heavy = 1; heavy <= kMostSplitOff && heavy < whole.masses.size(); ++heavy) {
+        SplitOff split = SplitOffFor(whole, heavy);
+        if (split.lightTargets.empty())
+            continue;
+        if (2 * split.plan.widest <= widest) {
+            widest = split.plan.widest;
+            best = std::move(split);
+        }
+    }
+    return best;
+}
+
+/// The lighter masses' targets a bound on their count goes over at most.
+constexpr size_t kMostBoundTargets = 4;
+
+/// The targets a lower bound on the count goes over: a few of them, those nearest the middle of
+/// the masses' sums, bound it almost as well as all of them would (hundreds where the heaviest
+/// masses are split off), and each bound pass goes over every target it is given.
+std::vector<int64_t> BoundTargets(const WindowPlan& plan) {
+    std::vector<int64_t> nearest = plan.indices;
+    const int64_t middle = plan.total / 2;
+    std::sort(nearest.begin(), nearest.end(), [middle](int64_t a, int64_t b) {
+        return std::abs(a - middle) < std::abs(b - middle);
+    });
+    nearest.resize(std::min(nearest.size(), kMostBoundTargets));
+    return nearest;
+}
+
+/// Whether the lightest masses prove more than 2^63 divisions: of the lighter masses beside the
+/// heaviest where those are split off (the counts of their targets bound those of the targets
+/// from below, each being some branch's; the heaviest would spread the estimate's sums), or of
+/// all the masses.
+bool ProvenBeyondLimit(const EngineProblem& p, const WindowPlan& whole, const SplitOff& split,
+                       uint64_t otherBytes) {
+    if (split.heavy == 0)
+        return LightestProveOverflow(p, whole, 0, otherBytes);
+    WindowPlan nearest = split.plan;
+    nearest.indices = BoundTargets(split.plan);
+    return LightestProveOverflow(p, nearest, split.heavy, otherBytes);
+}
+
 /// The number of subsets (the empty one included) whose sum is each target, saturating at
 /// kCountLimit; false when the counts would pass the memory limit.
 bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets,
@@ -426,18 +556,21 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
         *countsOfTargets = lattice_sums::CountOnLattice(p, *lattice, sums);
         return true;
     }
-    const WindowPlan plan = PlanWindow(p, s, targets);
+    const WindowPlan whole = PlanWindow(p, s, targets);
+    const SplitOff split = NarrowestSplit(whole);
+    const WindowPlan& plan = split.plan;
     const std::vector<int64_t>& masses = plan.masses;
     const std::vector<int64_t>& indices = plan.indices;
     const int64_t least = plan.least, greatest = plan.greatest, total = plan.total;
     const int64_t widest = plan.widest;
-    if (LightestProveOverflow(p, masses, indices, otherBytes, widest)) {
+    if (ProvenBeyondLimit(p, whole, split, otherBytes)) {
         countsOfTargets->assign(targets.size(), kCountLimit);
         return true;
     }
     WindowCounts counts(p, otherBytes);
     if (!counts.Reserve(static_cast<uint64_t>(widest) * 8, needed))
         return false;
+    const std::vector<int64_t> boundTargets = BoundTargets(plan);
     int64_t reached = 0;
     for (size_t k = 0; k < masses.size(); ++k) {
         const int64_t u = masses[k];
@@ -446,7 +579,7 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
         if (counts.WidenDue() &&
             counts.ProvesOverflow(
                 std::vector<int64_t>(masses.begin() + static_cast<ptrdiff_t>(k), masses.end()),
-                indices)) {
+                boundTargets)) {
             countsOfTargets->assign(targets.size(), kCountLimit);
             return true;
         }
@@ -456,7 +589,10 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
             return false;
     }
     for (size_t k = 0; k < targets.size(); ++k) {
-        uint64_t count = counts.At(s.IndexOf(targets[k]));
+        uint64_t count = 0;
+        for (const int light : split.branchTarget[k])
+            if (light >= 0)
+                count = AddCounts(count, counts.At(indices[static_cast<size_t>(light)]));
         for (int z = 0; z < plan.zeros && count < kCountLimit; ++z)
             count = AddCounts(count, count);
         (*countsOfTargets)[k] = count;
@@ -560,6 +696,31 @@ bool CountSurelyBeyondLimit(const EngineProblem& p) {
             targets.push_back(candidates[k]);
     if (targets.empty())
         return false;
-    const WindowPlan plan = PlanWindow(p, s, targets);
-    return LightestProveOverflow(p, plan.masses, plan.indices, 0, plan.widest);
+    const WindowPlan whole = PlanWindow(p, s, targets);
+    return ProvenBeyondLimit(p, whole, NarrowestSplit(whole), 0);
+}
+
+std::optional<AllFound> CountBySums(const EngineProblem& p, uint64_t mostBytes) {
+    using namespace sum_sets;
+    if (!p.leastDeviation)
+        return std::nullopt;
+    const Scale s(p);
+    int64_t candidates[2];
+    const int candidateCount = Targets(p.half, *p.leastDeviation, candidates);
+    std::vector<int64_t> targets;
+    for (int k = 0; k < candidateCount; ++k)
+        if (s.IndexOf(candidates[k]) >= 0)
+            targets.push_back(candidates[k]);
+    EngineProblem within = p;
+    within.memoryLimit = std::min(p.memoryLimit, mostBytes);
+    if (!targets.empty() && !CountingLattice(p, s) &&
+        static_cast<uint64_t>(NarrowestSplit(PlanWindow(p, s, targets)).plan.widest) * 8 >
+            within.memoryLimit)
+        return std::nullopt;
+    AllFound found;
+    const FullSet fullSet =
+        p.order == WalkOrder::Binary || p.n == 1 ? FullSet::Visited : FullSet::Skipped;
+    if (!BestAndCount(within, s, fullSet, &found, &targets))
+        return std::nullopt;
+    return found;
 }

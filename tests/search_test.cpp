@@ -1339,8 +1339,10 @@ Counted PlainCount(const Problem& p) {
 // Counts kept in the fewest bytes they need, widened as they grow: each case passes a width
 // (1, 2, 4, 8 bytes) or saturates (proven early where it can be), with a window that closes
 // from below, two targets (odd totals), massless items, negative masses (tare) and equal
-// masses, 66 masses of 1 (33 of them in C(66, 33) ways, just under 2^63), and a hundred wide
-// masses whose lightest prove the overflow on their own; the count is the
+// masses, 66 masses of 1 (33 of them in C(66, 33) ways, just under 2^63), a hundred wide
+// masses whose lightest prove the overflow on their own, and one or two heavy masses among
+// light ones (counted branch by branch, the light masses' share from whichever end is nearer);
+// the count is the
 // plain programme's in the binary order (the combination walk leaves out the full set, which
 // with negative masses can be best).
 TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
@@ -1350,12 +1352,14 @@ TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
         int largest;  // masses 1..largest, some of them 0 when `zeros`
         bool zeros;
         bool negative;  // every fifth mass negative
+        int heavy = 0;  // masses that together outweigh a third of the others, among them
     };
-    const Case cases[] = {{45, 9, false, false},  {46, 3, true, false},
-                          {50, 40, false, false}, {60, 200, false, false},
-                          {100, 9, false, false}, {80, 1000, true, false},
-                          {66, 1, false, false},  {40, 300, false, true},
-                          {90, 30, true, true},   {100, 50000, false, false}};
+    const Case cases[] = {
+        {45, 9, false, false},      {46, 3, true, false},       {50, 40, false, false},
+        {60, 200, false, false},    {100, 9, false, false},     {80, 1000, true, false},
+        {66, 1, false, false},      {40, 300, false, true},     {90, 30, true, true},
+        {100, 50000, false, false}, {60, 200, false, false, 1}, {70, 900, true, true, 2},
+        {100, 50, false, false, 1}, {55, 3000, false, false, 3}};
     for (const Case& c : cases) {
         std::vector<int32_t> w;
         for (int i = 0; i < c.n; ++i) {
@@ -1363,6 +1367,9 @@ TEST(Search, CountsAgreeWithAPlainProgrammeAsTheyOutgrowEachWidth) {
             if (c.negative && i % 5 == 4)
                 w.back() = -w.back();
         }
+        for (int h = 0; h < c.heavy; ++h)  // spread among the others
+            w[static_cast<size_t>((2 * h + 1) * c.n / (2 * c.heavy))] = static_cast<int32_t>(
+                (c.n * c.largest / 3 + static_cast<int>(random() % 997)) / c.heavy);
         for (int32_t oddTotal : {0, 1}) {
             w[0] += oddTotal;
             const Problem p = MakeProblem(w);
@@ -1452,6 +1459,30 @@ TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
             EXPECT_EQ(all.BestDeviation(), tables.BestDeviation());
             EXPECT_FALSE(all.CanList());
         }
+    }
+}
+
+// A container among parcels whose listing fits no memory within the limit is counted all the
+// same: the parcels' share of a pile lies far from the middle of their sums, so their count
+// keeps far fewer sums than one over every sum up to the half. The front end then tells whether
+// any disk could hold the divisions, instead of a refusal for memory.
+TEST(Search, AContainerAmongParcelsIsCountedWhereNoListingFits) {
+    std::mt19937 random(7272);
+    std::vector<int32_t> w;
+    for (int i = 0; i < 49; ++i)
+        w.push_back(static_cast<int32_t>(1 + random() % 2000));
+    w.insert(w.begin() + 20, 30000);
+    const Problem p = MakeProblem(w);
+    const Counted plain = PlainCount(p);
+    for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+        SCOPED_TRACE(order == WalkOrder::Binary ? "binary" : "combination");
+        EngineOptions options;
+        options.memoryLimit = uint64_t{96} << 10;  // scaled down as the masses are
+        const BestDivisions all(order, p.weights.data(), p.n, p.half, options);
+        ASSERT_EQ(all.Status(), SearchStatus::Done);
+        EXPECT_EQ(all.Count(), plain.count);
+        EXPECT_FALSE(all.CountOverflows());
+        EXPECT_FALSE(all.CanList());
     }
 }
 
