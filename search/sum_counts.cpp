@@ -18,9 +18,20 @@
 // negative mass is counted as its magnitude, every sum moved up by the magnitudes of them all:
 // a subset holds it exactly when the subset of magnitudes leaves it out.
 //
+// Heavy masses split off. A target far from the middle of the masses' sums keeps the window
+// narrow; one near it (always so for the half) does not, unless a few of the heaviest masses are
+// taken apart: each subset of them (a branch) leaves the lighter masses a target of their own,
+// and the lighter masses make a sum exactly as often as they make their total less it, so each
+// branch's target is counted at whichever of the two is nearer 0. Where that narrows the window
+// to half or less (a container among parcels: to a quarter), the count goes over the lighter
+// masses alone, for the targets of every branch together (at most 2^8 branches).
+//
 // Example: masses 3, 2, 1 (half 3, target 3), taken as 3, 2, 1.
 //   {0:1} -> with 3: {0:1, 3:1} -> with 2: {0:1, 2:1, 3:1, 5:1}, and the window closes below
 //   3 - 1 = 2 and above 3: {2:1, 3:1} -> with 1: {3: 1 + 1}. Two subsets make 3: {3}, {2, 1}.
+// Split off: masses 5, 2, 2, 1 (target 5), 5 apart. Without it the lighter masses (total 5) must
+//   make 5, counted as making 0; with it they must make 0. A window of one sum, {0:1}: two
+//   subsets make 5, {2, 2, 1} and {5}, where the plain window kept the sums 0 to 5.
 
 #include <cmath>
 #include <cstring>
@@ -342,6 +353,19 @@ struct WindowPlan {
     int64_t least = INT64_MAX, greatest = 0, total = 0, widest = 1;
 };
 
+/// The widest window the count passes through, from the masses, the targets and their total:
+/// with the room a move within it takes, it bounds the memory from above.
+void MeasureWidest(WindowPlan* plan) {
+    int64_t reached = 0, low = 0;
+    plan->widest = 1;
+    for (int64_t u : plan->masses) {
+        reached += u;
+        const int64_t next = std::max<int64_t>(0, plan->least - (plan->total - reached));
+        plan->widest = std::max(plan->widest, std::min(plan->greatest, reached) - low + 1);
+        low = next;
+    }
+}
+
 WindowPlan PlanWindow(const EngineProblem& p, const Scale& s, const std::vector<int64_t>& targets) {
     WindowPlan plan;
     for (int i = 1; i <= p.n; ++i) {
@@ -356,15 +380,8 @@ WindowPlan PlanWindow(const EngineProblem& p, const Scale& s, const std::vector<
         plan.least = std::min(plan.least, plan.indices.back());
         plan.greatest = std::max(plan.greatest, plan.indices.back());
     }
-    // The widest window, and the room a move within it takes, bound the memory from above.
     plan.total = std::accumulate(plan.masses.begin(), plan.masses.end(), int64_t{0});
-    int64_t reached = 0, low = 0;
-    for (int64_t u : plan.masses) {
-        reached += u;
-        const int64_t next = std::max<int64_t>(0, plan.least - (plan.total - reached));
-        plan.widest = std::max(plan.widest, std::min(plan.greatest, reached) - low + 1);
-        low = next;
-    }
+    MeasureWidest(&plan);
     return plan;
 }
 
@@ -479,13 +496,7 @@ SplitOff SplitOffFor(const WindowPlan& whole, size_t heavy) {
         plan.least = plan.indices.front();
         plan.greatest = plan.indices.back();
     }
-    int64_t reached = 0, low = 0;
-    for (int64_t u : plan.masses) {
-        reached += u;
-        const int64_t next = std::max<int64_t>(0, plan.least - (plan.total - reached));
-        plan.widest = std::max(plan.widest, std::min(plan.greatest, reached) - low + 1);
-        low = next;
-    }
+    MeasureWidest(&plan);
     return split;
 }
 
