@@ -57,20 +57,24 @@ class BinaryLayers {
             alive[k] = true;
         }
         m_chosen.clear();
-        Walk(m_problem.n, rest, alive, false, sink);
+        Walk(m_problem.n, rest, alive, Chosen::Nothing, sink);
         return SearchStatus::Done;
     }
 
   private:
     Word* Layer(int i) { return m_layers.data() + static_cast<uint64_t>(i) * m_scale.words; }
 
+    /// Whether the walk has chosen an item yet: the empty choice of the items still to come
+    /// then completes a subset, where before it would leave the empty one, which is not visited.
+    enum class Chosen { Nothing, Some };
+
     /// Can items 1..i make `rest` (the empty choice too when something is chosen already)?
-    bool Feasible(int i, int64_t rest, bool any) {
-        return (any && rest == 0) || Test(Layer(i), m_scale.UnitIndex(rest));
+    bool Feasible(int i, int64_t rest, Chosen chosen) {
+        return (chosen == Chosen::Some && rest == 0) || Test(Layer(i), m_scale.UnitIndex(rest));
     }
 
     /// Items i, i-1, .., 1, each left out before it is taken: ascending counter values.
-    void Walk(int i, const int64_t* rest, const bool* alive, bool any, SolutionSink& sink) {
+    void Walk(int i, const int64_t* rest, const bool* alive, Chosen chosen, SolutionSink& sink) {
         m_problem.Tick(&m_steps, EnginePhase::Listing);
         if (i == 0) {
             m_items.assign(m_chosen.rbegin(), m_chosen.rend());
@@ -83,17 +87,17 @@ class BinaryLayers {
         int64_t restWith[2];
         bool anyWithout = false, anyWith = false;
         for (int k = 0; k < 2; ++k) {
-            without[k] = alive[k] && Feasible(i - 1, rest[k], any);
+            without[k] = alive[k] && Feasible(i - 1, rest[k], chosen);
             restWith[k] = rest[k] - m_scale.units[static_cast<size_t>(i)];
-            with[k] = alive[k] && Feasible(i - 1, restWith[k], true);
+            with[k] = alive[k] && Feasible(i - 1, restWith[k], Chosen::Some);
             anyWithout = anyWithout || without[k];
             anyWith = anyWith || with[k];
         }
         if (anyWithout)
-            Walk(i - 1, rest, without, any, sink);
+            Walk(i - 1, rest, without, chosen, sink);
         if (anyWith) {
             m_chosen.push_back(i);
-            Walk(i - 1, restWith, with, true, sink);
+            Walk(i - 1, restWith, with, Chosen::Some, sink);
             m_chosen.pop_back();
         }
     }
