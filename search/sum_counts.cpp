@@ -24,7 +24,7 @@
 // and the lighter masses make a sum exactly as often as they make their total less it, so each
 // branch's target is counted at whichever of the two is nearer 0. Where that narrows the window
 // to half or less (a container among parcels: to a quarter), the count goes over the lighter
-// masses alone, for the targets of every branch together (at most 2^8 branches).
+// masses alone, for the targets of every branch together (at most 2^12 branches).
 //
 // Example: masses 3, 2, 1 (half 3, target 3), taken as 3, 2, 1.
 //   {0:1} -> with 3: {0:1, 3:1} -> with 2: {0:1, 2:1, 3:1, 5:1}, and the window closes below
@@ -455,8 +455,8 @@ struct SplitOff {
     WindowPlan plan;  // the count over the lighter masses
 };
 
-/// Branches on at most this many of the heaviest masses (256 subsets).
-constexpr size_t kMostSplitOff = 8;
+/// Branches on at most this many of the heaviest masses (4096 subsets).
+constexpr size_t kMostSplitOff = 12;
 
 SplitOff SplitOffFor(const WindowPlan& whole, size_t heavy) {
     SplitOff split;
@@ -500,8 +500,8 @@ SplitOff SplitOffFor(const WindowPlan& whole, size_t heavy) {
     return split;
 }
 
-/// The split that keeps the count's window narrowest, where the heaviest masses stand apart
-/// enough for one to narrow it by at least a half; none (heavy = 0) otherwise.
+/// The split that keeps the count's window narrowest, where that narrows it by at least a half;
+/// none (heavy = 0) otherwise.
 SplitOff NarrowestSplit(const WindowPlan& whole) {
     SplitOff best;
     best.plan = whole;
@@ -509,12 +509,14 @@ SplitOff NarrowestSplit(const WindowPlan& whole) {
     for (size_t t = 0; t < whole.indices.size(); ++t)
         best.branchTarget[t][0] = static_cast<int>(t);
     best.lightTargets = whole.indices;
-    int64_t widest = whole.widest;
+    // The fewest heavy masses that give the narrowest window: one more container split off may
+    // narrow it by less than half and still by much (nine containers among 61 parcels).
+    int64_t widest = whole.widest / 2 + 1;
     for (size_t heavy = 1; heavy <= kMostSplitOff && heavy < whole.masses.size(); ++heavy) {
         SplitOff split = SplitOffFor(whole, heavy);
         if (split.lightTargets.empty())
             continue;
-        if (2 * split.plan.widest <= widest) {
+        if (split.plan.widest < widest) {
             widest = split.plan.widest;
             best = std::move(split);
         }

@@ -1462,27 +1462,40 @@ TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
     }
 }
 
-// A container among parcels whose listing fits no memory within the limit is counted all the
+// Containers among parcels whose listing fits no memory within the limit are counted all the
 // same: the parcels' share of a pile lies far from the middle of their sums, so their count
 // keeps far fewer sums than one over every sum up to the half. The front end then tells whether
-// any disk could hold the divisions, instead of a refusal for memory.
-TEST(Search, AContainerAmongParcelsIsCountedWhereNoListingFits) {
+// any disk could hold the divisions, instead of a refusal for memory. Nine containers are all
+// split off, though the ninth narrows the count by less than half. (Masses and memory limits
+// scaled down together.)
+TEST(Search, ContainersAmongParcelsAreCountedWhereNoListingFits) {
+    struct Case {
+        int parcels;
+        int containers;
+        uint64_t memoryLimit;
+    };
+    const Case cases[] = {{49, 1, uint64_t{96} << 10}, {61, 9, uint64_t{300} << 10}};
     std::mt19937 random(7272);
-    std::vector<int32_t> w;
-    for (int i = 0; i < 49; ++i)
-        w.push_back(static_cast<int32_t>(1 + random() % 2000));
-    w.insert(w.begin() + 20, 30000);
-    const Problem p = MakeProblem(w);
-    const Counted plain = PlainCount(p);
-    for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
-        SCOPED_TRACE(order == WalkOrder::Binary ? "binary" : "combination");
-        EngineOptions options;
-        options.memoryLimit = uint64_t{96} << 10;  // scaled down as the masses are
-        const BestDivisions all(order, p.weights.data(), p.n, p.half, options);
-        ASSERT_EQ(all.Status(), SearchStatus::Done);
-        EXPECT_EQ(all.Count(), plain.count);
-        EXPECT_FALSE(all.CountOverflows());
-        EXPECT_FALSE(all.CanList());
+    for (const Case& c : cases) {
+        std::vector<int32_t> w;
+        for (int i = 0; i < c.parcels; ++i)
+            w.push_back(static_cast<int32_t>(1 + random() % 2000));
+        for (int k = 0; k < c.containers; ++k)
+            w.insert(w.begin() + 20 + 3 * k, static_cast<int32_t>(29000 + random() % 2000));
+        const Problem p = MakeProblem(w);
+        const Counted plain = PlainCount(p);
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.containers << " containers, "
+                         << (order == WalkOrder::Binary ? "binary" : "combination"));
+            EngineOptions options;
+            options.memoryLimit = c.memoryLimit;
+            const BestDivisions all(order, p.weights.data(), p.n, p.half, options);
+            ASSERT_EQ(all.Status(), SearchStatus::Done);
+            EXPECT_EQ(all.Count(), plain.count);
+            EXPECT_FALSE(all.CountOverflows());
+            EXPECT_FALSE(all.CanList());
+        }
     }
 }
 
