@@ -162,6 +162,8 @@ void RegisterStopRows() {
         {LoadShape::CappedAtLimit, 79, WalkOrder::Binary, true, "AllBinary"},
         // Split's lists cut short where many parcels lie under containers' scale.
         {LoadShape::ContainersAmongParcels, 70, WalkOrder::Binary, false, "OneBinary"},
+        // The count with nine containers split off, where no listing fits.
+        {LoadShape::ContainersAmongParcels, 70, WalkOrder::Binary, true, "AllBinary"},
     };
     static std::vector<Instance> loads;
     loads.reserve(std::size(shapeRows));
