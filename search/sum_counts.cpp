@@ -385,33 +385,33 @@ WindowPlan PlanWindow(const EngineProblem& p, const Scale& s, const std::vector<
     return plan;
 }
 
+/// A rough estimate of the count, in bits: 2^n subsets spread over some 2.5 standard deviations
+/// of their sums, fewer for targets far from their middle (the parcels' share beside a
+/// container, by the normal curve's fall), each of 2^branchedOn branches as many.
+double EstimatedCountBits(const WindowPlan& plan, size_t branchedOn) {
+    double squares = 0;
+    for (const int64_t u : plan.masses)
+        squares += static_cast<double>(u) * static_cast<double>(u);
+    const double deviation = std::sqrt(squares / 4) + 1;
+    const double middle = static_cast<double>(plan.total) / 2;
+    double nearest = std::numeric_limits<double>::max();
+    for (const int64_t target : plan.indices)
+        nearest = std::min(nearest, std::abs(static_cast<double>(target) - middle) / deviation);
+    const double fall = nearest * nearest / 2 / std::log(2.0);
+    return static_cast<double>(plan.masses.size() + branchedOn) - std::log2(2.5 * deviation) - fall;
+}
+
+/// The estimate from which the lightest masses' bound is tried.
+constexpr double kBoundFromBits = 66;
+
 /// Whether the lightest masses, counted exactly over their own sums (a window far narrower than
-/// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions. Tried
-/// only where a rough estimate (2^n subsets spread over some 2.5 standard deviations of their
-/// sums, fewer for targets far from their middle, each of 2^branchedOn branches as many) puts the
-/// count beyond 2^66, given at most half the count's widest window, and ended at
-/// a mass more than four times the one before: on a hundred wide four-decimal masses the
-/// lightest third settles it.
-bool LightestProveOverflow(const EngineProblem& p, const WindowPlan& plan, size_t branchedOn,
-                           uint64_t otherBytes) {
+/// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions, given
+/// at most half the count's widest window, and ended at a mass more than four times the one
+/// before: on a hundred wide four-decimal masses the lightest third settles it.
+bool LightestProveOverflow(const EngineProblem& p, const WindowPlan& plan, uint64_t otherBytes) {
     const std::vector<int64_t>& descending = plan.masses;
     const std::vector<int64_t>& targets = plan.indices;
     const int64_t widest = plan.widest;
-    double squares = 0;
-    for (const int64_t u : descending)
-        squares += static_cast<double>(u) * static_cast<double>(u);
-    const double deviation = std::sqrt(squares / 4) + 1;
-    // The subsets' sums gather near half the masses' sum; a target far from it (the parcels'
-    // share beside a container) is met by fewer of them, by the normal curve's fall.
-    const double middle =
-        static_cast<double>(std::accumulate(descending.begin(), descending.end(), int64_t{0})) / 2;
-    double nearest = std::numeric_limits<double>::max();
-    for (const int64_t target : targets)
-        nearest = std::min(nearest, std::abs(static_cast<double>(target) - middle) / deviation);
-    const double fall = nearest * nearest / 2 / std::log(2.0);
-    if (static_cast<double>(descending.size() + branchedOn) - std::log2(2.5 * deviation) - fall <
-        66)
-        return false;
     const int64_t most = widest / 2;
     WindowCounts light(p, otherBytes);
     uint64_t needed = 0;
@@ -540,17 +540,23 @@ std::vector<int64_t> BoundTargets(const WindowPlan& plan) {
     return nearest;
 }
 
-/// Whether the lightest masses prove more than 2^63 divisions: of the lighter masses beside the
-/// heaviest where those are split off (the counts of their targets bound those of the targets
-/// from below, each being some branch's; the heaviest would spread the estimate's sums), or of
-/// all the masses.
+/// Whether the lightest masses prove more than 2^63 divisions, tried where the estimate puts the
+/// count beyond 2^66: of all the masses, or of the lighter ones beside the heaviest where those
+/// are split off (the counts of their targets bound those of the targets from below, each being
+/// some branch's).
 bool ProvenBeyondLimit(const EngineProblem& p, const WindowPlan& whole, const SplitOff& split,
                        uint64_t otherBytes) {
     if (split.heavy == 0)
-        return LightestProveOverflow(p, whole, 0, otherBytes);
+        return EstimatedCountBits(whole, 0) >= kBoundFromBits &&
+               LightestProveOverflow(p, whole, otherBytes);
+    // The heavy masses would spread the estimate's sums: it is made for the lighter ones. The
+    // bound over all the masses, where it holds, comes soonest (their lightest third); the one
+    // over the lighter masses may hold where it does not.
     WindowPlan nearest = split.plan;
     nearest.indices = BoundTargets(split.plan);
-    return LightestProveOverflow(p, nearest, split.heavy, otherBytes);
+    return EstimatedCountBits(nearest, split.heavy) >= kBoundFromBits &&
+           (LightestProveOverflow(p, whole, otherBytes) ||
+            LightestProveOverflow(p, nearest, otherBytes));
 }
 
 /// The number of subsets (the empty one included) whose sum is each target, saturating at

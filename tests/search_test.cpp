@@ -1421,8 +1421,8 @@ TEST(Search, MassesOnALatticeAreCountedAsThePlainProgrammeCounts) {
 // Wide four-decimal files of 49 items and more (masses off any lattice), whose listing fits no
 // memory within the limit in either order: refused with the least memory a listing would take,
 // without a count of sums (seconds that would change nothing); where the divisions are proven at
-// once to be more than 2^63 (a hundred such masses), that is said instead, for the front end to
-// decline the file for its size.
+// once to be more than 2^63 (a hundred such masses, or containers among parcels), that is said
+// instead, for the front end to decline the file for its size.
 TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
     std::mt19937 random(5555);
     for (int n : {55, 100}) {
@@ -1441,6 +1441,19 @@ TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
                 EXPECT_TRUE(all.CountOverflows());
                 EXPECT_FALSE(all.CanList());
             }
+        }
+    }
+    // Twelve containers among 88 parcels: all split off, the parcels alone prove too little, so
+    // the proof goes over all the masses, as it did before the split.
+    {
+        const Problem p = ProblemOf(MakeLoad(LoadShape::ContainersAmongParcels, 100));
+        for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            SCOPED_TRACE(order == WalkOrder::Binary ? "containers, binary"
+                                                    : "containers, combination");
+            const BestDivisions all(order, p.weights.data(), p.n, p.half);
+            ASSERT_EQ(all.Status(), SearchStatus::Done);
+            EXPECT_TRUE(all.CountOverflows());
+            EXPECT_FALSE(all.CanList());
         }
     }
     // Masses in regular four-decimal steps just as wide, whose lattice counts them at once, are
