@@ -111,7 +111,9 @@ uint64_t StepBudget(const EngineProblem& p) {
 struct GiveUp {};
 
 /// A list of Split's would pass kMostSplitSums: the question is asked of fewer items instead.
-struct TooManySums {};
+struct TooManySums {
+    size_t unmerged = 0;  // the half's masses not yet merged when the list passed the cap
+};
 
 /// Sums a list of Split's may hold where v is small but the masses many (parcels among
 /// containers, which count for the scale, would list hundreds of millions): longer lists cost
@@ -356,11 +358,19 @@ class BoundSearch {
         bool reached = false;
         if (const Plainly plainly = m_fitting->Ask(k, x); plainly != Plainly::Open) {
             reached = plainly == Plainly::Yes;
-        } else if (smaller <= m_small || m_fewSums[Index(k)]) {
+        } else if ((smaller <= m_small || m_fewSums[Index(k)]) &&
+                   (k >= m_splitOverflowed || k < m_splitBelow)) {
             try {
                 m_splitCap = m_fewSums[Index(k)] ? kSplitSumsRepeating : kMostSplitSums;
                 reached = Split(k, smaller);
-            } catch (const TooManySums&) {
+            } catch (const TooManySums& many) {
+                // A list passed the cap with masses of its half still to merge, each of which
+                // would have made it longer: with one item fewer, that half loses one mass at most,
+                // so a try for fewer items is due only once they could have left it (containers
+                // among parcels: the parcels pass the cap at 17 masses of 34). Each try costs as
+                // much as the cap.
+                m_splitOverflowed = k;
+                m_splitBelow = k - static_cast<int>(many.unmerged) + 1;
                 Step();
                 reached = Reach(k - 1, x) || Reach(k - 1, x - m_units[Index(k)]);
             }
@@ -415,10 +425,12 @@ class BoundSearch {
     /// The distinct sums up to v of a half's masses, ascending.
     void SumsUpTo(const std::vector<int64_t>& masses, int64_t v, std::vector<int64_t>* sums) {
         // A sum moves in nanoseconds, a descent step in tens.
-        DistinctSumsUpTo(masses, 0, 1, v, sums, &m_merged, [this](size_t length) {
+        size_t merged = 0;
+        DistinctSumsUpTo(masses, 0, 1, v, sums, &m_merged, [&](size_t length) {
             Steps(length / 8 + 1);
+            ++merged;
             if (length > m_splitCap)
-                throw TooManySums{};
+                throw TooManySums{masses.size() - merged};
         });
     }
 
@@ -612,6 +624,10 @@ class BoundSearch {
     std::vector<bool> m_fewSums;           // [k]: Split lists few sums for items 1..k
     std::vector<uint64_t> m_copies;        // HalfSumsAtMost's room
     uint64_t m_splitCap = kMostSplitSums;  // the sums a list of this Split's may hold
+    // After Split's lists ran long for m_splitOverflowed items, it is tried again for fewer only
+    // below m_splitBelow.
+    int m_splitOverflowed = 0;
+    int m_splitBelow = 0;
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
     // Combination order: the masses of each suffix, sorted.
     std::vector<std::optional<SortedMasses>> m_sortedSuffix;
