@@ -32,9 +32,12 @@
 // per mass (distinct_sums.h); then two ends closing in on a pair that makes v.
 // A small v keeps both lists short (sums of a few masses), so do a small k (at most 2^12 sums a
 // half) and many equal masses (up to 2^18 sums a half where most masses repeat others; the
-// descent would try one copy after another to the same sums). Answers are remembered: the n
-// decisions ask again much of what the first descent asked. With two targets (the half exactly
-// between two multiples of g) both are built and the smaller counter value wins.
+// descent would try one copy after another to the same sums). A list that passes its cap (2^16
+// sums, where many parcels lie under containers' scale) sends the question to fewer items, and
+// Split is tried again only once its half could have lost the masses it had left to merge.
+// Answers are remembered: the n decisions ask again much of what the first descent asked. With
+// two targets (the half exactly between two multiples of g) both are built and the smaller
+// counter value wins.
 //
 // Combination order (sizes 1..n/2, the smallest size, then the lexicographically first): sizes
 // from 1 up; a size is passed when the search proves that none of its subsets reaches a target,
