@@ -619,6 +619,17 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     return true;
 }
 
+/// The sums at this deviation from the half that some subset can have.
+std::vector<int64_t> TargetsAt(const EngineProblem& p, const Scale& s, int64_t deviation) {
+    int64_t candidates[2];
+    const int candidateCount = Targets(p.half, deviation, candidates);
+    std::vector<int64_t> targets;
+    for (int k = 0; k < candidateCount; ++k)
+        if (s.IndexOf(candidates[k]) >= 0)
+            targets.push_back(candidates[k]);
+    return targets;
+}
+
 }  // namespace
 
 bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFound* found,
@@ -645,10 +656,7 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
         targets->clear();
         if (known) {
             found->deviation = least;
-            const int candidateCount = Targets(p.half, found->deviation, candidates);
-            for (int k = 0; k < candidateCount; ++k)
-                if (s.IndexOf(candidates[k]) >= 0)
-                    targets->push_back(candidates[k]);
+            *targets = TargetsAt(p, s, least);
         } else {
             if (reachable.size() == 0) {
                 if (!Allocate(&reachable, s.words, 0, p, &found->memoryNeeded))
@@ -707,12 +715,7 @@ bool CountSurelyBeyondLimit(const EngineProblem& p) {
     const Scale s(p);
     if (CountingLattice(p, s))
         return false;  // counted at once, exactly
-    int64_t candidates[2];
-    const int candidateCount = Targets(p.half, *p.leastDeviation, candidates);
-    std::vector<int64_t> targets;
-    for (int k = 0; k < candidateCount; ++k)
-        if (s.IndexOf(candidates[k]) >= 0)
-            targets.push_back(candidates[k]);
+    std::vector<int64_t> targets = TargetsAt(p, s, *p.leastDeviation);
     if (targets.empty())
         return false;
     const WindowPlan whole = PlanWindow(p, s, targets);
@@ -724,12 +727,7 @@ std::optional<AllFound> CountBySums(const EngineProblem& p, uint64_t mostBytes) 
     if (!p.leastDeviation)
         return std::nullopt;
     const Scale s(p);
-    int64_t candidates[2];
-    const int candidateCount = Targets(p.half, *p.leastDeviation, candidates);
-    std::vector<int64_t> targets;
-    for (int k = 0; k < candidateCount; ++k)
-        if (s.IndexOf(candidates[k]) >= 0)
-            targets.push_back(candidates[k]);
+    std::vector<int64_t> targets = TargetsAt(p, s, *p.leastDeviation);
     EngineProblem within = p;
     within.memoryLimit = std::min(p.memoryLimit, mostBytes);
     if (!targets.empty() && !CountingLattice(p, s) &&
