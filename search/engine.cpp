@@ -168,7 +168,10 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
                 // Or over sums, where their window is narrow (a container among parcels: the
                 // parcels' share of a pile).
                 if (std::optional<AllFound> counted = CountBySums(*problem, kQuickCountBytes)) {
-                    counted->listingMemory = listing;
+                    if (!counted->method || counted->listingMemory >= listing) {
+                        counted->method.reset();
+                        counted->listingMemory = listing;
+                    }
                     return std::move(*counted);
                 }
                 AllFound refused;

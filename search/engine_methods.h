@@ -158,8 +158,9 @@ AllFound SumTablesAll(const EngineProblem& problem);
 /// Whether the divisions at the known least deviation are proven at once to be 2^63 and more,
 /// by the bound on the lightest masses; false where that is not tried or proves nothing.
 bool CountSurelyBeyondLimit(const EngineProblem& problem);
-/// The divisions at the known least deviation counted over sums, with no tables for a listing;
-/// nothing where the count would take more than mostBytes (or the deviation is not known).
+/// The divisions at the known least deviation counted over sums, listed (where the count is
+/// below 2^63) with the heaviest masses split off (listingMemory says what that takes); nothing
+/// where the count would take more than mostBytes (or the deviation is not known).
 std::optional<AllFound> CountBySums(const EngineProblem& problem, uint64_t mostBytes);
 /// Whether the masses lie on a lattice that counts the divisions at once, whatever their sums'
 /// span (regular steps, nearly equal crates).

@@ -39,6 +39,7 @@
 #include <limits>
 
 #include "search/lattice_sums.h"
+#include "search/split_off_listing.h"
 #include "search/sum_sets.h"
 
 namespace sum_sets {
@@ -739,5 +740,7 @@ std::optional<AllFound> CountBySums(const EngineProblem& p, uint64_t mostBytes) 
         p.order == WalkOrder::Binary || p.n == 1 ? FullSet::Visited : FullSet::Skipped;
     if (!BestAndCount(within, s, fullSet, &found, &targets))
         return std::nullopt;
+    if (!found.countOverflows)
+        found.method = split_off::Listing(p, targets, found.count, &found.listingMemory);
     return found;
 }

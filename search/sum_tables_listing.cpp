@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "search/combination_gathering.h"
+#include "search/split_off_listing.h"
 #include "search/sum_sets.h"
 
 using namespace sum_sets;
@@ -119,15 +120,28 @@ class BinaryAll : public BestDivisions::Method {
             return;
         }
         found->listingMemory = m_layers.Bytes();
+        // A few containers among parcels make every set as wide as the half: the sets over the
+        // parcels' sums alone may fit where those do not.
+        if (found->listingMemory > p.memoryLimit && !found->countOverflows) {
+            uint64_t bytes = 0;
+            m_splitOff = split_off::Listing(p, m_targets, found->count, &bytes);
+            if (m_splitOff && bytes < found->listingMemory)
+                found->listingMemory = bytes;
+            else
+                m_splitOff.reset();
+        }
     }
 
-    SearchStatus Emit(SolutionSink& sink) override { return m_layers.Emit(m_targets, sink); }
+    SearchStatus Emit(SolutionSink& sink) override {
+        return m_splitOff ? m_splitOff->Emit(sink) : m_layers.Emit(m_targets, sink);
+    }
 
   private:
     EngineProblem m_problem;
     Scale m_scale;
     BinaryLayers m_layers;
     std::vector<int64_t> m_targets;
+    std::unique_ptr<BestDivisions::Method> m_splitOff;  // where it takes less than m_layers
 };
 
 class SuffixLayers {
@@ -188,14 +202,27 @@ class CombinationAll : public BestDivisions::Method {
         // divisions and they are handed over sorted, if they take less memory so.
         const uint64_t gathered =  // below 2^64: the bytes of the divisions saturate at 2^63
             BinaryLayers(m_problem, m_scale).Bytes() + CombinationGathering::Bytes(found->count);
-        if (found->listingMemory > p.memoryLimit && gathered < found->listingMemory) {
-            m_gather = true;
-            m_gatherFits = gathered <= p.memoryLimit;
-            found->listingMemory = gathered;
+        if (found->listingMemory > p.memoryLimit) {
+            // Or from the sets over the lighter masses' sums, the heaviest split off.
+            uint64_t splitBytes = 0;
+            if (!found->countOverflows)
+                m_splitOff = split_off::Listing(p, m_targets, found->count, &splitBytes);
+            if (m_splitOff && splitBytes < std::min(gathered, found->listingMemory)) {
+                found->listingMemory = splitBytes;
+            } else if (gathered < found->listingMemory) {
+                m_splitOff.reset();
+                m_gather = true;
+                m_gatherFits = gathered <= p.memoryLimit;
+                found->listingMemory = gathered;
+            } else {
+                m_splitOff.reset();
+            }
         }
     }
 
     SearchStatus Emit(SolutionSink& sink) override {
+        if (m_splitOff)
+            return m_splitOff->Emit(sink);
         if (m_gather) {
             if (!m_gatherFits)
                 return SearchStatus::TooLarge;
@@ -260,8 +287,9 @@ class CombinationAll : public BestDivisions::Method {
     Scale m_scale;
     int m_largest;
     SuffixLayers m_layers;
-    bool m_gather = false;      // list by the binary order's walk, sorted
-    bool m_gatherFits = false;  // within the memory limit
+    std::unique_ptr<BestDivisions::Method> m_splitOff;  // where it takes the least
+    bool m_gather = false;                              // list by the binary order's walk, sorted
+    bool m_gatherFits = false;                          // within the memory limit
     std::vector<int64_t> m_targets;
     std::vector<int> m_chosen;
     uint64_t m_steps = 0;

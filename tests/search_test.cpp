@@ -762,9 +762,85 @@ TEST(Search, TheCombinationListingBeyondItsTablesMemoryIsTheSameSequence) {
     }
 }
 
-// Four-decimal files of 45 and 47 items whose sums span too much for the tables over every sum
-// to list them: the half tables count what those tables count and list every division once,
-// at the least deviation, in walk order.
+// Where the tables over every sum would pass the memory limit because a few masses far outweigh
+// the rest, the divisions are listed from the lighter masses' sums with the heavy ones branched
+// on: the same sequence as the walks, in both orders, within the limit.
+TEST(Search, AFewHeavyMassesSplitOffListTheWalksOwnDivisions) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> weights;
+    };
+    std::mt19937 random(5151);
+    const auto parcels = [&random](int count, int most) {
+        std::vector<int32_t> w;
+        for (int i = 0; i < count; ++i)
+            w.push_back(static_cast<int32_t>(1 + random() % static_cast<uint32_t>(most)));
+        return w;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<int32_t> w = parcels(14, 400);
+        w.insert(w.begin() + 2, 30011);
+        w.insert(w.begin() + 9, 29003);
+        w.push_back(31007);
+        cases.push_back({"three containers, one last", w});
+    }
+    {
+        std::vector<int32_t> w = parcels(16, 300);
+        w.insert(w.begin() + 5, 100000);
+        cases.push_back({"one item heavier than the rest", w});
+    }
+    {
+        std::vector<int32_t> w = parcels(13, 250);
+        w[3] = w[8] = 0;
+        for (int k = 0; k < 4; ++k)
+            w.insert(w.begin() + 1 + 4 * k, 20000);  // equal containers
+        if (MakeProblem(w).total % 2 == 0)
+            w[0] += 1;  // two targets, one on each side of the half
+        cases.push_back({"equal containers, zeros, odd total", w});
+    }
+    {
+        std::vector<int32_t> w = parcels(15, 90);
+        for (int32_t& m : w)
+            m *= 1000;  // whole kilograms
+        w.insert(w.begin() + 7, 4000000);
+        w.insert(w.begin() + 11, 5000000);
+        cases.push_back({"whole kilograms, two containers", w});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Problem p = MakeProblem(c.weights);
+        const auto list = [&p](WalkOrder order, uint64_t memoryLimit, uint64_t* listingMemory) {
+            EngineOptions options;
+            options.method = EngineMethod::SumTables;
+            options.memoryLimit = memoryLimit;
+            BestDivisions all(order, p.weights.data(), p.n, p.half, options);
+            RecordingSink sink;
+            EXPECT_EQ(all.Status(), SearchStatus::Done);
+            EXPECT_TRUE(all.CanList());
+            EXPECT_EQ(all.Emit(sink), SearchStatus::Done);
+            EXPECT_EQ(sink.solutions.size(), all.Count());
+            *listingMemory = all.ListingMemoryNeeded();
+            return sink.solutions;
+        };
+        // The limit just below the binary order's tables over every sum.
+        uint64_t tables = 0;
+        list(WalkOrder::Binary, kEngineMemoryLimit, &tables);
+        const uint64_t limit = tables - 1;
+        RecordingSink binary, combination;
+        LiteralAllBinary(p.weights.data(), p.n, p.half, binary);
+        LiteralAllCombination(p.weights.data(), p.n, p.half, combination);
+        uint64_t splitOff = 0;
+        EXPECT_EQ(list(WalkOrder::Binary, limit, &splitOff), binary.solutions);
+        EXPECT_LE(splitOff, limit);
+        EXPECT_EQ(list(WalkOrder::Combination, limit, &splitOff), combination.solutions);
+        EXPECT_LE(splitOff, limit);
+    }
+}
+
+// Four-decimal files of 45 and 47 items, whose sums span more than a gigabyte of tables over
+// every sum: the half tables count what those tables count and list every division once, at the
+// least deviation, in walk order.
 TEST(Search, WideFilesOfUpTo48ItemsAreListedFromHalfTables) {
     std::mt19937 random(4848);
     for (int n : {45, 47}) {  // 47: a half of 24 items, each bit of a half's mask
@@ -777,7 +853,6 @@ TEST(Search, WideFilesOfUpTo48ItemsAreListedFromHalfTables) {
         tablesOptions.method = EngineMethod::SumTables;
         const BestDivisions tables(WalkOrder::Binary, p.weights.data(), p.n, p.half, tablesOptions);
         ASSERT_EQ(tables.Status(), SearchStatus::Done);
-        EXPECT_FALSE(tables.CanList());
         for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
             BestDivisions all(order, p.weights.data(), p.n, p.half);
             ASSERT_EQ(all.Status(), SearchStatus::Done);
