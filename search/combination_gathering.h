@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,32 @@ class CombinationGathering : public SolutionSink {
         return count >= kCountLimit / kEach ? kCountLimit : count * kEach;
     }
 
-    explicit CombinationGathering(const EngineProblem& p) : m_p(p) {}
+    /// The most walks a listing takes turns in to gather its divisions where they do not all
+    /// fit at once (one more counts them first).
+    static constexpr uint64_t kMostTurns = 16;
+    /// The bytes a listing takes that holds `held` bytes of its own and gathers `count`
+    /// divisions beside them: all at once where they fit within `limit`, else as many as fit,
+    /// in turns (where a sixteenth of them does).
+    static uint64_t BytesBeside(uint64_t held, uint64_t count, uint64_t limit) {
+        const uint64_t all = Bytes(count);
+        const uint64_t room = held < limit ? limit - held : 0;
+        return held + (room >= all / kMostTurns ? std::min(all, room) : all);
+    }
+
+    /// Divisions are gathered by groups, which follow one another in combination order: those
+    /// of one size and first item, group size * (n + 1) + first item.
+    static size_t Group(const EngineProblem& p, const int* items, int count) {
+        return static_cast<size_t>(count) * (static_cast<size_t>(p.n) + 1) +
+               static_cast<size_t>(items[0]);
+    }
+    static size_t Groups(const EngineProblem& p) {
+        return (static_cast<size_t>(p.n) + 1) * (static_cast<size_t>(p.n) + 1);
+    }
+
+    /// Gathers every division, or those of groups from..to-1 alone.
+    explicit CombinationGathering(const EngineProblem& p, size_t from = 0,
+                                  size_t to = std::numeric_limits<size_t>::max())
+        : m_p(p), m_from(from), m_to(to) {}
 
     static bool Has(const Mask& mask, int i) {
         return (mask[static_cast<size_t>(i - 1) / 64] >> (static_cast<size_t>(i - 1) % 64) & 1u) !=
@@ -46,6 +72,11 @@ class CombinationGathering : public SolutionSink {
     }
 
     void Solution(const int* items, int count, int32_t firstPileSum) override {
+        if (count == 0 || count == m_p.n)
+            return;  // the empty subset and the full set
+        const size_t group = Group(m_p, items, count);
+        if (group < m_from || group >= m_to)
+            return;
         Mask mask{};
         for (int k = 0; k < count; ++k)
             Put(&mask, items[k]);
@@ -125,6 +156,63 @@ class CombinationGathering : public SolutionSink {
     }
 
     const EngineProblem& m_p;
+    size_t m_from, m_to;
     std::vector<Gathered> m_gathered;
     uint64_t m_ticks = 0;
 };
+
+/// Counts the divisions a walk meets by CombinationGathering's groups.
+class GroupCounts : public SolutionSink {
+  public:
+    explicit GroupCounts(const EngineProblem& p)
+        : m_p(p), m_counts(CombinationGathering::Groups(p), 0) {}
+    void Solution(const int* items, int count, int32_t) override {
+        if (count > 0 && count < m_p.n)
+            ++m_counts[CombinationGathering::Group(m_p, items, count)];
+    }
+    const std::vector<uint64_t>& Counts() const { return m_counts; }
+
+  private:
+    const EngineProblem& m_p;
+    std::vector<uint64_t> m_counts;
+};
+
+/// Hands the divisions `walk` meets (each once, in any order; walk(sink) returns a status) to
+/// `sink` in combination order, gathering at most `budget` bytes of them at a time: where they
+/// do not all fit, a first walk counts them by group and each further walk gathers the next run
+/// of groups that fits. TooLarge, before any division is handed over, where one group alone
+/// passes the budget.
+template <typename Walk>
+SearchStatus GatherInCombinationOrder(const EngineProblem& p, uint64_t count, uint64_t budget,
+                                      Walk&& walk, SolutionSink& sink) {
+    if (CombinationGathering::Bytes(count) <= budget) {
+        CombinationGathering gathering(p);
+        const SearchStatus status = walk(gathering);
+        if (status == SearchStatus::Done)
+            gathering.EmitSorted(sink);
+        return status;
+    }
+    GroupCounts groups(p);
+    SearchStatus status = walk(groups);
+    if (status != SearchStatus::Done)
+        return status;
+    const std::vector<uint64_t>& counts = groups.Counts();
+    for (const uint64_t inGroup : counts)
+        if (CombinationGathering::Bytes(inGroup) > budget)
+            return SearchStatus::TooLarge;
+    for (size_t from = 0; from < counts.size();) {
+        size_t to = from;
+        uint64_t taken = 0;
+        while (to < counts.size() && CombinationGathering::Bytes(taken + counts[to]) <= budget)
+            taken += counts[to++];
+        if (taken > 0) {
+            CombinationGathering gathering(p, from, to);
+            status = walk(gathering);
+            if (status != SearchStatus::Done)
+                return status;
+            gathering.EmitSorted(sink);
+        }
+        from = to;
+    }
+    return SearchStatus::Done;
+}

@@ -137,11 +137,16 @@ class BinaryWalk {
             m_levels[level].resize(m_targets.size());
     }
 
+    uint64_t Bytes() const { return m_plan.offset.back() * sizeof(Word); }
+
+    /// Builds the sets (the first time only) and walks them.
     SearchStatus Emit(SolutionSink& sink) {
-        uint64_t needed = 0;
-        if (!sum_sets::Allocate(&m_sets, m_plan.offset.back(), 0, m_problem, &needed))
-            return SearchStatus::TooLarge;
-        Build();
+        if (m_sets.size() == 0) {
+            uint64_t needed = 0;
+            if (!sum_sets::Allocate(&m_sets, m_plan.offset.back(), 0, m_problem, &needed))
+                return SearchStatus::TooLarge;
+            Build();
+        }
         m_chosen.clear();
         Walk(m_problem.n, 0, 0, sink);
         return SearchStatus::Done;
@@ -253,25 +258,25 @@ class BinaryWalk {
 
 class SplitOffAll : public BestDivisions::Method {
   public:
-    SplitOffAll(const EngineProblem& p, std::unique_ptr<BinaryWalk> walk, uint64_t bytes)
-        : m_problem(p), m_walk(std::move(walk)), m_bytes(bytes) {}
+    SplitOffAll(const EngineProblem& p, std::unique_ptr<BinaryWalk> walk, uint64_t bytes,
+                uint64_t count)
+        : m_problem(p), m_walk(std::move(walk)), m_bytes(bytes), m_count(count) {}
 
     SearchStatus Emit(SolutionSink& sink) override {
         if (m_bytes > m_problem.memoryLimit)
             return SearchStatus::TooLarge;
         if (m_problem.order == WalkOrder::Binary)
             return m_walk->Emit(sink);
-        CombinationGathering gathering(m_problem);
-        const SearchStatus status = m_walk->Emit(gathering);
-        if (status == SearchStatus::Done)
-            gathering.EmitSorted(sink);
-        return status;
+        return GatherInCombinationOrder(
+            m_problem, m_count, m_problem.memoryLimit - m_walk->Bytes(),
+            [this](SolutionSink& gathering) { return m_walk->Emit(gathering); }, sink);
     }
 
   private:
     EngineProblem m_problem;
     std::unique_ptr<BinaryWalk> m_walk;
     uint64_t m_bytes;
+    uint64_t m_count;
 };
 
 }  // namespace
@@ -308,8 +313,10 @@ std::unique_ptr<BestDivisions::Method> Listing(const EngineProblem& p,
         plans.push_back(std::move(plan));
     }
     const auto bytesOf = [&](const Plan& plan) {
-        return plan.offset.back() * sizeof(Word) +
-               (p.order == WalkOrder::Combination ? CombinationGathering::Bytes(count) : 0);
+        const uint64_t sets = plan.offset.back() * sizeof(Word);
+        return p.order == WalkOrder::Combination
+                   ? CombinationGathering::BytesBeside(sets, count, p.memoryLimit)
+                   : sets;
     };
     size_t chosen = 0;
     for (size_t h = 1; h < plans.size(); ++h)
@@ -324,7 +331,7 @@ std::unique_ptr<BestDivisions::Method> Listing(const EngineProblem& p,
     Plan best = std::move(plans[chosen]);
     *bytes = bytesOf(best);
     auto walk = std::make_unique<BinaryWalk>(p, std::move(best), std::move(inUnits), common.factor);
-    return std::make_unique<SplitOffAll>(p, std::move(walk), *bytes);
+    return std::make_unique<SplitOffAll>(p, std::move(walk), *bytes, count);
 }
 
 }  // namespace split_off

@@ -40,15 +40,18 @@ class BinaryLayers {
         return (static_cast<uint64_t>(m_problem.n) + 1) * m_scale.LayerBytes();
     }
 
+    /// Builds the sets (the first time only) and walks them.
     SearchStatus Emit(const std::vector<int64_t>& targets, SolutionSink& sink) {
         const Scale& s = m_scale;
-        uint64_t needed = 0;
-        if (!Allocate(&m_layers, (static_cast<uint64_t>(m_problem.n) + 1) * s.words, 0, m_problem,
-                      &needed))
-            return SearchStatus::TooLarge;
-        for (int i = 1; i <= m_problem.n; ++i) {
-            CopyLayer(m_problem, Layer(i), Layer(i - 1), s.words);
-            AddItemToReachable(m_problem, Layer(i), s, i);
+        if (m_layers.size() == 0) {
+            uint64_t needed = 0;
+            if (!Allocate(&m_layers, (static_cast<uint64_t>(m_problem.n) + 1) * s.words, 0,
+                          m_problem, &needed))
+                return SearchStatus::TooLarge;
+            for (int i = 1; i <= m_problem.n; ++i) {
+                CopyLayer(m_problem, Layer(i), Layer(i - 1), s.words);
+                AddItemToReachable(m_problem, Layer(i), s, i);
+            }
         }
         m_targets = targets;
         int64_t rest[2] = {0, 0};
@@ -200,8 +203,10 @@ class CombinationAll : public BestDivisions::Method {
         // Tables per size pass the memory long before the binary order's do (n + 1 sets
         // against n + 1 per size): where they would not fit, the binary order's walk finds the
         // divisions and they are handed over sorted, if they take less memory so.
+        m_count = found->count;
         const uint64_t gathered =  // below 2^64: the bytes of the divisions saturate at 2^63
-            BinaryLayers(m_problem, m_scale).Bytes() + CombinationGathering::Bytes(found->count);
+            CombinationGathering::BytesBeside(BinaryLayers(m_problem, m_scale).Bytes(),
+                                              found->count, p.memoryLimit);
         if (found->listingMemory > p.memoryLimit) {
             // Or from the sets over the lighter masses' sums, the heaviest split off.
             uint64_t splitBytes = 0;
@@ -226,11 +231,10 @@ class CombinationAll : public BestDivisions::Method {
         if (m_gather) {
             if (!m_gatherFits)
                 return SearchStatus::TooLarge;
-            CombinationGathering gathering(m_problem);
-            const SearchStatus status = BinaryLayers(m_problem, m_scale).Emit(m_targets, gathering);
-            if (status == SearchStatus::Done)
-                gathering.EmitSorted(sink);
-            return status;
+            BinaryLayers layers(m_problem, m_scale);
+            return GatherInCombinationOrder(
+                m_problem, m_count, m_problem.memoryLimit - layers.Bytes(),
+                [&](SolutionSink& gathering) { return layers.Emit(m_targets, gathering); }, sink);
         }
         if (!m_layers.Filled()) {
             uint64_t needed = 0;
@@ -290,6 +294,7 @@ class CombinationAll : public BestDivisions::Method {
     std::unique_ptr<BestDivisions::Method> m_splitOff;  // where it takes the least
     bool m_gather = false;                              // list by the binary order's walk, sorted
     bool m_gatherFits = false;                          // within the memory limit
+    uint64_t m_count = 0;
     std::vector<int64_t> m_targets;
     std::vector<int> m_chosen;
     uint64_t m_steps = 0;

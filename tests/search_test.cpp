@@ -762,6 +762,34 @@ TEST(Search, TheCombinationListingBeyondItsTablesMemoryIsTheSameSequence) {
     }
 }
 
+// Where the divisions gathered to be sorted into combination order do not fit at once, they are
+// gathered in turns, each walk keeping the next run of sizes and first items: the same sequence
+// as the tables per size give, within a third of what gathering them all would take.
+TEST(Search, TheCombinationListingGathersInTurnsWhereItsDivisionsDoNotFitAtOnce) {
+    std::mt19937 random(6161);
+    for (const int most : {300, 2000}) {
+        std::vector<int32_t> w;
+        for (int i = 0; i < 26; ++i)
+            w.push_back(static_cast<int32_t>(1 + random() % static_cast<uint32_t>(most)));
+        const Problem p = MakeProblem(w);
+        SCOPED_TRACE(testing::Message() << "masses up to " << most);
+        EngineOptions options;
+        options.method = EngineMethod::SumTables;
+        BestDivisions byTables(WalkOrder::Combination, p.weights.data(), p.n, p.half, options);
+        RecordingSink reference;
+        ASSERT_EQ(byTables.Emit(reference), SearchStatus::Done);
+        ASSERT_GT(reference.solutions.size(), 1000u);
+        options.memoryLimit = reference.solutions.size() * 48 / 3;
+        BestDivisions inTurns(WalkOrder::Combination, p.weights.data(), p.n, p.half, options);
+        ASSERT_EQ(inTurns.Status(), SearchStatus::Done);
+        EXPECT_TRUE(inTurns.CanList());
+        EXPECT_LE(inTurns.ListingMemoryNeeded(), options.memoryLimit);
+        RecordingSink sink;
+        EXPECT_EQ(inTurns.Emit(sink), SearchStatus::Done);
+        EXPECT_EQ(sink.solutions, reference.solutions);
+    }
+}
+
 // Where the tables over every sum would pass the memory limit because a few masses far outweigh
 // the rest, the divisions are listed from the lighter masses' sums with the heavy ones branched
 // on: the same sequence as the walks, in both orders, within the limit.
