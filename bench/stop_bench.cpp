@@ -164,6 +164,10 @@ void RegisterStopRows() {
         {LoadShape::ContainersAmongParcels, 70, WalkOrder::Binary, false, "OneBinary"},
         // The count with nine containers split off, where no listing fits.
         {LoadShape::ContainersAmongParcels, 70, WalkOrder::Binary, true, "AllBinary"},
+        // Listed from the parcels' sums with the containers split off; in combination order
+        // gathered in turns where the divisions do not fit at once.
+        {LoadShape::ContainersAmongParcels, 50, WalkOrder::Binary, true, "AllBinary"},
+        {LoadShape::ContainersAmongParcels, 50, WalkOrder::Combination, true, "AllCombination"},
     };
     static std::vector<Instance> loads;
     loads.reserve(std::size(shapeRows));
