@@ -15,6 +15,7 @@
 #include "search/engine_methods.h"
 #include "search/zeroed_memory.h"
 
+namespace half_tables {
 namespace {
 
 /// A subset of one half: its sum, its items as a mask, and how many there are.
@@ -648,18 +649,20 @@ void RequireHalfTableSize(const EngineProblem& p) {
 }
 
 }  // namespace
+}  // namespace half_tables
 
 FirstFound HalfTablesFirst(const EngineProblem& p) {
-    RequireHalfTableSize(p);
-    return p.order == WalkOrder::Binary ? BinaryFirst(p) : CombinationFirst(p);
+    half_tables::RequireHalfTableSize(p);
+    return p.order == WalkOrder::Binary ? half_tables::BinaryFirst(p)
+                                        : half_tables::CombinationFirst(p);
 }
 
 AllFound HalfTablesAll(const EngineProblem& p) {
-    RequireHalfTableSize(p);
+    half_tables::RequireHalfTableSize(p);
     AllFound found;
     if (p.order == WalkOrder::Binary)
-        found.method = std::make_unique<BinaryAll>(p, &found);
+        found.method = std::make_unique<half_tables::BinaryAll>(p, &found);
     else
-        found.method = std::make_unique<CombinationAll>(p, &found);
+        found.method = std::make_unique<half_tables::CombinationAll>(p, &found);
     return found;
 }

@@ -26,6 +26,7 @@
 
 using namespace sum_sets;
 
+namespace sum_tables {
 namespace {
 
 struct BinaryPath {
@@ -186,9 +187,11 @@ FirstFound CombinationFirst(const EngineProblem& p) {
     return found;
 }
 }  // namespace
+}  // namespace sum_tables
 
 FirstFound SumTablesFirst(const EngineProblem& p) {
-    return p.order == WalkOrder::Binary ? BinaryFirst(p) : CombinationFirst(p);
+    return p.order == WalkOrder::Binary ? sum_tables::BinaryFirst(p)
+                                        : sum_tables::CombinationFirst(p);
 }
 
 uint64_t SumTablesMemory(const EngineProblem& p, TablesFor what) {

@@ -27,6 +27,7 @@
 
 using namespace sum_sets;
 
+namespace sum_tables {
 namespace {
 
 /// N_0 .. N_n, the sums of the non-empty subsets of items 1..i, and a walk over them from item
@@ -301,12 +302,13 @@ class CombinationAll : public BestDivisions::Method {
 };
 
 }  // namespace
+}  // namespace sum_tables
 
 AllFound SumTablesAll(const EngineProblem& p) {
     AllFound found;
     if (p.order == WalkOrder::Binary)
-        found.method = std::make_unique<BinaryAll>(p, &found);
+        found.method = std::make_unique<sum_tables::BinaryAll>(p, &found);
     else
-        found.method = std::make_unique<CombinationAll>(p, &found);
+        found.method = std::make_unique<sum_tables::CombinationAll>(p, &found);
     return found;
 }
