@@ -1,6 +1,29 @@
-// Half tables: the items split into a low and a high half; all subset sums of each half in
-// tables sorted so that equal sums keep walk order. Up to kHalfTableItems items (2^22 entries
-// a half), or kWideHalfTableItems where the sums are too wide for tables over every sum (2^24).
+// Half tables: every subset sum of each half of the items, sorted, met in the middle.
+//
+// Idea. The items split into a low half 1..a and a high half a+1..n; each half's 2^(n/2) subset
+// sums are listed with their items as a mask, sorted (one merge per mass: the table so far and
+// the table shifted by the mass). A division is a pair of a low and a high entry whose sums make
+// a target, so two ends closing in on the two sorted tables find the least deviation and every
+// pair that meets it. Binary order: a counter value is high mask << a | low mask, so the high
+// entries walked by ascending mask, each with the low entries that complete it by ascending
+// mask, come in counter order. Combination order: the first items' masks (the prefix) against
+// the rest (the suffix) sorted by size and, within one size, by descending membership read
+// from item 1, which is the lexicographic order of ascending item sequences.
+//
+// Invariant. Each table holds every subset of its half exactly once, sorted so that equal sums
+// keep walk order; a pair is offered only where its sums make a target, so every pair offered is
+// a division (the empty subset, whose masks are both 0, is never offered).
+//
+// Cost. Up to kHalfTableItems items (2^22 entries a half), or kWideHalfTableItems where the sums
+// are too wide for tables over every sum (2^24): 8 bytes an entry, and as many again while a
+// table is merged; each table is built in O(2^(n/2)) per mass merged and met in one pass.
+// 31 items take milliseconds instead of 2^31 passes; 48 items some 400 MB.
+//
+// Example: masses 3, 5, 4, 6, 2 (half 10). Low items 1..3 make 0 {}, 3 {1}, 4 {3}, 5 {2}, 7 {1,3},
+// 8 {1,2}, 9 {2,3}, 12 {1,2,3}; high items 4, 5 make 0 {}, 2 {5}, 6 {4}, 8 {4,5}. Target 10: low 8
+// with high 2 ({1, 2, 5}, counter 10 011 = 19) and low 4 with high 6 ({3, 4}, counter 01 100 =
+// 12): the first division in counter order is {3, 4}; in combination order, sizes 2 first:
+// {3, 4}, then {1, 2, 5}.
 
 #include <algorithm>
 #include <array>
