@@ -15,7 +15,9 @@
 //   x = t - taken, and the lighter part is t - sum(C) - (lighter masses taken), in L_j(k),
 // where j(k) counts the lighter items among 1..k. The walk leaves each item out before it takes
 // it (ascending counter values); at a heavy item it keeps the choices that leave it out, then
-// those that take it. The combination order gathers the walk's divisions and sorts them.
+// those that take it. The first 16 items are not walked: their subsets, sorted by sum and then
+// by counter value, are looked up by the rest (most of the walk's steps would lie among them).
+// The combination order gathers the walk's divisions and sorts them.
 //
 // Invariant. The walk enters a branch only where one of its choices' lighter parts lies in the
 // set of the lighter items still undecided, so every branch ends in a division: after the sets
@@ -54,6 +56,9 @@ using sum_sets::Word;
 
 /// The heaviest masses split off at most: 4096 choices of them.
 constexpr int kMostHeavy = 12;
+/// The first items, whose subsets the walk looks up by sum instead of walking them (2^16 sums
+/// and masks, 1 MB): most of its steps would lie among them.
+constexpr int kBottomItems = 16;
 /// The most choices a target may keep: each step of the walk may try those its window holds
 /// (masses of one scale would keep most of 4096, and a step would test thousands of bits).
 constexpr size_t kMostChoices = 64;
@@ -146,8 +151,10 @@ class BinaryWalk {
             if (!sum_sets::Allocate(&m_sets, m_plan.offset.back(), 0, m_problem, &needed))
                 return SearchStatus::TooLarge;
             Build();
+            BuildBottom();
         }
         m_chosen.clear();
+        m_heavyTaken = 0;
         Walk(m_problem.n, 0, 0, sink);
         return SearchStatus::Done;
     }
@@ -189,19 +196,14 @@ class BinaryWalk {
         return false;
     }
 
-    /// Items i, i-1, .., 1, each left out before it is taken: ascending counter values. `level`:
-    /// how many heavy items are decided, whose choices m_levels[level] holds.
+    /// Items i, i-1, .., m_bottom + 1, each left out before it is taken, then the first items'
+    /// subsets that complete a division: ascending counter values. `level`: how many heavy items
+    /// are decided, whose choices m_levels[level] holds.
     void Walk(int i, size_t level, int64_t lighterTaken, SolutionSink& sink) {
         m_problem.Tick(&m_steps, EnginePhase::Listing);
         const size_t targets = m_targets.size();
-        if (i == 0) {
-            for (size_t t = 0; t < targets; ++t)
-                if (Reaches(0, m_targets[t], m_levels[level][t], lighterTaken)) {
-                    m_items.assign(m_chosen.rbegin(), m_chosen.rend());
-                    sink.Solution(m_items.data(), static_cast<int>(m_items.size()),
-                                  static_cast<int32_t>(m_targets[t] * m_factor));
-                    return;
-                }
+        if (i == m_bottom) {  // 1 at least, as n is
+            EmitBottom(lighterTaken + m_heavyTaken, sink);
             return;
         }
         const int rank = m_plan.heavyRank[static_cast<size_t>(i)];
@@ -230,11 +232,65 @@ class BinaryWalk {
             if ((entered || take == false) && !AnyReaches(i - 1, level + 1, lighterTaken))
                 continue;
             entered = true;
+            const int64_t u = take ? m_plan.units[static_cast<size_t>(i)] : 0;
             if (take)
                 m_chosen.push_back(i);
+            m_heavyTaken += u;
             Walk(i - 1, level + 1, lighterTaken, sink);
+            m_heavyTaken -= u;
             if (take)
                 m_chosen.pop_back();
+        }
+    }
+
+    /// The first items (at most kBottomItems): every subset's sum and mask (item j as bit
+    /// j - 1), by sum and then mask, which is counter order within one sum.
+    void BuildBottom() {
+        m_bottom = std::min(kBottomItems, m_problem.n);
+        m_bottomSubsets.assign(1, Subset{});
+        for (int j = 1; j <= m_bottom; ++j) {
+            const size_t before = m_bottomSubsets.size();
+            for (size_t s = 0; s < before; ++s)
+                m_bottomSubsets.push_back(
+                    Subset{m_bottomSubsets[s].sum + m_plan.units[static_cast<size_t>(j)],
+                           m_bottomSubsets[s].mask | uint32_t{1} << (j - 1)});
+        }
+        std::sort(m_bottomSubsets.begin(), m_bottomSubsets.end(),
+                  [](const Subset& a, const Subset& b) {
+                      return a.sum != b.sum ? a.sum < b.sum : a.mask < b.mask;
+                  });
+    }
+
+    /// Items 1..m_bottom still to decide: the subsets of those items that make each target's
+    /// rest, looked up by sum, in counter order (the two targets' runs merged by mask). Any of
+    /// them completes a division; the choices of heavy items only pruned the walk above.
+    void EmitBottom(int64_t taken, SolutionSink& sink) {
+        using Run =
+            std::pair<std::vector<Subset>::const_iterator, std::vector<Subset>::const_iterator>;
+        Run runs[2];
+        for (size_t t = 0; t < m_targets.size(); ++t)
+            runs[t] = std::equal_range(
+                m_bottomSubsets.begin(), m_bottomSubsets.end(), Subset{m_targets[t] - taken, 0},
+                [](const Subset& a, const Subset& b) { return a.sum < b.sum; });
+        const size_t chosen = m_chosen.size();
+        for (;;) {
+            size_t t = 2;
+            for (size_t k = 0; k < m_targets.size(); ++k)
+                if (runs[k].first != runs[k].second &&
+                    (t == 2 || runs[k].first->mask < runs[t].first->mask))
+                    t = k;
+            if (t == 2)
+                return;
+            m_problem.Tick(&m_steps, EnginePhase::Listing);
+            const uint32_t mask = (runs[t].first++)->mask;
+            m_items.clear();
+            for (int j = 1; j <= m_bottom; ++j)
+                if ((mask >> (j - 1) & 1u) != 0)
+                    m_items.push_back(j);
+            for (size_t c = chosen; c-- > 0;)
+                m_items.push_back(m_chosen[c]);
+            sink.Solution(m_items.data(), static_cast<int>(m_items.size()),
+                          static_cast<int32_t>(m_targets[t] * m_factor));
         }
     }
 
@@ -253,6 +309,14 @@ class BinaryWalk {
     std::vector<std::vector<std::vector<Choice>>> m_levels;
     sum_sets::Words m_sets;
     std::vector<int> m_chosen, m_items;
+    // The first items, none heavy, whose subsets are looked up by sum instead of walked.
+    struct Subset {
+        int64_t sum = 0;
+        uint32_t mask = 0;
+    };
+    int m_bottom = 0;
+    int64_t m_heavyTaken = 0;  // the heavy masses the walk has taken
+    std::vector<Subset> m_bottomSubsets;
     uint64_t m_steps = 0;
 };
 

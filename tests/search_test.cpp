@@ -807,9 +807,10 @@ TEST(Search, AFewHeavyMassesSplitOffListTheWalksOwnDivisions) {
     };
     std::vector<Case> cases;
     {
-        std::vector<int32_t> w = parcels(14, 400);
+        // The first 16 items' subsets are looked up, not walked: containers above them too.
+        std::vector<int32_t> w = parcels(20, 400);
         w.insert(w.begin() + 2, 30011);
-        w.insert(w.begin() + 9, 29003);
+        w.insert(w.begin() + 18, 29003);
         w.push_back(31007);
         cases.push_back({"three containers, one last", w});
     }
@@ -819,10 +820,10 @@ TEST(Search, AFewHeavyMassesSplitOffListTheWalksOwnDivisions) {
         cases.push_back({"one item heavier than the rest", w});
     }
     {
-        std::vector<int32_t> w = parcels(13, 250);
-        w[3] = w[8] = 0;
+        std::vector<int32_t> w = parcels(18, 250);
+        w[3] = w[17] = 0;
         for (int k = 0; k < 4; ++k)
-            w.insert(w.begin() + 1 + 4 * k, 20000);  // equal containers
+            w.insert(w.begin() + 3 + 5 * k, 20000);  // equal containers
         if (MakeProblem(w).total % 2 == 0)
             w[0] += 1;  // two targets, one on each side of the half
         cases.push_back({"equal containers, zeros, odd total", w});
