@@ -35,7 +35,12 @@
 // descent would try one copy after another to the same sums). A list that passes its cap (2^16
 // sums, where many parcels lie under containers' scale) sends the question to fewer items, and
 // Split is tried again only once its half could have lost the masses it had left to merge.
-// Answers are remembered: the n decisions ask again much of what the first descent asked. With
+// Answers are remembered: the n decisions ask again much of what the first descent asked. The
+// decisions ask Split about k, k - 1, ... items in turn, each list merged again from every mass:
+// where a Split over k items listed few sums for a v of at least half of S, of every mass up to
+// S, Split's lists are kept instead, up to S: the sums of items 1..k/2 once, and those of items
+// k/2+1..j for each j up to k, so that each question below is two ends closing in, with no
+// merge (wide masses near the largest total: 70 million instructions instead of 164). With
 // two targets (the half exactly between two multiples of g) both are built and the smaller
 // counter value wins.
 //
@@ -55,7 +60,8 @@
 // comes at once, and a Split test per new question: O(k) per sum listed, some thousands of sums
 // for four-decimal or gram masses, a few kilobytes. The combination order: n tests per size
 // tried. At most a budget of steps in all (some 10 ms up to 44 items, where the half tables are
-// cheap, some 100 ms above); a step is a descent or eight sums listed. No other memory.
+// cheap, some 100 ms above); a step is a descent or eight sums listed. The kept lists take at
+// most 16 MB; no other memory.
 //
 // Example: masses 3, 5, 4, 6, 2 (g = 1, total 20, half 10, L = 0), S = 10.
 //   P = 3, 8, 12, 18, 20.
@@ -123,6 +129,10 @@ struct TooManySums {
 /// more than asking about fewer items. Where the masses make few distinct sums their bound
 /// holds instead.
 constexpr size_t kMostSplitSums = size_t{1} << 16;
+/// The sums the kept lists hold at most, all together (16 MB).
+constexpr size_t kMostKeptSums = size_t{1} << 21;
+/// And each list at most this many.
+constexpr size_t kMostKeptListSums = size_t{1} << 16;
 
 /// Masses in descending order, their running sums, the common step of each tail, and where the
 /// widest gap between two neighbours lies.
@@ -361,6 +371,8 @@ class BoundSearch {
         bool reached = false;
         if (const Plainly plainly = m_fitting->Ask(k, x); plainly != Plainly::Open) {
             reached = plainly == Plainly::Yes;
+        } else if (smaller <= m_small && !m_fewSums[Index(k)] && KeptListsServe(k)) {
+            reached = FromKeptLists(k, smaller);
         } else if ((smaller <= m_small || m_fewSums[Index(k)]) &&
                    (k >= m_splitOverflowed || k < m_splitBelow)) {
             try {
@@ -411,6 +423,14 @@ class BoundSearch {
             *grouped_halves::Deal(m_splitMasses, std::numeric_limits<uint64_t>::max() - 1);
         SumsUpTo(halves.masses[0], v, &m_lowSums);
         SumsUpTo(halves.masses[1], v, &m_highSums);
+        // Lists this short for sums up to half of m_small or more, of every mass the kept lists
+        // would merge (none between v and m_small: pallets would join parcels' sums there),
+        // promise kept lists that fit.
+        if (v >= m_small / 2 &&
+            std::max(m_lowSums.size(), m_highSums.size()) <= kMostKeptListSums / 4 &&
+            std::none_of(m_units.begin() + 1, m_units.begin() + 1 + k,
+                         [&](int64_t u) { return u > v && u <= m_small; }))
+            m_keptFrom = std::max(m_keptFrom, k);
         auto low = m_lowSums.begin();
         auto high = m_highSums.end();
         while (low != m_lowSums.end() && high != m_highSums.begin()) {
@@ -423,6 +443,87 @@ class BoundSearch {
                 --high;
         }
         return false;
+    }
+
+    /// Whether the kept lists answer a question over items 1..k, building them anew where they
+    /// do not (the low half items 1..k/2): the binary decisions ask about k, k - 1, ... in turn,
+    /// where Split would merge every mass again for each. Not where the lists would run long
+    /// (they are built up to m_small for every question below it).
+    bool KeptListsServe(int k) {
+        SplitLists& kept = m_kept;
+        if (kept.low < k && k <= kept.top)
+            return true;
+        if (k > m_keptFrom || k > m_keptBelow || k < 4)
+            return false;
+        kept.low = k / 2;
+        kept.top = 0;
+        size_t held = 0;
+        const auto merge = [&](int64_t mass, std::vector<int64_t>* sums) {
+            if (mass > m_small)
+                return true;
+            MergeMass(*sums, mass, m_small, &m_merged);
+            sums->swap(m_merged);
+            Steps(sums->size() / 8 + 1);
+            held += sums->size();
+            return sums->size() <= kMostKeptListSums && held <= kMostKeptSums;
+        };
+        kept.lowSums.assign(1, 0);
+        bool fits = true;
+        for (int i = 1; i <= kept.low && fits; ++i)
+            fits = merge(m_units[Index(i)], &kept.lowSums);
+        kept.highSums.resize(Index(k - kept.low));
+        for (int i = kept.low + 1; i <= k && fits; ++i) {
+            std::vector<int64_t>& sums = kept.highSums[Index(i - kept.low - 1)];
+            if (i == kept.low + 1)
+                sums.assign(1, 0);
+            else
+                sums = kept.highSums[Index(i - kept.low - 2)];
+            fits = merge(m_units[Index(i)], &sums);
+        }
+        if (!fits) {
+            m_keptBelow = k / 2;  // fewer items make shorter lists
+            return false;
+        }
+        kept.top = k;
+        return true;
+    }
+
+    /// Is v the sum of some of items 1..k, from the kept lists: two ends closing in over the
+    /// sums up to v.
+    bool FromKeptLists(int k, int64_t v) {
+        const std::vector<int64_t>& lows = m_kept.lowSums;
+        const std::vector<int64_t>& highs = m_kept.highSums[Index(k - m_kept.low - 1)];
+        auto low = lows.begin();
+        auto high = std::upper_bound(highs.begin(), highs.end(), v);
+        Steps(static_cast<uint64_t>((high - highs.begin()) / 8) + 1);
+        while (low != lows.end() && *low <= v && high != highs.begin()) {
+            const int64_t pair = *low + *(high - 1);
+            if (pair == v)
+                return true;
+            if (pair < v)
+                ++low;
+            else
+                --high;
+        }
+        return false;
+    }
+
+    /// out = the distinct sums of `sums` (ascending) and of them plus `mass`, up to `limit`.
+    static void MergeMass(const std::vector<int64_t>& sums, int64_t mass, int64_t limit,
+                          std::vector<int64_t>* out) {
+        out->clear();
+        size_t without = 0;
+        for (const int64_t from : sums) {
+            const int64_t plus = from + mass;
+            if (plus > limit)
+                break;
+            while (without < sums.size() && sums[without] < plus)
+                out->push_back(sums[without++]);
+            if (without < sums.size() && sums[without] == plus)
+                ++without;
+            out->push_back(plus);
+        }
+        out->insert(out->end(), sums.begin() + static_cast<ptrdiff_t>(without), sums.end());
     }
 
     /// The distinct sums up to v of a half's masses, ascending.
@@ -632,6 +733,16 @@ class BoundSearch {
     int m_splitOverflowed = 0;
     int m_splitBelow = 0;
     std::vector<int64_t> m_splitMasses, m_lowSums, m_highSums, m_merged;  // Split's
+    // Split's lists kept for the questions that follow one another over fewer and fewer items,
+    // up to m_small: the sums of items 1..low, and for each k above low up to top those of items
+    // low+1..k. Built again only below m_keptBelow once they ran long.
+    struct SplitLists {
+        int low = 0, top = 0;
+        std::vector<int64_t> lowSums;
+        std::vector<std::vector<int64_t>> highSums;  // [k - low - 1]
+    } m_kept;
+    int m_keptBelow = std::numeric_limits<int>::max();
+    int m_keptFrom = 0;  // built only for questions over at most this many items
     // Combination order: the masses of each suffix, sorted.
     std::vector<std::optional<SortedMasses>> m_sortedSuffix;
     std::vector<int64_t> m_picked;  // the masses a yes of SizedFrom took
