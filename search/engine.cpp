@@ -29,7 +29,11 @@
 //   each (many equal masses, or up to 44 items): the least deviation, and the count where no
 //   listing would fit, met in the middle. distinct_sums.h: the merge that lists a few masses'
 //   distinct sums (bound_first.cpp's tests use it too).
-// - combination_gathering.h: divisions met in another order handed over in combination order.
+// - combination_gathering.h: divisions met in another order handed over in combination order,
+//   in turns where they do not all fit at once.
+// - split_off_listing.cpp: every division listed in walk order from the lighter masses' sums
+//   alone, the heaviest branched on (containers among parcels), where the tables over every
+//   sum would not fit.
 // - sum_sets.h, sum_tables_first.cpp, sum_counts.cpp, sum_tables_listing.cpp (beyond): sets of
 //   reachable sums as bits, checkpointed for a first division, counts per sum for the number of
 //   divisions, and tables per item (and size) for the listing. Where they would pass the memory
