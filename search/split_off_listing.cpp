@@ -57,7 +57,7 @@ using sum_sets::Word;
 /// The heaviest masses split off at most: 4096 choices of them.
 constexpr int kMostHeavy = 12;
 /// The first items, whose subsets the walk looks up by sum instead of walking them (2^16 sums
-/// and masks, 1 MB): most of its steps would lie among them.
+/// and masks, 1 MB, fewer under a small memory limit): most of its steps would lie among them.
 constexpr int kBottomItems = 16;
 /// The most choices a target may keep: each step of the walk may try those its window holds
 /// (masses of one scale would keep most of 4096, and a step would test thousands of bits).
@@ -79,6 +79,13 @@ struct Plan {
     std::vector<uint64_t> offset;  // [j]: the word where L_j begins; [lighter]: the words in all
     std::vector<int64_t> heavy;    // the heavy masses by rank
     int64_t lighterTotal = 0;
+
+    int bottom = 0;  // the first items, whose subsets the walk looks up
+
+    /// The sets, and the first items' subsets.
+    uint64_t Bytes() const {
+        return offset.back() * sizeof(Word) + (uint64_t{1} << bottom) * sizeof(int64_t) * 2;
+    }
 
     /// The choices of the heavy masses whose sum leaves the lighter ones a part of `target`
     /// they can make, ascending by sum.
@@ -142,7 +149,7 @@ class BinaryWalk {
             m_levels[level].resize(m_targets.size());
     }
 
-    uint64_t Bytes() const { return m_plan.offset.back() * sizeof(Word); }
+    uint64_t Bytes() const { return m_plan.Bytes(); }
 
     /// Builds the sets (the first time only) and walks them.
     SearchStatus Emit(SolutionSink& sink) {
@@ -246,7 +253,7 @@ class BinaryWalk {
     /// The first items (at most kBottomItems): every subset's sum and mask (item j as bit
     /// j - 1), by sum and then mask, which is counter order within one sum.
     void BuildBottom() {
-        m_bottom = std::min(kBottomItems, m_problem.n);
+        m_bottom = m_plan.bottom;
         m_bottomSubsets.assign(1, Subset{});
         for (int j = 1; j <= m_bottom; ++j) {
             const size_t before = m_bottomSubsets.size();
@@ -366,9 +373,14 @@ std::unique_ptr<BestDivisions::Method> Listing(const EngineProblem& p,
     // and fit: each one split off doubles the choices a step may try, and past the containers
     // each saves little (six containers among 44 parcels: a ninth of the memory with none
     // split off; the six heaviest parcels besides save a third more, for 16 times the choices).
+    // The first items' subsets take a 64th of the memory limit at most.
+    int bottom = std::min(kBottomItems, p.n);
+    while (bottom > 1 && (uint64_t{1} << bottom) * 16 > p.memoryLimit / 64)
+        --bottom;
     std::vector<Plan> plans;
     for (int h = 0; h <= std::min(kMostHeavy, p.n); ++h) {
         Plan plan = PlanFor(common.units, p.n, h, mostTarget);
+        plan.bottom = bottom;
         size_t choices = 0;
         for (const int64_t target : inUnits)
             choices = std::max(choices, plan.ChoicesFor(target).size());
@@ -377,7 +389,7 @@ std::unique_ptr<BestDivisions::Method> Listing(const EngineProblem& p,
         plans.push_back(std::move(plan));
     }
     const auto bytesOf = [&](const Plan& plan) {
-        const uint64_t sets = plan.offset.back() * sizeof(Word);
+        const uint64_t sets = plan.Bytes();
         return p.order == WalkOrder::Combination
                    ? CombinationGathering::BytesBeside(sets, count, p.memoryLimit)
                    : sets;
