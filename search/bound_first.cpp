@@ -431,9 +431,16 @@ class BoundSearch {
             std::none_of(m_units.begin() + 1, m_units.begin() + 1 + k,
                          [&](int64_t u) { return u > v && u <= m_small; }))
             m_keptFrom = std::max(m_keptFrom, k);
-        auto low = m_lowSums.begin();
-        auto high = m_highSums.end();
-        while (low != m_lowSums.end() && high != m_highSums.begin()) {
+        return PairMakes(m_lowSums, m_highSums.size(), m_highSums, v);
+    }
+
+    /// Whether a sum of `lows` and one of the first `highs` of `highs` (both ascending) make v:
+    /// two ends closing in.
+    static bool PairMakes(const std::vector<int64_t>& lows, size_t highCount,
+                          const std::vector<int64_t>& highs, int64_t v) {
+        auto low = lows.begin();
+        auto high = highs.begin() + static_cast<ptrdiff_t>(highCount);
+        while (low != lows.end() && *low <= v && high != highs.begin()) {
             const int64_t pair = *low + *(high - 1);
             if (pair == v)
                 return true;
@@ -461,7 +468,7 @@ class BoundSearch {
         const auto merge = [&](int64_t mass, std::vector<int64_t>* sums) {
             if (mass > m_small)
                 return true;
-            MergeMass(*sums, mass, m_small, &m_merged);
+            MergeMassUpTo(*sums, mass, m_small, &m_merged, [] {});
             sums->swap(m_merged);
             Steps(sums->size() / 8 + 1);
             held += sums->size();
@@ -493,37 +500,10 @@ class BoundSearch {
     bool FromKeptLists(int k, int64_t v) {
         const std::vector<int64_t>& lows = m_kept.lowSums;
         const std::vector<int64_t>& highs = m_kept.highSums[Index(k - m_kept.low - 1)];
-        auto low = lows.begin();
-        auto high = std::upper_bound(highs.begin(), highs.end(), v);
-        Steps(static_cast<uint64_t>((high - highs.begin()) / 8) + 1);
-        while (low != lows.end() && *low <= v && high != highs.begin()) {
-            const int64_t pair = *low + *(high - 1);
-            if (pair == v)
-                return true;
-            if (pair < v)
-                ++low;
-            else
-                --high;
-        }
-        return false;
-    }
-
-    /// out = the distinct sums of `sums` (ascending) and of them plus `mass`, up to `limit`.
-    static void MergeMass(const std::vector<int64_t>& sums, int64_t mass, int64_t limit,
-                          std::vector<int64_t>* out) {
-        out->clear();
-        size_t without = 0;
-        for (const int64_t from : sums) {
-            const int64_t plus = from + mass;
-            if (plus > limit)
-                break;
-            while (without < sums.size() && sums[without] < plus)
-                out->push_back(sums[without++]);
-            if (without < sums.size() && sums[without] == plus)
-                ++without;
-            out->push_back(plus);
-        }
-        out->insert(out->end(), sums.begin() + static_cast<ptrdiff_t>(without), sums.end());
+        const auto upTo =
+            static_cast<size_t>(std::upper_bound(highs.begin(), highs.end(), v) - highs.begin());
+        Steps(upTo / 8 + 1);
+        return PairMakes(lows, upTo, highs, v);
     }
 
     /// The distinct sums up to v of a half's masses, ascending.

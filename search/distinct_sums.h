@@ -69,6 +69,30 @@ uint64_t DistinctSumsBound(const Copies& copies, uint64_t most) {
     return sums;
 }
 
+/// *out = the distinct sums of `sums` (ascending) and of them plus `mass`, up to `limit`,
+/// ascending: one merge. eachBlock() is called after every kSumsBlock sums it writes.
+template <typename Entry, typename EachBlock>
+void MergeMassUpTo(const std::vector<Entry>& sums, int64_t mass, int64_t limit,
+                   std::vector<Entry>* out, EachBlock eachBlock) {
+    using namespace distinct_sums;
+    constexpr size_t kSumsBlock = size_t{1} << 18;
+    out->clear();
+    size_t without = 0, with = 0;
+    const size_t size = sums.size();
+    while (with < size && SumOf(sums[with]) + mass <= limit) {
+        if ((with & (kSumsBlock - 1)) == kSumsBlock - 1)
+            eachBlock();
+        Entry plus = Plus(sums[with], mass);
+        while (without < size && SumOf(sums[without]) < SumOf(plus))
+            out->push_back(sums[without++]);
+        if (without < size && SumOf(sums[without]) == SumOf(plus))
+            Join(&plus, sums[without++]);
+        out->push_back(plus);
+        ++with;
+    }
+    out->insert(out->end(), sums.begin() + static_cast<ptrdiff_t>(without), sums.end());
+}
+
 /// The distinct sums up to `limit` of masses[first], masses[first + stride], ..., ascending,
 /// into *sums (*scratch is working room): plain sums (int64_t) or CountedSum. eachMass(length)
 /// is called after each mass's merge, with the list's length then (to count work or look at a
@@ -79,27 +103,9 @@ template <typename Entry, typename EachMass, typename EachBlock>
 void DistinctSumsUpTo(const std::vector<int64_t>& masses, size_t first, size_t stride,
                       int64_t limit, std::vector<Entry>* sums, std::vector<Entry>* scratch,
                       EachMass eachMass, EachBlock eachBlock) {
-    using namespace distinct_sums;
-    constexpr size_t kSumsBlock = size_t{1} << 18;
-    sums->assign(1, Empty(Entry{}));
+    sums->assign(1, distinct_sums::Empty(Entry{}));
     for (size_t j = first; j < masses.size(); j += stride) {
-        const int64_t mass = masses[j];
-        scratch->clear();
-        size_t without = 0, with = 0;
-        const size_t size = sums->size();
-        while (with < size && SumOf((*sums)[with]) + mass <= limit) {
-            if ((with & (kSumsBlock - 1)) == kSumsBlock - 1)
-                eachBlock();
-            Entry plus = Plus((*sums)[with], mass);
-            while (without < size && SumOf((*sums)[without]) < SumOf(plus))
-                scratch->push_back((*sums)[without++]);
-            if (without < size && SumOf((*sums)[without]) == SumOf(plus))
-                Join(&plus, (*sums)[without++]);
-            scratch->push_back(plus);
-            ++with;
-        }
-        scratch->insert(scratch->end(), sums->begin() + static_cast<ptrdiff_t>(without),
-                        sums->end());
+        MergeMassUpTo(*sums, masses[j], limit, scratch, eachBlock);
         sums->swap(*scratch);
         eachMass(sums->size());
     }
