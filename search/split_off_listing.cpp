@@ -80,7 +80,8 @@ struct Plan {
     std::vector<int64_t> heavy;    // the heavy masses by rank
     int64_t lighterTotal = 0;
 
-    int bottom = 0;  // the first items, whose subsets the walk looks up
+    int bottom = 0;                            // the first items, whose subsets the walk looks up
+    std::vector<std::vector<Choice>> choices;  // [target]: ChoicesFor it
 
     /// The sets, and the first items' subsets.
     uint64_t Bytes() const {
@@ -143,8 +144,7 @@ class BinaryWalk {
     BinaryWalk(const EngineProblem& p, Plan plan, std::vector<int64_t> targets, int64_t factor)
         : m_problem(p), m_plan(std::move(plan)), m_targets(std::move(targets)), m_factor(factor) {
         m_levels.resize(m_plan.heavy.size() + 1);
-        for (const int64_t target : m_targets)
-            m_levels[0].push_back(m_plan.ChoicesFor(target));
+        m_levels[0] = std::move(m_plan.choices);
         for (size_t level = 1; level < m_levels.size(); ++level)
             m_levels[level].resize(m_targets.size());
     }
@@ -381,10 +381,12 @@ std::unique_ptr<BestDivisions::Method> Listing(const EngineProblem& p,
     for (int h = 0; h <= std::min(kMostHeavy, p.n); ++h) {
         Plan plan = PlanFor(common.units, p.n, h, mostTarget);
         plan.bottom = bottom;
-        size_t choices = 0;
-        for (const int64_t target : inUnits)
-            choices = std::max(choices, plan.ChoicesFor(target).size());
-        if (choices > kMostChoices)
+        size_t most = 0;
+        for (const int64_t target : inUnits) {
+            plan.choices.push_back(plan.ChoicesFor(target));
+            most = std::max(most, plan.choices.back().size());
+        }
+        if (most > kMostChoices)
             break;
         plans.push_back(std::move(plan));
     }
