@@ -233,6 +233,35 @@ void PileFiller::Search::Remember() {
         m_failedBytes += bytes;
 }
 
+bool PileFiller::Search::Alike(const Pile& a, const Pile& b) const {
+    return m_binding == PileBinding::Numbered
+               ? a.upper - a.sum == b.upper - b.sum && a.lower - a.sum == b.lower - b.sum
+               : a.sum == b.sum;
+}
+
+size_t PileFiller::Search::Tightest(const Level& level) const {
+    const size_t piles = level.piles.size();
+    if (m_collect != nullptr || piles < 2)
+        return piles;
+    bool allAlike = true;
+    for (size_t p = 1; p < piles && allAlike; ++p)
+        allAlike = Alike(level.piles[0], level.piles[p]);
+    if (allAlike)
+        return piles;  // every pile alike: the heaviest item's pile is the only choice
+    size_t tightest = 0;
+    int64_t least = 0;
+    for (size_t p = 0; p < piles; ++p) {
+        const Pile& pile = level.piles[p];
+        const int64_t upper =
+            m_binding == PileBinding::Numbered ? pile.upper : level.slots.front().upper;
+        if (p == 0 || upper - pile.sum < least) {
+            least = upper - pile.sum;
+            tightest = p;
+        }
+    }
+    return tightest;
+}
+
 bool PileFiller::Search::Solve(size_t depth) {
     Level& level = m_levels[depth];
     Tick();
@@ -255,30 +284,44 @@ bool PileFiller::Search::Solve(size_t depth) {
     const int64_t heaviest = Weight(level.items.front());
     const size_t piles = level.piles.size();
     const uint64_t collectedBefore = m_collected;
-    for (size_t p = 0; p < piles; ++p) {
-        const Pile& pile = level.piles[p];
-        bool seen = false;
-        for (size_t q = 0; q < p && !seen; ++q) {
-            const Pile& other = level.piles[q];
-            seen = m_binding == PileBinding::Numbered
-                       ? other.upper - other.sum == pile.upper - pile.sum &&
-                             other.lower - other.sum == pile.lower - pile.sum
-                       : other.sum == pile.sum;
-        }
-        if (seen)
-            continue;
+    if (const size_t tightest = Tightest(level); tightest < piles) {
+        // The pile with the least room takes its whole content first, with or without the
+        // heaviest item: its exact room is the question most likely to have no answer.
+        const Pile& pile = level.piles[tightest];
         if (m_binding == PileBinding::Numbered) {
-            if (pile.sum + heaviest <= pile.upper && Choose(depth, p, p))
+            if (Choose(depth, tightest, tightest, Anchor::Free))
                 return true;
-            continue;
+        } else {
+            for (size_t s = 0; s < level.slots.size(); ++s) {
+                const Pile& slot = level.slots[s];
+                if (s > 0 && slot.lower == level.slots[s - 1].lower &&
+                    slot.upper == level.slots[s - 1].upper)
+                    continue;
+                if (pile.sum <= slot.upper && Choose(depth, tightest, s, Anchor::Free))
+                    return true;
+            }
         }
-        for (size_t s = 0; s < level.slots.size(); ++s) {
-            const Pile& slot = level.slots[s];
-            if (s > 0 && slot.lower == level.slots[s - 1].lower &&
-                slot.upper == level.slots[s - 1].upper)
-                continue;  // the same place as the one before
-            if (pile.sum + heaviest <= slot.upper && Choose(depth, p, s))
-                return true;
+    } else {
+        for (size_t p = 0; p < piles; ++p) {
+            const Pile& pile = level.piles[p];
+            bool seen = false;
+            for (size_t q = 0; q < p && !seen; ++q)
+                seen = Alike(level.piles[q], pile);
+            if (seen)
+                continue;
+            if (m_binding == PileBinding::Numbered) {
+                if (pile.sum + heaviest <= pile.upper && Choose(depth, p, p, Anchor::Heaviest))
+                    return true;
+                continue;
+            }
+            for (size_t s = 0; s < level.slots.size(); ++s) {
+                const Pile& slot = level.slots[s];
+                if (s > 0 && slot.lower == level.slots[s - 1].lower &&
+                    slot.upper == level.slots[s - 1].upper)
+                    continue;  // the same place as the one before
+                if (pile.sum + heaviest <= slot.upper && Choose(depth, p, s, Anchor::Heaviest))
+                    return true;
+            }
         }
     }
     if (m_collected == collectedBefore) {
@@ -288,7 +331,7 @@ bool PileFiller::Search::Solve(size_t depth) {
     return false;
 }
 
-bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s) {
+bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor) {
     Level& level = m_levels[depth];
     const Pile& pile = level.piles[p];
     const Pile& place = m_binding == PileBinding::Numbered ? pile : level.slots[s];
@@ -321,26 +364,28 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s) {
     // the content's total: within the place, and leaving a rest the others can take
     const int64_t low = std::max(place.lower - pile.sum, level.rest - room);
     const int64_t high = std::min(place.upper - pile.sum, level.rest - need);
-    const int64_t heaviest = Weight(level.items.front());
-    if (high < heaviest || low > level.rest || low > high)
+    // with the heaviest item anchored, the content starts with it
+    const size_t first = anchor == Anchor::Heaviest ? 1 : 0;
+    const int64_t anchored = anchor == Anchor::Heaviest ? Weight(level.items.front()) : 0;
+    if (high < anchored || low > level.rest || low > high || high < 0)
         return false;
     m_pileAt[depth] = p;
     m_slotAt[depth] = s;
     const size_t count = level.items.size();
     level.taken.assign(count, 0);
-    level.taken[0] = 1;
+    level.taken[0] = static_cast<char>(first);
     if (level.piles.size() == 1) {  // the last pile takes everything
         if (level.rest < low || level.rest > high)
             return false;
         std::fill(level.taken.begin(), level.taken.end(), 1);
         return Descend(depth);
     }
-    if (count - 1 >= kMeetFrom && count - 1 <= kMeetUpTo)
-        return Meet(depth, low - heaviest, high - heaviest);
+    if (count - first >= kMeetFrom && count - first <= kMeetUpTo)
+        return Meet(depth, first, low - anchored, high - anchored);
     level.suffix.assign(count + 1, 0);
     for (size_t i = count; i-- > 0;)
         level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
-    return Enumerate(depth, 1, heaviest, low, high);
+    return Enumerate(depth, first, anchored, low, high);
 }
 
 void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
@@ -376,18 +421,23 @@ void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, in
 /// Every subset of items[1..] with a total in [low, high], with items[0], handed to Descend:
 /// the halves' totals are listed once a level, and for each total of the heavier half the
 /// lighter half's totals that complete it are found by bisection.
-bool PileFiller::Search::Meet(size_t depth, int64_t low, int64_t high) {
+bool PileFiller::Search::Meet(size_t depth, size_t first, int64_t low, int64_t high) {
     Level& level = m_levels[depth];
     const size_t count = level.items.size();
-    if (!level.halvesMade) {
-        level.split = 1 + (count - 1) / 2;
-        // every pairing of this level keeps its total below the highest upper bound
+    if (!level.halvesMade || level.halvesFirst != first) {
+        level.halvesFirst = first;
+        level.split = first + (count - first) / 2;
+        // every pairing this level tries keeps its total below the highest upper bound
         int64_t cap = 0;
-        for (const Pile& pile : level.piles)
+        for (size_t q = 0; q < level.piles.size(); ++q) {
+            if (first == 0 && q != m_pileAt[depth])
+                continue;  // the tightest pile alone is filled
             for (const Pile& place : m_binding == PileBinding::Numbered ? level.piles : level.slots)
-                cap = std::max(cap, place.upper - pile.sum);
-        cap -= Weight(level.items[0]);
-        MakeHalf(level, 1, level.split, cap, &level.heavier);
+                cap = std::max(cap, place.upper - level.piles[q].sum);
+        }
+        if (first == 1)
+            cap -= Weight(level.items[0]);
+        MakeHalf(level, first, level.split, cap, &level.heavier);
         MakeHalf(level, level.split, count, cap, &level.lighter);
         level.halvesMade = true;
     }
@@ -400,9 +450,10 @@ bool PileFiller::Search::Meet(size_t depth, int64_t low, int64_t high) {
                                   [](const Subset& s, int64_t v) { return s.sum < v; });
         for (; b != lighter.end() && a.sum + b->sum <= high; ++b) {
             Tick();
-            std::fill(level.taken.begin() + 1, level.taken.end(), 0);
-            for (size_t pos = 1; pos < level.split; ++pos)
-                level.taken[pos] = static_cast<char>((a.mask >> (pos - 1)) & 1);
+            std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(first), level.taken.end(),
+                      0);
+            for (size_t pos = first; pos < level.split; ++pos)
+                level.taken[pos] = static_cast<char>((a.mask >> (pos - first)) & 1);
             for (size_t pos = level.split; pos < count; ++pos)
                 level.taken[pos] = static_cast<char>((b->mask >> (pos - level.split)) & 1);
             if (Descend(depth))

@@ -77,6 +77,7 @@ class PileFiller::Search {
         // The halves' subset totals for the meet in the middle, ascending, made once a level:
         // items[1, split) and items[split, count).
         bool halvesMade = false;
+        size_t halvesFirst = 1;  // the halves start after the heaviest item (1) or with it (0)
         size_t split = 0;
         std::vector<Subset> heavier;
         std::vector<Subset> lighter;
@@ -85,12 +86,19 @@ class PileFiller::Search {
         size_t operator()(const std::vector<int64_t>& key) const;
     };
 
+    /// Whether a pile's content is chosen with the heaviest item left in it, or freely.
+    enum class Anchor { Heaviest, Free };
+
     bool Solve(size_t depth);
     bool Plausible(Level& level);
-    bool Choose(size_t depth, size_t pile, size_t slot);
+    bool Alike(const Pile& a, const Pile& b) const;
+    /// The pile to fill first when the piles differ (the least room), or the pile count when
+    /// they are all alike and the heaviest item's pile is chosen instead.
+    size_t Tightest(const Level& level) const;
+    bool Choose(size_t depth, size_t pile, size_t slot, Anchor anchor);
     bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high);
     bool Descend(size_t depth);
-    bool Meet(size_t depth, int64_t low, int64_t high);
+    bool Meet(size_t depth, size_t first, int64_t low, int64_t high);
     void MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
                   std::vector<Subset>* out);
     bool Matches(const Level& level);
