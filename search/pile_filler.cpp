@@ -337,11 +337,13 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
     const Pile& place = m_binding == PileBinding::Numbered ? pile : level.slots[s];
     int64_t room = 0;
     int64_t need = 0;
+    int64_t elsewhere = 0;  // the most any other pile can still take
     if (m_binding == PileBinding::Numbered) {
         for (size_t q = 0; q < level.piles.size(); ++q)
             if (q != p) {
                 room += level.piles[q].upper - level.piles[q].sum;
                 need += std::max<int64_t>(0, level.piles[q].lower - level.piles[q].sum);
+                elsewhere = std::max(elsewhere, level.piles[q].upper - level.piles[q].sum);
             }
     } else {
         m_scratch.clear();
@@ -360,20 +362,31 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
             need += std::max<int64_t>(0, other.lower - m_scratch[j]);
             ++j;
         }
+        // the highest place left with the lightest pile left
+        for (size_t t = 0; t < level.slots.size() && !m_scratch.empty(); ++t)
+            if (t != s) {
+                elsewhere = level.slots[t].upper - m_scratch.back();
+                break;
+            }
     }
     // the content's total: within the place, and leaving a rest the others can take
     const int64_t low = std::max(place.lower - pile.sum, level.rest - room);
     const int64_t high = std::min(place.upper - pile.sum, level.rest - need);
-    // with the heaviest item anchored, the content starts with it
-    const size_t first = anchor == Anchor::Heaviest ? 1 : 0;
-    const int64_t anchored = anchor == Anchor::Heaviest ? Weight(level.items.front()) : 0;
+    // The content starts with the items no other pile can take (the heaviest first), and with
+    // the heaviest item where it is anchored.
+    const size_t count = level.items.size();
+    size_t first = anchor == Anchor::Heaviest ? 1 : 0;
+    while (first < count && Weight(level.items[first]) > elsewhere)
+        ++first;
+    int64_t anchored = 0;
+    for (size_t i = 0; i < first; ++i)
+        anchored += Weight(level.items[i]);
     if (high < anchored || low > level.rest || low > high || high < 0)
         return false;
     m_pileAt[depth] = p;
     m_slotAt[depth] = s;
-    const size_t count = level.items.size();
     level.taken.assign(count, 0);
-    level.taken[0] = static_cast<char>(first);
+    std::fill(level.taken.begin(), level.taken.begin() + static_cast<std::ptrdiff_t>(first), 1);
     if (level.piles.size() == 1) {  // the last pile takes everything
         if (level.rest < low || level.rest > high)
             return false;
@@ -381,7 +394,8 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
         return Descend(depth);
     }
     if (count - first >= kMeetFrom && count - first <= kMeetUpTo)
-        return Meet(depth, first, low - anchored, high - anchored);
+        return Meet(depth, first, anchor == Anchor::Free ? p : level.piles.size(), low - anchored,
+                    high - anchored);
     level.suffix.assign(count + 1, 0);
     for (size_t i = count; i-- > 0;)
         level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
@@ -421,22 +435,24 @@ void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, in
 /// Every subset of items[1..] with a total in [low, high], with items[0], handed to Descend:
 /// the halves' totals are listed once a level, and for each total of the heavier half the
 /// lighter half's totals that complete it are found by bisection.
-bool PileFiller::Search::Meet(size_t depth, size_t first, int64_t low, int64_t high) {
+bool PileFiller::Search::Meet(size_t depth, size_t first, size_t tightest, int64_t low,
+                              int64_t high) {
     Level& level = m_levels[depth];
     const size_t count = level.items.size();
-    if (!level.halvesMade || level.halvesFirst != first) {
+    if (!level.halvesMade || level.halvesFirst != first || level.halvesPile != tightest) {
         level.halvesFirst = first;
+        level.halvesPile = tightest;
         level.split = first + (count - first) / 2;
         // every pairing this level tries keeps its total below the highest upper bound
         int64_t cap = 0;
         for (size_t q = 0; q < level.piles.size(); ++q) {
-            if (first == 0 && q != m_pileAt[depth])
+            if (tightest < level.piles.size() && q != tightest)
                 continue;  // the tightest pile alone is filled
             for (const Pile& place : m_binding == PileBinding::Numbered ? level.piles : level.slots)
                 cap = std::max(cap, place.upper - level.piles[q].sum);
         }
-        if (first == 1)
-            cap -= Weight(level.items[0]);
+        for (size_t i = 0; i < first; ++i)
+            cap -= Weight(level.items[i]);
         MakeHalf(level, first, level.split, cap, &level.heavier);
         MakeHalf(level, level.split, count, cap, &level.lighter);
         level.halvesMade = true;

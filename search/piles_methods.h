@@ -77,7 +77,8 @@ class PileFiller::Search {
         // The halves' subset totals for the meet in the middle, ascending, made once a level:
         // items[1, split) and items[split, count).
         bool halvesMade = false;
-        size_t halvesFirst = 1;  // the halves start after the heaviest item (1) or with it (0)
+        size_t halvesFirst = 1;  // the halves start after this many of the heaviest items
+        size_t halvesPile = 0;   // made for this pile alone, or for all (the pile count)
         size_t split = 0;
         std::vector<Subset> heavier;
         std::vector<Subset> lighter;
@@ -98,7 +99,8 @@ class PileFiller::Search {
     bool Choose(size_t depth, size_t pile, size_t slot, Anchor anchor);
     bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high);
     bool Descend(size_t depth);
-    bool Meet(size_t depth, size_t first, int64_t low, int64_t high);
+    /// Meets the halves of items[first..) for one pile (`tightest`) or for any (the pile count).
+    bool Meet(size_t depth, size_t first, size_t tightest, int64_t low, int64_t high);
     void MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
                   std::vector<Subset>* out);
     bool Matches(const Level& level);
