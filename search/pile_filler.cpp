@@ -337,14 +337,15 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
     const Pile& place = m_binding == PileBinding::Numbered ? pile : level.slots[s];
     int64_t room = 0;
     int64_t need = 0;
-    int64_t elsewhere = 0;  // the most any other pile can still take
+    m_rooms.clear();  // at least what each other pile can still take, most first
     if (m_binding == PileBinding::Numbered) {
         for (size_t q = 0; q < level.piles.size(); ++q)
             if (q != p) {
                 room += level.piles[q].upper - level.piles[q].sum;
                 need += std::max<int64_t>(0, level.piles[q].lower - level.piles[q].sum);
-                elsewhere = std::max(elsewhere, level.piles[q].upper - level.piles[q].sum);
+                m_rooms.push_back(level.piles[q].upper - level.piles[q].sum);
             }
+        std::sort(m_rooms.begin(), m_rooms.end(), std::greater<int64_t>());
     } else {
         m_scratch.clear();
         for (size_t q = 0; q < level.piles.size(); ++q)
@@ -362,13 +363,12 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
             need += std::max<int64_t>(0, other.lower - m_scratch[j]);
             ++j;
         }
-        // the highest place left with the lightest pile left
+        // each place left with the lightest pile left
         for (size_t t = 0; t < level.slots.size() && !m_scratch.empty(); ++t)
-            if (t != s) {
-                elsewhere = level.slots[t].upper - m_scratch.back();
-                break;
-            }
+            if (t != s)
+                m_rooms.push_back(level.slots[t].upper - m_scratch.back());
     }
+    const int64_t elsewhere = m_rooms.empty() ? 0 : m_rooms.front();
     // the content's total: within the place, and leaving a rest the others can take
     const int64_t low = std::max(place.lower - pile.sum, level.rest - room);
     const int64_t high = std::min(place.upper - pile.sum, level.rest - need);
@@ -393,13 +393,45 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
         std::fill(level.taken.begin(), level.taken.end(), 1);
         return Descend(depth);
     }
-    if (count - first >= kMeetFrom && count - first <= kMeetUpTo)
-        return Meet(depth, first, anchor == Anchor::Free ? p : level.piles.size(), low - anchored,
-                    high - anchored);
+    const size_t only = anchor == Anchor::Free ? p : level.piles.size();
+    // The heaviest items after the start, no two of which fit one pile elsewhere, each need a
+    // pile of their own there; where the rooms elsewhere cannot hold them so, the content holds
+    // one of them: the first it holds is tried in turn, those before it left out.
+    size_t apart = 0;
+    while (
+        first + apart < count && apart <= m_rooms.size() &&
+        (apart == 0 ||
+         Weight(level.items[first + apart - 1]) + Weight(level.items[first + apart]) > elsewhere))
+        ++apart;
+    bool placeable = apart <= m_rooms.size();
+    for (size_t i = 0; i < apart && placeable; ++i)
+        placeable = Weight(level.items[first + i]) <= m_rooms[i];
+    if (placeable || m_collect != nullptr)
+        return Content(depth, first, anchored, only, low, high);
+    for (size_t j = first; j < first + apart; ++j) {
+        if (j > first && Weight(level.items[j]) == Weight(level.items[j - 1]))
+            continue;  // the same content as with the item before
+        const int64_t with = anchored + Weight(level.items[j]);
+        if (with > high)
+            continue;
+        std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(first), level.taken.end(), 0);
+        level.taken[j] = 1;
+        if (Content(depth, j + 1, with, only, low, high))
+            return true;
+    }
+    return false;
+}
+
+bool PileFiller::Search::Content(size_t depth, size_t start, int64_t anchored, size_t only,
+                                 int64_t low, int64_t high) {
+    Level& level = m_levels[depth];
+    const size_t count = level.items.size();
+    if (count - start >= kMeetFrom && count - start <= kMeetUpTo)
+        return Meet(depth, start, only, anchored, low - anchored, high - anchored);
     level.suffix.assign(count + 1, 0);
     for (size_t i = count; i-- > 0;)
         level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
-    return Enumerate(depth, first, anchored, low, high);
+    return Enumerate(depth, start, anchored, low, high);
 }
 
 void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
@@ -435,25 +467,24 @@ void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, in
 /// Every subset of items[1..] with a total in [low, high], with items[0], handed to Descend:
 /// the halves' totals are listed once a level, and for each total of the heavier half the
 /// lighter half's totals that complete it are found by bisection.
-bool PileFiller::Search::Meet(size_t depth, size_t first, size_t tightest, int64_t low,
-                              int64_t high) {
+bool PileFiller::Search::Meet(size_t depth, size_t start, size_t only, int64_t anchored,
+                              int64_t low, int64_t high) {
     Level& level = m_levels[depth];
     const size_t count = level.items.size();
-    if (!level.halvesMade || level.halvesFirst != first || level.halvesPile != tightest) {
-        level.halvesFirst = first;
-        level.halvesPile = tightest;
-        level.split = first + (count - first) / 2;
-        // every pairing this level tries keeps its total below the highest upper bound
-        int64_t cap = 0;
-        for (size_t q = 0; q < level.piles.size(); ++q) {
-            if (tightest < level.piles.size() && q != tightest)
-                continue;  // the tightest pile alone is filled
-            for (const Pile& place : m_binding == PileBinding::Numbered ? level.piles : level.slots)
-                cap = std::max(cap, place.upper - level.piles[q].sum);
-        }
-        for (size_t i = 0; i < first; ++i)
-            cap -= Weight(level.items[i]);
-        MakeHalf(level, first, level.split, cap, &level.heavier);
+    // every pairing this level tries keeps its total below the highest upper bound
+    int64_t cap = 0;
+    for (size_t q = 0; q < level.piles.size(); ++q) {
+        if (only < level.piles.size() && q != only)
+            continue;  // the tightest pile alone is filled
+        for (const Pile& place : m_binding == PileBinding::Numbered ? level.piles : level.slots)
+            cap = std::max(cap, place.upper - level.piles[q].sum);
+    }
+    cap -= anchored;
+    if (!level.halvesMade || level.halvesStart != start || level.halvesCap != cap) {
+        level.halvesStart = start;
+        level.halvesCap = cap;
+        level.split = start + (count - start) / 2;
+        MakeHalf(level, start, level.split, cap, &level.heavier);
         MakeHalf(level, level.split, count, cap, &level.lighter);
         level.halvesMade = true;
     }
@@ -466,10 +497,10 @@ bool PileFiller::Search::Meet(size_t depth, size_t first, size_t tightest, int64
                                   [](const Subset& s, int64_t v) { return s.sum < v; });
         for (; b != lighter.end() && a.sum + b->sum <= high; ++b) {
             Tick();
-            std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(first), level.taken.end(),
+            std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(start), level.taken.end(),
                       0);
-            for (size_t pos = first; pos < level.split; ++pos)
-                level.taken[pos] = static_cast<char>((a.mask >> (pos - first)) & 1);
+            for (size_t pos = start; pos < level.split; ++pos)
+                level.taken[pos] = static_cast<char>((a.mask >> (pos - start)) & 1);
             for (size_t pos = level.split; pos < count; ++pos)
                 level.taken[pos] = static_cast<char>((b->mask >> (pos - level.split)) & 1);
             if (Descend(depth))

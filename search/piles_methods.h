@@ -77,8 +77,8 @@ class PileFiller::Search {
         // The halves' subset totals for the meet in the middle, ascending, made once a level:
         // items[1, split) and items[split, count).
         bool halvesMade = false;
-        size_t halvesFirst = 1;  // the halves start after this many of the heaviest items
-        size_t halvesPile = 0;   // made for this pile alone, or for all (the pile count)
+        size_t halvesStart = 1;  // the halves are of items[halvesStart..)
+        int64_t halvesCap = 0;   // holding the subsets up to this total
         size_t split = 0;
         std::vector<Subset> heavier;
         std::vector<Subset> lighter;
@@ -99,8 +99,12 @@ class PileFiller::Search {
     bool Choose(size_t depth, size_t pile, size_t slot, Anchor anchor);
     bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high);
     bool Descend(size_t depth);
-    /// Meets the halves of items[first..) for one pile (`tightest`) or for any (the pile count).
-    bool Meet(size_t depth, size_t first, size_t tightest, int64_t low, int64_t high);
+    /// The content of the chosen pile from items[start..), `anchored` already in it.
+    bool Content(size_t depth, size_t start, int64_t anchored, size_t only, int64_t low,
+                 int64_t high);
+    /// Meets the halves of items[start..) for one pile (`only`) or for any (the pile count), with
+    /// `anchored` already in the content.
+    bool Meet(size_t depth, size_t start, size_t only, int64_t anchored, int64_t low, int64_t high);
     void MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
                   std::vector<Subset>* out);
     bool Matches(const Level& level);
@@ -129,6 +133,7 @@ class PileFiller::Search {
     std::vector<int> m_current;
     std::vector<int64_t> m_key;
     std::vector<int64_t> m_scratch;
+    std::vector<int64_t> m_rooms;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
     std::vector<Subset> m_merged;
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;

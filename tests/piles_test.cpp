@@ -286,6 +286,87 @@ TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
     }
 }
 
+// Piles that already hold different sums, with a few containers among parcels: the pile with
+// the least room is filled first, containers that fit nowhere else open its content, and
+// containers that cannot all find a pile elsewhere put one of them into it. Against every
+// division, with enough items that the content's halves are met in the middle.
+TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
+    std::mt19937 random(2718);
+    int yes = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int n = 11 + round % 2;
+        std::vector<int32_t> masses = Random(random, n, 1, 9);
+        const int containers = 1 + round % 3;
+        for (int c = 0; c < containers; ++c)
+            masses[static_cast<size_t>(random() % static_cast<uint32_t>(n))] =
+                40 + static_cast<int32_t>(random() % 25);
+        const std::vector<int32_t> weights = OneBased(masses);
+        int64_t total = 0;
+        for (const int32_t m : masses)
+            total += m;
+        std::vector<int64_t> sums{static_cast<int64_t>(random() % 30),
+                                  static_cast<int64_t>(random() % 10), 0};
+        const int64_t mean = (total + sums[0] + sums[1]) / 3;
+        PileBounds bounds;
+        for (int j = 0; j < 3; ++j) {
+            const int64_t centre = mean + static_cast<int64_t>(random() % 21) - 10;
+            const int64_t width = round % 4 == 0 ? 0 : static_cast<int64_t>(random() % 6);
+            bounds.lower.push_back(centre - width);
+            bounds.upper.push_back(centre + width);
+        }
+        std::vector<int> items;
+        for (int i = 1; i <= n; ++i)
+            items.push_back(i);
+        for (const PileBinding binding : {PileBinding::Numbered, PileBinding::Sorted}) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << " binding " << static_cast<int>(binding));
+            PileBounds asked = bounds;
+            if (binding == PileBinding::Sorted) {
+                std::sort(asked.lower.begin(), asked.lower.end(), std::greater<int64_t>());
+                std::sort(asked.upper.begin(), asked.upper.end(), std::greater<int64_t>());
+            }
+            const auto within = [&](std::vector<int64_t> end) {
+                if (binding == PileBinding::Sorted)
+                    std::sort(end.begin(), end.end(), std::greater<int64_t>());
+                for (size_t j = 0; j < end.size(); ++j)
+                    if (end[j] < asked.lower[j] || end[j] > asked.upper[j])
+                        return false;
+                return true;
+            };
+            bool any = false;
+            std::vector<int> digits(static_cast<size_t>(n), 0);
+            for (bool more = true; more && !any;) {
+                std::vector<int64_t> end = sums;
+                for (int i = 0; i < n; ++i)
+                    end[static_cast<size_t>(digits[static_cast<size_t>(i)])] +=
+                        masses[static_cast<size_t>(i)];
+                any = within(end);
+                more = false;
+                for (int i = 0; i < n && !more; ++i) {
+                    int& d = digits[static_cast<size_t>(i)];
+                    d = (d + 1) % 3;
+                    more = d != 0;
+                }
+            }
+            yes += any ? 1 : 0;
+            PileFiller filler(weights.data(), n);
+            std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
+            ASSERT_EQ(filler.CanFill(items, sums, asked, binding, &pileOf),
+                      any ? FillAnswer::Yes : FillAnswer::No);
+            if (any) {
+                std::vector<int64_t> end = sums;
+                for (int i = 1; i <= n; ++i)
+                    end[static_cast<size_t>(pileOf[static_cast<size_t>(i)])] +=
+                        weights[static_cast<size_t>(i)];
+                EXPECT_TRUE(within(end));
+            }
+        }
+    }
+    // both answers are met, so neither side of the routine goes untried
+    EXPECT_GT(yes, 10);
+    EXPECT_LT(yes, 70);
+}
+
 TEST(Piles, RefusesWhatItDoesNotTake) {
     const std::vector<int32_t> negative = OneBased({4, -1, 3});
     EXPECT_EQ(FindFirstBestPiles(negative.data(), 3, 3).status, PilesStatus::NegativeMass);
