@@ -129,11 +129,12 @@ bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<i
 }
 
 bool PileFiller::Search::Collect(const std::vector<int>& items, const PileBounds& exact,
-                                 uint64_t cap,
+                                 uint64_t cap, uint64_t steps,
                                  const std::function<void(const std::vector<int>&)>& each) {
     m_collect = &each;
     m_collectCap = cap;
     m_collected = 0;
+    m_collectUntil = m_steps + steps;
     m_current.assign(m_weights.size(), 0);
     struct Done {
         Search* search;
@@ -275,6 +276,10 @@ bool PileFiller::Search::Solve(size_t depth) {
             return true;
         (*m_collect)(m_current);
         return false;
+    }
+    if (m_collect != nullptr && m_steps > m_collectUntil) {
+        m_collected = m_collectCap + 1;  // past its steps: given up as if there were too many
+        return true;
     }
     if (!Plausible(level))
         return false;

@@ -46,6 +46,10 @@ namespace {
 /// walking to the first.
 constexpr uint64_t kFewGroupings = 256;
 
+/// The steps the gathering may take (some tens of milliseconds): where proving that the
+/// groupings are few takes longer, the walk, which needs no such proof, answers instead.
+constexpr uint64_t kGatheringSteps = uint64_t{1} << 21;
+
 /// The memory the remembered counts may take.
 constexpr uint64_t kWalkMemory = uint64_t{64} << 20;
 
@@ -172,7 +176,7 @@ bool GatherFewGroupings(PileFiller::Search& filler, int piles, const PileBalance
     if (filler.Method() == PilesMethod::Walk)
         return false;
     const bool few = filler.Collect(ItemsUpTo(filler.Items()), {balance, balance}, kFewGroupings,
-                                    [&](const std::vector<int>& pileOf) {
+                                    kGatheringSteps, [&](const std::vector<int>& pileOf) {
                                         groupings->push_back(FirstOfGrouping(pileOf, piles));
                                     });
     if (!few) {

@@ -28,9 +28,10 @@ class PileFiller::Search {
 
     /// Hands `each` every division of the items into empty piles whose masses, heaviest first,
     /// are exactly `exact` (lower = upper), each grouping once, as piles 0 .. K-1 by item
-    /// ([0] unused). False, having handed over `cap`, when there are more than `cap`.
+    /// ([0] unused). False, having handed over up to `cap`, when there are more than `cap` or
+    /// the search would take more than about `steps` steps.
     bool Collect(const std::vector<int>& items, const PileBounds& exact, uint64_t cap,
-                 const std::function<void(const std::vector<int>&)>& each);
+                 uint64_t steps, const std::function<void(const std::vector<int>&)>& each);
 
     /// The phase the stop flag's watch is told.
     void SetPhase(PilesPhase phase) { m_phase = phase; }
@@ -130,6 +131,7 @@ class PileFiller::Search {
     const std::function<void(const std::vector<int>&)>* m_collect = nullptr;
     uint64_t m_collectCap = 0;
     uint64_t m_collected = 0;
+    uint64_t m_collectUntil = 0;  // the step past which the gathering gives up
     std::vector<int> m_current;
     std::vector<int64_t> m_key;
     std::vector<int64_t> m_scratch;
