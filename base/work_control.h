@@ -7,9 +7,12 @@
 /// window raises `stop`; the work says what it is doing and how far it has come.
 struct WorkControl {
     enum class Phase { Checking, Loading, Searching, Writing, Reading };
+    /// What a search that says so is doing within Searching; done of total where known.
+    enum class Stage { Unknown, Balance, Division, Counting };
 
     std::atomic<bool> stop{false};
     std::atomic<Phase> phase{Phase::Checking};
+    std::atomic<Stage> stage{Stage::Unknown};
     std::atomic<uint64_t> done{0};
     std::atomic<uint64_t> total{0};  // 0 while unknown
     std::atomic<bool> totalOverflows{false};
@@ -19,6 +22,7 @@ struct WorkControl {
         done.store(0);
         total.store(of);
         totalOverflows.store(overflows);
+        stage.store(Stage::Unknown);
         phase.store(p);
     }
 };

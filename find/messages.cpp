@@ -17,6 +17,45 @@ std::string SearchingText(Solutions solutions) {
     return solutions == Solutions::One ? "Поиск одного решения…" : "Поиск всех решений…";
 }
 
+namespace {
+
+/// "из N грузов", the noun agreeing with N as after «из»: 21 груза, 22 грузов.
+std::string OfItems(uint64_t n) {
+    const bool one = n % 10 == 1 && n % 100 != 11;
+    return "из " + GroupedCount(n) + (one ? " груза" : " грузов");
+}
+
+/// The search's own text with what a search that says so is doing: its stage, and how many
+/// items of the first division are fixed.
+std::string SearchText(const WorkControl& control, const std::string& searching) {
+    const std::string ellipsis = "…";
+    std::string base = searching;
+    if (base.size() >= ellipsis.size() &&
+        base.compare(base.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+        base.resize(base.size() - ellipsis.size());
+    switch (control.stage.load()) {
+        case WorkControl::Stage::Unknown:
+            break;
+        case WorkControl::Stage::Balance:
+            return base + ": лучшая балансировка куч…";
+        case WorkControl::Stage::Division: {
+            const uint64_t total = control.total.load();
+            if (total == 0)
+                return base + ": первое деление…";
+            const uint64_t done = std::min(control.done.load(), total);
+            const auto percent = static_cast<uint64_t>(static_cast<double>(done) /
+                                                       static_cast<double>(total) * 100.0);
+            return base + ": первое деление, " + GroupedCount(done) + " " + OfItems(total) + " (" +
+                   std::to_string(percent) + " %)";
+        }
+        case WorkControl::Stage::Counting:
+            return base + ": подсчёт лучших группировок…";
+    }
+    return searching;
+}
+
+}  // namespace
+
 std::string WorkText(const WorkControl& control, const std::string& searching) {
     if (control.Stopped())
         return kStoppingText;
@@ -33,7 +72,7 @@ std::string WorkText(const WorkControl& control, const std::string& searching) {
         case WorkControl::Phase::Loading:
             return "Чтение файла грузов…";
         case WorkControl::Phase::Searching:
-            return searching;
+            return SearchText(control, searching);
         case WorkControl::Phase::Writing:
             return "Запись решений: " + GroupedCount(control.done.load()) + " из " +
                    SolutionCountText(control.total.load(), control.totalOverflows.load());

@@ -16,7 +16,9 @@ std::string SearchingText(Solutions solutions);
 /// What work says from the moment it is asked to stop until it has ended.
 extern const char* const kStoppingText;
 /// What the work is doing, for a progress display: "Проверка файла грузов…", `searching` while
-/// it searches, "Запись решений: 1 200 из 4 194 303", …; kStoppingText once a stop is raised.
+/// it searches (with the stage of a search into piles that says it: "Поиск одного решения:
+/// первое деление, 12 из 60 грузов (20 %)"), "Запись решений: 1 200 из 4 194 303", …;
+/// kStoppingText once a stop is raised.
 std::string WorkText(const WorkControl& control, const std::string& searching);
 /// The time work has taken so far, for a progress display: "Прошло: 0:01:05".
 std::string ElapsedText(int64_t seconds);

@@ -35,6 +35,25 @@ PilesOptions SearchOptions(WorkControl* control) {
     if (control != nullptr) {
         options.stop = &control->stop;
         control->Begin(WorkControl::Phase::Searching);
+        options.progress = [control](PilesPhase phase, uint64_t done, uint64_t total) {
+            WorkControl::Stage stage = WorkControl::Stage::Unknown;
+            switch (phase) {
+                case PilesPhase::Balance:
+                    stage = WorkControl::Stage::Balance;
+                    break;
+                case PilesPhase::FirstDivision:
+                    stage = WorkControl::Stage::Division;
+                    break;
+                case PilesPhase::Counting:
+                    stage = WorkControl::Stage::Counting;
+                    break;
+                case PilesPhase::Listing:
+                    return;  // the writing counts its groupings itself
+            }
+            control->done.store(done, std::memory_order_relaxed);
+            control->total.store(total, std::memory_order_relaxed);
+            control->stage.store(stage, std::memory_order_relaxed);
+        };
     }
     return options;
 }

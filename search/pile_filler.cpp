@@ -72,7 +72,11 @@ FillAnswer PileFiller::CanFill(const std::vector<int>& items, const std::vector<
 }
 
 PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& options)
-    : m_n(n), m_stop(options.stop), m_watch(options.watch), m_method(options.method) {
+    : m_n(n),
+      m_stop(options.stop),
+      m_watch(options.watch),
+      m_progress(options.progress),
+      m_method(options.method) {
     m_weights.assign(static_cast<size_t>(n) + 1, 0);
     for (int i = 1; i <= n; ++i)
         m_weights[static_cast<size_t>(i)] = weights[i];
@@ -80,6 +84,8 @@ PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& op
 }
 
 void PileFiller::Search::CheckStop() const {
+    if (m_progress)
+        m_progress(m_phase, m_shareDone, m_shareTotal);
     if (m_watch)
         m_watch(m_phase);
     if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed))

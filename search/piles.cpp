@@ -96,6 +96,7 @@ void FixFirstDivision(PileFiller::Search& filler, int piles, const PileBalance& 
     std::vector<int> below = ItemsUpTo(n);
     for (int i = n; i >= 1; --i) {
         below.pop_back();
+        filler.SetShare(static_cast<uint64_t>(n - i), static_cast<uint64_t>(n));
         const int64_t weight = filler.Weight(i);
         if (weight == 0) {  // changes no sum: digit 0 always completes as before
             completion[static_cast<size_t>(i)] = piles - 1;

@@ -69,6 +69,9 @@ struct PilesOptions {
     const StopFlag* stop = nullptr;
     /// Called on the searching thread each time the search looks at the flag, with its phase.
     std::function<void(PilesPhase)> watch;
+    /// Called just before `watch`, with the phase and how far it has come: done of total steps
+    /// (the items fixed of the first division), 0 of 0 where no share is known.
+    std::function<void(PilesPhase, uint64_t done, uint64_t total)> progress;
 };
 
 /// Pile masses, heaviest first.

@@ -33,8 +33,17 @@ class PileFiller::Search {
     bool Collect(const std::vector<int>& items, const PileBounds& exact, uint64_t cap,
                  uint64_t steps, const std::function<void(const std::vector<int>&)>& each);
 
-    /// The phase the stop flag's watch is told.
-    void SetPhase(PilesPhase phase) { m_phase = phase; }
+    /// The phase the stop flag's watch is told; its share is unknown until SetShare.
+    void SetPhase(PilesPhase phase) {
+        m_phase = phase;
+        m_shareDone = 0;
+        m_shareTotal = 0;
+    }
+    /// How far the phase has come, for the progress callback.
+    void SetShare(uint64_t done, uint64_t total) {
+        m_shareDone = done;
+        m_shareTotal = total;
+    }
     /// Counts `steps` of work and looks at the stop flag once per kPilesStopStride of them
     /// (and at the first).
     void Tick(uint64_t steps = 1) {
@@ -117,7 +126,10 @@ class PileFiller::Search {
     int m_n = 0;
     const StopFlag* m_stop = nullptr;
     std::function<void(PilesPhase)> m_watch;
+    std::function<void(PilesPhase, uint64_t, uint64_t)> m_progress;
     PilesPhase m_phase = PilesPhase::Balance;
+    uint64_t m_shareDone = 0;
+    uint64_t m_shareTotal = 0;
     PilesMethod m_method = PilesMethod::Automatic;
     uint64_t m_steps = 0;
     uint64_t m_nextLook = 0;

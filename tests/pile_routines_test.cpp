@@ -260,6 +260,47 @@ TEST_F(PileRoutinesTest, AStopFromAnotherThreadDuringALargeSearchWritesNothing) 
     }
 }
 
+// While the engine works, the progress text says what it is doing: the balance first, then the
+// first division with the items fixed so far, for 60 items into three piles; the count of the
+// groupings for all solutions. Read on the searching thread at the engine's own looks.
+TEST_F(PileRoutinesTest, TheProgressTextFollowsTheEngineStages) {
+    std::mt19937 random(4242);
+    std::vector<int> grams;
+    for (int i = 0; i < 60; ++i)
+        grams.push_back(1000 + static_cast<int>(random() % 899000));
+    WriteFile("data.txt", FromGrams(grams).text);
+    for (const Solutions solutions : {Solutions::One, Solutions::All}) {
+        SCOPED_TRACE(solutions == Solutions::One ? "one" : "all");
+        WorkControl control;
+        std::vector<std::string> texts;
+        SetPilesWatch([&](PilesPhase phase) {
+            std::string text = WorkText(control, SearchingText(solutions));
+            if (texts.empty() || texts.back() != text)
+                texts.push_back(std::move(text));
+            if (phase == PilesPhase::Counting)
+                control.stop.store(true);  // the count itself is not what this test waits for
+        });
+        RecordingPanes panes;
+        FindSolutions(panes, {"data.txt", WalkOrder::Binary, solutions, 3}, &control);
+        SetPilesWatch(nullptr);
+        const std::string searching = SearchingText(solutions);
+        const std::string base = searching.substr(0, searching.size() - std::string("…").size());
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), base + ": лучшая балансировка куч…");
+        if (solutions == Solutions::One) {
+            // every item's digit is fixed in turn, from none of them on
+            const auto division = std::find_if(
+                texts.begin(), texts.end(),
+                [&](const std::string& t) { return t.rfind(base + ": первое деление, ", 0) == 0; });
+            ASSERT_NE(division, texts.end());
+            EXPECT_NE(division->find(" из 60 грузов ("), std::string::npos) << *division;
+        } else {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), base + ": подсчёт лучших группировок…"),
+                      texts.end());
+        }
+    }
+}
+
 // A stop while the groupings are written ends the file with the stop line, in place of the
 // closing summary: 12 masses of 0 kg, 88 574 groupings into three piles.
 TEST_F(PileRoutinesTest, AStopWhileWritingEndsTheFileWithTheStopLine) {

@@ -239,6 +239,21 @@ TEST_F(ResultPolicyTest, ProgressTextsFollowThePhaseAndTheStop) {
     EXPECT_EQ(WorkText(control, searching), "Чтение файла грузов…");
     control.Begin(WorkControl::Phase::Searching);
     EXPECT_EQ(WorkText(control, searching), searching);
+    // a search into piles says its stage, and the share of the first division where known
+    control.stage.store(WorkControl::Stage::Balance);
+    EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: лучшая балансировка куч…");
+    control.stage.store(WorkControl::Stage::Counting);
+    EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: подсчёт лучших группировок…");
+    control.stage.store(WorkControl::Stage::Division);
+    EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: первое деление…");
+    control.total.store(61);
+    control.done.store(12);
+    EXPECT_EQ(WorkText(control, SearchingText(Solutions::One)),
+              "Поиск одного решения: первое деление, 12 из 61 груза (19 %)");
+    control.total.store(1100);
+    control.done.store(1100);
+    EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: первое деление, 1" + kNb +
+                                                "100 из 1" + kNb + "100 грузов (100 %)");
     control.Begin(WorkControl::Phase::Writing, 4194303);
     control.done.store(1200);
     EXPECT_EQ(WorkText(control, searching),
