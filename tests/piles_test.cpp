@@ -213,6 +213,97 @@ TEST(Piles, ThreePilesMatchTheReachablePairs) {
         }
 }
 
+/// The first division in the walk at the balance, by the pairs of pile sums each prefix of the
+/// items can make: from item n down, each item takes the least digit (0: pile 3, d: pile d)
+/// after which the items below can still bring the three piles to the balance, in some order.
+std::vector<int> FirstThreePilesByPairs(const std::vector<int32_t>& masses,
+                                        const PileBalance& balance) {
+    const size_t n = masses.size();
+    int64_t total = 0;
+    for (const int32_t m : masses)
+        total += m;
+    const size_t side = static_cast<size_t>(total) + 1;
+    // reach[i][a * side + b]: items 1..i can give pile 1 a and pile 2 b (pile 3 the rest)
+    std::vector<std::vector<uint8_t>> reach(n + 1, std::vector<uint8_t>(side * side, 0));
+    reach[0][0] = 1;
+    for (size_t i = 1; i <= n; ++i) {
+        const size_t w = static_cast<size_t>(masses[i - 1]);
+        for (size_t a = 0; a < side; ++a)
+            for (size_t b = 0; a + b < side; ++b)
+                reach[i][a * side + b] = reach[i - 1][a * side + b] |
+                                         (a >= w ? reach[i - 1][(a - w) * side + b] : 0) |
+                                         (b >= w ? reach[i - 1][a * side + b - w] : 0);
+    }
+    std::vector<int64_t> sums(3, 0);  // piles 1, 2, 3
+    std::vector<int> pileOf(n + 1, 0);
+    for (size_t i = n; i >= 1; --i) {
+        bool placed = false;
+        for (const int pile : {3, 1, 2}) {
+            sums[static_cast<size_t>(pile - 1)] += masses[i - 1];
+            std::vector<int64_t> ends = balance;
+            std::sort(ends.begin(), ends.end());
+            do {
+                const int64_t a = ends[0] - sums[0];
+                const int64_t b = ends[1] - sums[1];
+                placed = a >= 0 && b >= 0 && ends[2] >= sums[2] &&
+                         reach[i - 1][static_cast<size_t>(a) * side + static_cast<size_t>(b)] != 0;
+            } while (!placed && std::next_permutation(ends.begin(), ends.end()));
+            if (placed) {
+                pileOf[i] = pile;
+                break;
+            }
+            sums[static_cast<size_t>(pile - 1)] -= masses[i - 1];
+        }
+        if (!placed)
+            return {};  // the balance cannot be reached at all
+    }
+    return pileOf;
+}
+
+// The first division in the walk for sets too large for the walk over every division: 20 to 26
+// whole-kilogram items into three piles, some with containers among parcels, against the pairs
+// of pile sums each prefix can make.
+TEST(Piles, ThreePilesFirstDivisionMatchesThePairsOfEachPrefix) {
+    std::mt19937 random(5150);
+    for (int round = 0; round < 8; ++round) {
+        const int n = 20 + round % 7;
+        std::vector<int32_t> masses = Random(random, n, 1, round % 2 == 0 ? 30 : 9);
+        if (round % 2 == 1)  // containers among parcels
+            for (int c = 0; c < 1 + round % 3; ++c)
+                masses[static_cast<size_t>(random() % static_cast<uint32_t>(n))] =
+                    30 + static_cast<int32_t>(random() % 20);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " items");
+        const std::vector<int32_t> weights = OneBased(masses);
+        const PilesDivision found = FindFirstBestPiles(weights.data(), n, 3);
+        ASSERT_EQ(found.status, PilesStatus::Done);
+        ASSERT_EQ(found.balance, ThreePilesByPairs(masses));
+        EXPECT_EQ(found.pileOf, FirstThreePilesByPairs(masses, found.balance));
+    }
+}
+
+// Dense task-scale sets of 60 to 100 items divide perfectly: the heaviest pile is the total over
+// K rounded up and the lightest rounded down (in the masses' common factor), and the first
+// division in the walk makes that balance.
+TEST(Piles, DenseLargeSetsReachThePerfectBalance) {
+    std::mt19937 random(8086);
+    const std::pair<int, int> sizes[] = {{60, 3}, {80, 4}, {100, 6}, {100, 3}};
+    for (const auto& [n, piles] : sizes) {
+        SCOPED_TRACE(testing::Message() << n << " items into " << piles << " piles");
+        const std::vector<int32_t> masses = TaskScale(random, n);
+        const std::vector<int32_t> weights = OneBased(masses);
+        int64_t total = 0;
+        for (const int32_t m : masses)
+            total += m;
+        const int64_t factor = 10;  // TaskScale's masses are whole multiples of ten units
+        const int64_t units = total / factor;
+        const PilesDivision found = FindFirstBestPiles(weights.data(), n, piles);
+        ASSERT_EQ(found.status, PilesStatus::Done);
+        EXPECT_EQ(found.balance.front(), (units + piles - 1) / piles * factor);
+        EXPECT_EQ(found.balance.back(), units / piles * factor);
+        EXPECT_EQ(MassesOf(weights, found.pileOf, piles), found.balance);
+    }
+}
+
 // The decision routine with bounds of its own per pile, against every division of small sets:
 // its answer, and the division it gives on yes.
 TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
