@@ -1,8 +1,9 @@
-// Under Piles/, the K-pile engine on task-scale items (25, 30, 40; an odd total; one dominant
-// item) into 3, 4 and 6 piles, and 50 items into 3, beside two peers of the same aim in the same
-// run: a complete greedy search, and Gecode's branch and bound on a model of the aim (where
-// Gecode is installed; ten seconds an instance). The engine's first best division in counter
-// order (balance proved, then the division fixed item by item) against the peers' balance alone.
+// Under Piles/, the K-pile engine on task-scale items (25 to 100; an odd total; one dominant
+// item; one or two containers among 60 and 100 parcels) into 3, 4 and 6 piles, beside two peers of
+// the same aim in the same run: a complete greedy search, and Gecode's branch and bound on a model
+// of the aim (where Gecode is installed; ten seconds an instance). The engine's first best division
+// in counter order (balance proved, then the division fixed item by item) against the peers'
+// balance alone.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -96,7 +97,7 @@ std::vector<std::unique_ptr<PilesInstance>> MakeInstances() {
             instance->weights[static_cast<size_t>(i)] = weights[i];
         made.push_back(std::move(instance));
     };
-    for (const int n : {25, 30, 40, 50})
+    for (const int n : {25, 30, 40, 45, 50, 60, 80, 100})
         add(InstanceName(InstanceKind::TaskScale, n), n,
             BenchInstance(InstanceKind::TaskScale, n).weights.data());
     for (const int n : {30, 40})
@@ -106,6 +107,12 @@ std::vector<std::unique_ptr<PilesInstance>> MakeInstances() {
         const ShapedLoad load = MakeLoad(LoadShape::Dominant, n);
         add("dominant-" + std::to_string(n), n, load.weights.data());
     }
+    // one or two containers among parcels, at fleet scale
+    for (const LoadShape shape : {LoadShape::OneHeavy, LoadShape::TwoHeavy})
+        for (const int n : {60, 100}) {
+            const ShapedLoad load = MakeLoad(shape, n);
+            add(LoadShapeName(shape) + "-" + std::to_string(n), n, load.weights.data());
+        }
     return made;
 }
 
@@ -113,9 +120,6 @@ bool RegisterPilesRows() {
     static const std::vector<std::unique_ptr<PilesInstance>> instances = MakeInstances();
     for (const auto& instance : instances)
         for (const int piles : {3, 4, 6}) {
-            // 50 items into 4 and 6 piles take the engine tens of seconds: not a row to repeat
-            if (instance->n >= 50 && piles > 3)
-                continue;
             const std::string prefix =
                 "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
             benchmark::RegisterBenchmark((prefix + "EngineFirst").c_str(), EngineFirst,
