@@ -44,6 +44,13 @@
 
 namespace {
 
+/// A question is first asked of its heaviest items alone, the lighter ones as a fluid, where
+/// those heaviest items outweigh each the lighter ones together and both are at least this
+/// many...
+constexpr size_t kRelaxFrom = 3;
+/// ... and the heaviest at most this many.
+constexpr size_t kRelaxUpTo = 40;
+
 /// The bytes one remembered state takes beyond its words: the node, the vector, the bucket.
 constexpr uint64_t kEntryOverhead = 64;
 
@@ -123,6 +130,8 @@ bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<i
     }
     std::stable_sort(top.items.begin(), top.items.end(),
                      [this](int a, int b) { return Weight(a) > Weight(b); });
+    if (!ContainersCanFit(top.items, sums, bounds, binding))
+        return false;
     top.halvesMade = false;
     top.piles.clear();
     top.slots.clear();
@@ -132,6 +141,43 @@ bool PileFiller::Search::Fill(const std::vector<int>& items, const std::vector<i
             top.slots.push_back({0, bounds.lower[j], bounds.upper[j], static_cast<int>(j)});
     }
     return Solve(0);
+}
+
+bool PileFiller::Search::ContainersCanFit(const std::vector<int>& items,
+                                          const std::vector<int64_t>& sums,
+                                          const PileBounds& bounds, PileBinding binding) {
+    if (m_collect != nullptr || m_relaxation)
+        return true;
+    // the fewest heaviest items that outweigh all the rest together, one by one
+    const size_t count = items.size();
+    int64_t rest = 0;
+    for (const int item : items)
+        rest += Weight(item);
+    size_t big = 0;
+    while (big < count) {
+        rest -= Weight(items[big]);
+        ++big;
+        if (rest < Weight(items[big - 1]))
+            break;
+    }
+    if (big < kRelaxFrom || count - big < kRelaxFrom || big > kRelaxUpTo)
+        return true;
+    // The rest as a fluid: each pile may end below its lower bound by as much as it weighs.
+    PileBounds relaxed = bounds;
+    for (int64_t& lower : relaxed.lower)
+        lower -= rest;
+    if (!m_relaxed) {
+        PilesOptions options;
+        options.stop = m_stop;
+        std::vector<int32_t> weights(m_weights.size(), 0);
+        for (size_t i = 1; i < m_weights.size(); ++i)
+            weights[i] = static_cast<int32_t>(m_weights[i]);
+        m_relaxed = std::make_unique<Search>(weights.data(), m_n, options);
+        m_relaxed->m_relaxation = true;
+    }
+    const std::vector<int> containers(items.begin(),
+                                      items.begin() + static_cast<std::ptrdiff_t>(big));
+    return m_relaxed->Fill(containers, sums, relaxed, binding, nullptr);
 }
 
 bool PileFiller::Search::Collect(const std::vector<int>& items, const PileBounds& exact,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -100,6 +101,11 @@ class PileFiller::Search {
     /// Whether a pile's content is chosen with the heaviest item left in it, or freely.
     enum class Anchor { Heaviest, Free };
 
+    /// Whether the heaviest items that outweigh all the rest can be divided so that each pile
+    /// ends within its bounds once the rest is poured in as a fluid: false only where no
+    /// division of all the items fits.
+    bool ContainersCanFit(const std::vector<int>& items, const std::vector<int64_t>& sums,
+                          const PileBounds& bounds, PileBinding binding);
     bool Solve(size_t depth);
     bool Plausible(Level& level);
     bool Alike(const Pile& a, const Pile& b) const;
@@ -151,6 +157,9 @@ class PileFiller::Search {
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
     std::vector<Subset> m_merged;
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;
+    // the search over the heaviest items alone, and whether this search is one
+    std::unique_ptr<Search> m_relaxed;
+    bool m_relaxation = false;
     uint64_t m_failedBytes = 0;
 };
 

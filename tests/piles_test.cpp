@@ -378,16 +378,19 @@ TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
 }
 
 // Piles that already hold different sums, with a few containers among parcels: the pile with
-// the least room is filled first, containers that fit nowhere else open its content, and
-// containers that cannot all find a pile elsewhere put one of them into it. Against every
-// division, with enough items that the content's halves are met in the middle.
+// the least room is filled first, containers that fit nowhere else open its content,
+// containers that cannot all find a pile elsewhere put one of them into it, and containers
+// that outweigh the parcels together are divided first with the parcels as a fluid. Against
+// every division, with enough items that the content's halves are met in the middle.
 TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
     std::mt19937 random(2718);
     int yes = 0;
     for (int round = 0; round < 40; ++round) {
         const int n = 11 + round % 2;
-        std::vector<int32_t> masses = Random(random, n, 1, 9);
-        const int containers = 1 + round % 3;
+        // every fifth round: light parcels that weigh less together than any of four containers
+        const bool light = round % 5 == 4;
+        std::vector<int32_t> masses = Random(random, n, 1, light ? 4 : 9);
+        const int containers = light ? 4 : 1 + round % 3;
         for (int c = 0; c < containers; ++c)
             masses[static_cast<size_t>(random() % static_cast<uint32_t>(n))] =
                 40 + static_cast<int32_t>(random() % 25);
