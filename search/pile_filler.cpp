@@ -242,7 +242,68 @@ bool PileFiller::Search::Plausible(Level& level) {
         // the lightest pile with the heaviest item under the highest place's bound
         fits = m_scratch.back() + heaviest <= level.slots.front().upper;
     }
-    return fits && need <= level.rest && room >= level.rest;
+    return fits && need <= level.rest && room >= level.rest && CountsFit(level);
+}
+
+bool PileFiller::Search::CountsFit(const Level& level) {
+    const size_t m = level.piles.size();
+    const size_t r = level.items.size();
+    if (m < 2 || r < m)
+        return true;
+    // rooms[j]: at least what the j + 1 roomiest piles take together; needs[j]: at most what
+    // the j + 1 neediest... least needy piles must still be given
+    m_countRooms.clear();
+    m_countNeeds.clear();
+    m_scratch.clear();
+    for (const Pile& pile : level.piles)
+        m_scratch.push_back(pile.sum);
+    std::sort(m_scratch.begin(), m_scratch.end());  // lightest first
+    if (m_binding == PileBinding::Numbered) {
+        for (const Pile& pile : level.piles) {
+            m_countRooms.push_back(pile.upper - pile.sum);
+            m_countNeeds.push_back(pile.lower - pile.sum);
+        }
+        std::sort(m_countRooms.begin(), m_countRooms.end(), std::greater<int64_t>());
+        std::sort(m_countNeeds.begin(), m_countNeeds.end());
+        for (size_t j = 1; j < m; ++j) {
+            m_countRooms[j] += m_countRooms[j - 1];
+            m_countNeeds[j] += m_countNeeds[j - 1];
+        }
+    } else {
+        // any pairing of piles and places: the highest places with the lightest piles bound the
+        // rooms, the lowest places with the heaviest piles the needs
+        int64_t upper = 0;
+        int64_t lower = 0;
+        int64_t lightest = 0;
+        int64_t heaviest = 0;
+        for (size_t j = 0; j < m; ++j) {
+            upper += level.slots[j].upper;
+            lightest += m_scratch[j];
+            m_countRooms.push_back(upper - lightest);
+            lower += level.slots[m - 1 - j].lower;
+            heaviest += m_scratch[m - 1 - j];
+            m_countNeeds.push_back(lower - heaviest);
+        }
+    }
+    // The j fullest piles hold at least ceil(j r / m) of the items, at least that many lightest
+    // ones; the j emptiest at most floor(j r / m), at most that many heaviest ones.
+    int64_t lightSum = 0;  // the `light` lightest items
+    size_t light = 0;
+    int64_t heavySum = 0;  // the `heavy` heaviest items
+    size_t heavy = 0;
+    for (size_t j = 1; j < m; ++j) {
+        const size_t most = (j * r + m - 1) / m;
+        while (light < most)
+            lightSum += Weight(level.items[r - 1 - light++]);
+        if (lightSum > m_countRooms[j - 1])
+            return false;
+        const size_t fewest = j * r / m;
+        while (heavy < fewest)
+            heavySum += Weight(level.items[heavy++]);
+        if (heavySum < m_countNeeds[j - 1])
+            return false;
+    }
+    return true;
 }
 
 void PileFiller::Search::MakeKey(const Level& level) {

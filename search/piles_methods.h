@@ -106,6 +106,10 @@ class PileFiller::Search {
     /// division of all the items fits.
     bool ContainersCanFit(const std::vector<int>& items, const std::vector<int64_t>& sums,
                           const PileBounds& bounds, PileBinding binding);
+    /// Whether the items can be counted out to the piles: the piles that take the most items
+    /// take at least the lightest ones, and must have room for them; those that take the
+    /// fewest at most the heaviest ones, which must meet their needs.
+    bool CountsFit(const Level& level);
     bool Solve(size_t depth);
     bool Plausible(Level& level);
     bool Alike(const Pile& a, const Pile& b) const;
@@ -154,6 +158,8 @@ class PileFiller::Search {
     std::vector<int64_t> m_key;
     std::vector<int64_t> m_scratch;
     std::vector<int64_t> m_rooms;
+    std::vector<int64_t> m_countRooms;  // CountsFit's own, as Choose's are kept across it
+    std::vector<int64_t> m_countNeeds;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
     std::vector<Subset> m_merged;
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;

@@ -380,17 +380,21 @@ TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
 // Piles that already hold different sums, with a few containers among parcels: the pile with
 // the least room is filled first, containers that fit nowhere else open its content,
 // containers that cannot all find a pile elsewhere put one of them into it, and containers
-// that outweigh the parcels together are divided first with the parcels as a fluid. Against
-// every division, with enough items that the content's halves are met in the middle.
+// that outweigh the parcels together are divided first with the parcels as a fluid; near-equal
+// crates are counted out to the piles. Against every division, with enough items that the
+// content's halves are met in the middle.
 TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
     std::mt19937 random(2718);
     int yes = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         const int n = 11 + round % 2;
-        // every fifth round: light parcels that weigh less together than any of four containers
+        // every fifth round: light parcels that weigh less together than any of four containers;
+        // and near-equal crates, which the piles must share out by count
         const bool light = round % 5 == 4;
-        std::vector<int32_t> masses = Random(random, n, 1, light ? 4 : 9);
-        const int containers = light ? 4 : 1 + round % 3;
+        const bool crates = round % 5 == 2;
+        std::vector<int32_t> masses =
+            crates ? Random(random, n, 10, 11) : Random(random, n, 1, light ? 4 : 9);
+        const int containers = crates ? 0 : light ? 4 : 1 + round % 3;
         for (int c = 0; c < containers; ++c)
             masses[static_cast<size_t>(random() % static_cast<uint32_t>(n))] =
                 40 + static_cast<int32_t>(random() % 25);
@@ -401,9 +405,14 @@ TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
         std::vector<int64_t> sums{static_cast<int64_t>(random() % 30),
                                   static_cast<int64_t>(random() % 10), 0};
         const int64_t mean = (total + sums[0] + sums[1]) / 3;
+        // crates: centred on the ends of some division, so the counts decide
+        std::vector<int64_t> ends = sums;
+        for (const int32_t m : masses)
+            ends[random() % 3] += m;
         PileBounds bounds;
-        for (int j = 0; j < 3; ++j) {
-            const int64_t centre = mean + static_cast<int64_t>(random() % 21) - 10;
+        for (size_t j = 0; j < 3; ++j) {
+            const int64_t centre =
+                crates ? ends[j] : mean + static_cast<int64_t>(random() % 21) - 10;
             const int64_t width = round % 4 == 0 ? 0 : static_cast<int64_t>(random() % 6);
             bounds.lower.push_back(centre - width);
             bounds.upper.push_back(centre + width);
@@ -459,6 +468,37 @@ TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
     // both answers are met, so neither side of the routine goes untried
     EXPECT_GT(yes, 10);
     EXPECT_LT(yes, 70);
+}
+
+// Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are
+// reached, piles between two counts are not.
+TEST(Piles, FillerCountsEqualCratesOut) {
+    struct Case {
+        int crates;
+        std::vector<int64_t> lower;
+        std::vector<int64_t> upper;
+        PileBinding binding;
+        FillAnswer answer;
+    };
+    const Case cases[] = {
+        {9, {30, 30, 30}, {30, 30, 30}, PileBinding::Sorted, FillAnswer::Yes},
+        {10, {40, 30, 30}, {40, 30, 30}, PileBinding::Sorted, FillAnswer::Yes},
+        {10, {30, 40, 30}, {30, 40, 30}, PileBinding::Numbered, FillAnswer::Yes},
+        {10, {0, 0, 0}, {40, 30, 30}, PileBinding::Sorted, FillAnswer::Yes},
+        {10, {40, 30, 30}, {100, 100, 100}, PileBinding::Sorted, FillAnswer::Yes},
+        {10, {35, 35, 30}, {35, 35, 30}, PileBinding::Sorted, FillAnswer::No},
+        {10, {0, 0, 0}, {39, 39, 39}, PileBinding::Sorted, FillAnswer::No},
+        {10, {31, 31, 31}, {100, 100, 100}, PileBinding::Numbered, FillAnswer::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.crates << " crates, up to " << c.upper[0]);
+        const std::vector<int32_t> weights = OneBased(std::vector<int32_t>(c.crates, 10));
+        std::vector<int> items;
+        for (int i = 1; i <= c.crates; ++i)
+            items.push_back(i);
+        PileFiller filler(weights.data(), c.crates);
+        EXPECT_EQ(filler.CanFill(items, {0, 0, 0}, {c.lower, c.upper}, c.binding), c.answer);
+    }
 }
 
 TEST(Piles, RefusesWhatItDoesNotTake) {
