@@ -59,6 +59,10 @@ constexpr uint64_t kEntryOverhead = 64;
 constexpr size_t kMeetFrom = 10;
 /// ... and at most this many: halves of 2^18 subsets at most, 4 MB each.
 constexpr size_t kMeetUpTo = 36;
+/// Beyond, the lightest this many are met in the middle below each choice of the heavier ones
+/// walked one by one: halves of 2^14 subsets, cheap to make for each state, which still find
+/// an exact rest among wide four-decimal masses where the walk alone would take seconds.
+constexpr size_t kTailMeet = 28;
 
 }  // namespace
 
@@ -546,6 +550,10 @@ bool PileFiller::Search::Content(size_t depth, size_t start, int64_t anchored, s
     const size_t count = level.items.size();
     if (count - start >= kMeetFrom && count - start <= kMeetUpTo)
         return Meet(depth, start, only, anchored, low - anchored, high - anchored);
+    // Too many to meet in the middle: the heavier items are walked one by one, and the
+    // lightest kTailMeet are met in the middle below each choice of them.
+    level.tail = count > start + kMeetUpTo ? count - kTailMeet : count;
+    level.only = only;
     level.suffix.assign(count + 1, 0);
     for (size_t i = count; i-- > 0;)
         level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
@@ -635,6 +643,8 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     if (sum + level.suffix[pos] < low)
         return false;
     const size_t count = level.items.size();
+    if (pos >= level.tail && pos < count)
+        return Meet(depth, pos, level.only, 0, low - sum, high - sum);
     // Heaviest first, so when the lightest item left does not fit, none does.
     if (pos == count || sum + Weight(level.items[count - 1]) > high)
         return sum >= low && Descend(depth);

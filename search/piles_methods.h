@@ -85,6 +85,10 @@ class PileFiller::Search {
         std::vector<Pile> slots;
         std::vector<char> taken;      // the subset being chosen for a pile, by position in items
         std::vector<int64_t> suffix;  // suffix[i]: total of items[i..]
+        // Where the walk over a content's items hands the rest to the halves, and the pile
+        // they are made for (Meet's `only`).
+        size_t tail = 0;
+        size_t only = 0;
         // The halves' subset totals for the meet in the middle, ascending, made once a level:
         // items[1, split) and items[split, count).
         bool halvesMade = false;

@@ -261,13 +261,17 @@ std::vector<int> FirstThreePilesByPairs(const std::vector<int32_t>& masses,
 }
 
 // The first division in the walk for sets too large for the walk over every division: 20 to 26
-// whole-kilogram items into three piles, some with containers among parcels, against the pairs
-// of pile sums each prefix can make.
+// and 40 to 43 whole-kilogram items into three piles, some with containers among parcels,
+// against the pairs of pile sums each prefix can make.
 TEST(Piles, ThreePilesFirstDivisionMatchesThePairsOfEachPrefix) {
     std::mt19937 random(5150);
-    for (int round = 0; round < 8; ++round) {
-        const int n = 20 + round % 7;
-        std::vector<int32_t> masses = Random(random, n, 1, round % 2 == 0 ? 30 : 9);
+    for (int round = 0; round < 12; ++round) {
+        // from round 8 on, more items than one pile's content is met in the middle over
+        const int n = round < 8 ? 20 + round % 7 : 40 + round % 4;
+        std::vector<int32_t> masses = Random(random, n, 1,
+                                             round >= 8       ? 16
+                                             : round % 2 == 0 ? 30
+                                                              : 9);
         if (round % 2 == 1)  // containers among parcels
             for (int c = 0; c < 1 + round % 3; ++c)
                 masses[static_cast<size_t>(random() % static_cast<uint32_t>(n))] =
@@ -468,6 +472,57 @@ TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
     // both answers are met, so neither side of the routine goes untried
     EXPECT_GT(yes, 10);
     EXPECT_LT(yes, 70);
+}
+
+// Two piles of more items than one content is met in the middle over (12 pallets of 10 000 to
+// 20 000 units among 26 to 32 parcels of whole hundreds up to 1 000, so that an exact share is
+// made by the parcels the pallets leave over), one pile already holding some: the answer
+// against the subset sums counted out one by one, and the completion on yes.
+TEST(Piles, FillerAnswersForManyItemsAsTheSubsetSumsDo) {
+    std::mt19937 random(6502);
+    int yes = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int n = 38 + round % 7;
+        std::vector<int32_t> masses = Random(random, 12, 10000, 20000);
+        for (int i = 12; i < n; ++i)
+            masses.push_back(100 * (1 + static_cast<int32_t>(random() % 10)));
+        const std::vector<int32_t> weights = OneBased(masses);
+        int64_t total = 0;
+        for (const int32_t m : masses)
+            total += m;
+        std::vector<char> reachable(static_cast<size_t>(total) + 1, 0);
+        reachable[0] = 1;
+        for (const int32_t m : masses)
+            for (size_t v = reachable.size(); v-- > static_cast<size_t>(m);)
+                reachable[v] = reachable[v] | reachable[v - static_cast<size_t>(m)];
+        const std::vector<int64_t> sums{static_cast<int64_t>(random() % 5000), 0};
+        // the first pile's share of the items, most often exact
+        const int64_t share = static_cast<int64_t>(random() % 60000);
+        const int64_t width = round % 3 == 0 ? static_cast<int64_t>(random() % 60) : 0;
+        const PileBounds bounds{{sums[0] + share - width, 0},
+                                {sums[0] + share + width, total + sums[0]}};
+        bool any = false;
+        for (int64_t v = std::max<int64_t>(0, share - width); v <= share + width && v <= total; ++v)
+            any = any || reachable[static_cast<size_t>(v)] != 0;
+        yes += any ? 1 : 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", share " << share);
+        std::vector<int> items;
+        for (int i = 1; i <= n; ++i)
+            items.push_back(i);
+        PileFiller filler(weights.data(), n);
+        std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
+        ASSERT_EQ(filler.CanFill(items, sums, bounds, PileBinding::Numbered, &pileOf),
+                  any ? FillAnswer::Yes : FillAnswer::No);
+        if (any) {
+            int64_t first = sums[0];
+            for (int i = 1; i <= n; ++i)
+                first += pileOf[static_cast<size_t>(i)] == 0 ? weights[static_cast<size_t>(i)] : 0;
+            EXPECT_GE(first, bounds.lower[0]);
+            EXPECT_LE(first, bounds.upper[0]);
+        }
+    }
+    EXPECT_GT(yes, 8);
+    EXPECT_LT(yes, 32);
 }
 
 // Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are
