@@ -57,8 +57,9 @@ constexpr uint64_t kEntryOverhead = 64;
 /// Subsets for a pile are met in the middle when the items besides the heaviest are at least
 /// this many (fewer are walked one by one)...
 constexpr size_t kMeetFrom = 10;
-/// ... and at most this many: halves of 2^18 subsets at most, 4 MB each.
-constexpr size_t kMeetUpTo = 36;
+/// ... and at most this many: halves of 2^15 subsets at most, 512 KB each, made again for each
+/// state (2^18, at 36 items, spent most of 45 items' time into six piles making halves).
+constexpr size_t kMeetUpTo = 30;
 /// Beyond, the lightest this many are met in the middle below each choice of the heavier ones
 /// walked one by one: halves of 2^14 subsets, cheap to make for each state, which still find
 /// an exact rest among wide four-decimal masses where the walk alone would take seconds.
@@ -550,7 +551,7 @@ bool PileFiller::Search::Content(size_t depth, size_t start, int64_t anchored, s
     const size_t count = level.items.size();
     if (count - start >= kMeetFrom && count - start <= kMeetUpTo)
         return Meet(depth, start, only, anchored, low - anchored, high - anchored);
-    // Too many to meet in the middle: the heavier items are walked one by one, and the
+    // Too many to meet in the middle at once: the heavier items are walked one by one, and the
     // lightest kTailMeet are met in the middle below each choice of them.
     level.tail = count > start + kMeetUpTo ? count - kTailMeet : count;
     level.only = only;
