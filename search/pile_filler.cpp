@@ -1,41 +1,64 @@
 // The K-pile engine's decision routine: can these items bring these piles within their bounds?
 //
-// Idea (sequential number partitioning, after Korf and after Schreiber, Korf and Moffitt). The
-// heaviest item left must go into some pile; whichever pile that is, its whole remaining content
-// is chosen at once: a subset of the items left that holds the heaviest one and brings the pile
-// within its bounds, and whose rest the other piles can still take (the rest lies between their
-// summed needs, lower bound minus sum, and their summed rooms, upper bound minus sum). That pile
-// is then closed and the same question is asked of the rest, with one pile fewer. So a question
-// about K piles is a walk over subsets for one pile, each a question about K - 1 piles; with two
-// piles left the range above is that of one subset sum, and any subset in it answers yes.
+// Idea (sequential number partitioning, after Korf and after Schreiber, Korf and Moffitt). One
+// pile's whole remaining content is chosen at once: a subset of the items left that brings the
+// pile within its bounds, and whose rest the other piles can still take (the rest lies between
+// their summed needs, lower bound minus sum, and their summed rooms, upper bound minus sum).
+// That pile is then closed and the same question is asked of the rest, with one pile fewer. So
+// a question about K piles is a walk over subsets for one pile, each a question about K - 1
+// piles; with two piles left the range above is that of one subset sum, and any subset in it
+// answers yes. Which pile:
+//   - piles all alike (all empty, as the balance asks): the heaviest item must go into one of
+//     them, so the content holds it;
+//   - piles that differ (the first division, item by item): the pile with the least room, with
+//     or without the heaviest item: its exact room is the question most likely to have no
+//     answer, and few subsets make a small room.
+// The content opens with the items no other pile can take (containers heavier than any room
+// elsewhere), and where the heaviest items after those, no two of which share a pile elsewhere,
+// cannot each be given one of the other rooms, it holds one of them, each tried in turn with
+// those before it left out. A content is drawn by walking the items heaviest first, up to 30
+// met in the middle at once (each half's subset sums listed, the other half looked up), beyond
+// that the lightest 28 met in the middle below each choice of the heavier ones.
 //   Pruned: piles in the same state are tried once (Numbered: the same room and need; Sorted: the
 //   same sum), so are places with the same bounds; subsets are drawn by weight, a prefix of each
 //   run of equal weights, so each multiset of weights is met once; a subset stops growing past
 //   its range or when the items left cannot reach it; a state is dropped at once when some pile
-//   is past its upper bound, the needs exceed the items or the rooms fall short of them, or the
-//   heaviest item fits nowhere. Zero masses change no sum: they are set aside and go into pile 0.
+//   is past its upper bound, the needs exceed the items or the rooms fall short of them, the
+//   heaviest item fits nowhere, or the items cannot be counted out (the j piles that take the
+//   most items take at least ceil(j r / m) of the r items, at least that many lightest, which
+//   must fit their rooms; the j that take the fewest at most floor(j r / m), at most that many
+//   heaviest, which must meet their needs: near-equal pallets). Zero masses change no sum: they
+//   are set aside and go into pile 0. Where the heaviest items outweigh each all the lighter
+//   ones together (pallets among parcels), a question is first asked of them alone, each pile
+//   allowed to end below its lower bound by the lighter ones' total: a no there is a no.
 //   Failed states are remembered, keyed by the set of items left and the piles' state, across the
 //   questions a filler is asked (the weights are the same), up to kFillerMemory.
 //
 // Sorted bounds belong to places, heaviest first, not to piles: a division fits when its masses,
 // heaviest first, lie within them. Since neither bound rises from one place to the next, that is
 // the same as some one-to-one pairing of piles and places with each pile within its place's
-// bounds (sorting both orders pairs a fitting division), so the search pairs the pile that takes
-// the heaviest item with each distinct place in turn, and checks the piles left by sorting.
+// bounds (sorting both orders pairs a fitting division), so the search pairs the pile it fills
+// with each distinct place in turn, and checks the piles left by sorting.
 //
 // Invariant. Solve(depth) is true exactly when the items of that depth can complete its piles:
-// every completion puts the heaviest item into some pile, whose content is then one of the
-// subsets tried (up to equal weights, which are interchangeable), with the rest a completion of
-// the other piles; each prune rules out only states that have no completion.
+// every completion gives the pile filled (or, with piles alike, the heaviest item's pile) a
+// content that is one of the subsets tried (up to equal weights, which are interchangeable),
+// with the rest a completion of the other piles; each prune rules out only states that have no
+// completion.
 //
 // Cost. Exponential in the worst case (the question is NP-complete); in practice the range of
 // each pile's subset is narrow near the best balance, and a yes ends at its first completion.
-// Memory: K + 1 levels of O(n) each, and the record of failed states within kFillerMemory.
+// Memory: K + 1 levels of O(n) each with halves of at most 2^15 subsets (512 KB), and the
+// records of failed states within kFillerMemory, one for the questions and one for those asked
+// of the heaviest items alone.
 //
 // Example: 8 7 6 5 4 into three piles of at most 10 (Numbered, all empty). 8 goes somewhere:
 // with 8 the pile may take nothing else (8 + 4 > 10): {8}, rest 22 for two piles of room 20:
 // too much, no. Every pile is alike, so no other pile is tried: the answer is no. At most 11:
 // {8}, rest 22 <= 22: two piles from 7 6 5 4 with 7 in one: {7 4} and then {6 5}: yes.
+// Piles that differ: holding 9, 0 and 0, each at most 10, with 5 3 2 1 left: the first has the
+// least room, 1: {1}, and 5 3 2 for two rooms of 10: {5 3}, {2}: yes. Had it held 9 with 5 3 2
+// left, no subset makes 1 and the answer is no at once.
 
 #include <algorithm>
 
