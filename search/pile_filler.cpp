@@ -56,9 +56,9 @@
 // with 8 the pile may take nothing else (8 + 4 > 10): {8}, rest 22 for two piles of room 20:
 // too much, no. Every pile is alike, so no other pile is tried: the answer is no. At most 11:
 // {8}, rest 22 <= 22: two piles from 7 6 5 4 with 7 in one: {7 4} and then {6 5}: yes.
-// Piles that differ: holding 9, 0 and 0, each at most 10, with 5 3 2 1 left: the first has the
-// least room, 1: {1}, and 5 3 2 for two rooms of 10: {5 3}, {2}: yes. Had it held 9 with 5 3 2
-// left, no subset makes 1 and the answer is no at once.
+// Piles that differ: two holding 9 and 0, each to end at exactly 10, with 6 4 1 left: the
+// first has the least room, 1: {1}, and the other takes 6 4: yes. With 6 3 2 left no subset
+// makes 1, and the answer is no without a subset for the other pile walked.
 
 #include <algorithm>
 
