@@ -278,8 +278,8 @@ bool PileFiller::Search::CountsFit(const Level& level) {
     const size_t r = level.items.size();
     if (m < 2 || r < m)
         return true;
-    // rooms[j]: at least what the j + 1 roomiest piles take together; needs[j]: at most what
-    // the j + 1 neediest... least needy piles must still be given
+    // m_countRooms[j]: no j + 1 piles have more room together; m_countNeeds[j]: no j + 1 piles
+    // need less together
     m_countRooms.clear();
     m_countNeeds.clear();
     m_scratch.clear();
