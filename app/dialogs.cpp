@@ -110,6 +110,14 @@ bool QuestionBox::Ask(QWidget* parent, const QString& question) {
     return box->exec() == QMessageBox::Yes;
 }
 
+bool QuestionBox::AskKeeping(QWidget* parent, const QString& question) {
+    if (const std::optional<bool> yes = TakeNextQuestionAnswer())
+        return *yes;
+    const std::unique_ptr<QMessageBox> box(NewQuestionBox(parent, question));
+    box->setDefaultButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
+}
+
 QMessageBox* QuestionBox::Open(QWidget* parent, const QString& question,
                                const std::function<void(bool yes)>& answered) {
     if (const std::optional<bool> yes = TakeNextQuestionAnswer()) {

@@ -44,6 +44,8 @@ bool Ask(QWidget* parent, const QString& question);
 /// deletes itself. Answered by the test hook, it is called at once and no box is returned.
 QMessageBox* Open(QWidget* parent, const QString& question,
                   const std::function<void(bool yes)>& answered);
+/// The same box with No as the default, for a question whose Yes loses what the user typed.
+bool AskKeeping(QWidget* parent, const QString& question);
 /// Test hook: the next question is answered without showing anything.
 void SetNextAnswer(std::optional<bool> yes);
 }  // namespace QuestionBox

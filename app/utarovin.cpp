@@ -313,7 +313,15 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     RunGuarded(
-        this, [this] { WriteSampleFile(*this, InputFileName()); }, this);
+        this,
+        [this] {
+            // masses the user typed are not replaced without a Yes
+            const std::string question = ReplaceFileQuestion(InputFileName());
+            if (!question.empty() && !QuestionBox::AskKeeping(this, Utf8(question)))
+                return;
+            WriteSampleFile(*this, InputFileName());
+        },
+        this);
 }
 
 void TForm1::Button4Click() {

@@ -1,5 +1,7 @@
 #include "find/commands.h"
 
+#include <cstdio>
+
 #include "base/checked_file.h"
 #include "base/failure.h"
 #include "data/sample_file.h"
@@ -50,6 +52,18 @@ FindOutcome FindSolutions(Panes& panes, const FindRequest& request, WorkControl*
 
 void WriteSampleFile(Panes& panes, const std::string& inputName) {
     MakeSampleFile(panes, inputName);
+}
+
+std::string ReplaceFileQuestion(const std::string& inputName) {
+    const FileHandle file(OpenForReading(inputName));
+    if (!file)
+        return std::string();  // missing: nothing to lose (the write says why if it cannot)
+    for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get()))
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return "В файле " + inputName +
+                   " уже есть данные. Заменить их 30 случайными массами? Прежнее содержимое "
+                   "файла будет потеряно.";
+    return std::string();
 }
 
 std::string EnterWeightsFolder(const std::string& path, std::string* fileName) {

@@ -71,6 +71,11 @@ std::string ResultFileName(const FindRequest& request);
 /// that name is replaced.
 void WriteSampleFile(Panes& panes, const std::string& inputName);
 
+/// The question to ask, No by default, before WriteSampleFile replaces a file that holds
+/// anything but blanks (masses the user typed); empty where the file is missing or blank, as
+/// the check left it for a missing name, which is filled at once.
+std::string ReplaceFileQuestion(const std::string& inputName);
+
 /// The weights file named by a path: its folder becomes the working folder (both front ends
 /// work in the weights file's folder, where its result files go) and *fileName receives the
 /// file's own name. Empty when done; otherwise what stands in the way, in words.

@@ -762,6 +762,50 @@ class GuiTest : public QObject {
         QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
     }
 
+    // «Изменить файл с именем …» on masses the user typed asks first, No by default: No, Escape
+    // and Enter keep the file, Yes replaces it (the empty file the check made for a missing
+    // name is filled at once, above).
+    void replacingTypedMassesAsksFirst_data() {
+        QTest::addColumn<int>("key");  // 0: answered by the test hook with `yes`
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No keeps the file") << 0 << false;
+        QTest::newRow("Yes replaces it") << 0 << true;
+        QTest::newRow("Escape keeps the file") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter takes the default, No") << int(Qt::Key_Return) << false;
+    }
+    void replacingTypedMassesAsksFirst() {
+        QFETCH(int, key);
+        QFETCH(bool, yes);
+        const QByteArray typed = "13\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n";
+        WriteText(QStringLiteral("eshort.txt"), typed);
+        SetName(QStringLiteral("eshort"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(Button("Button3")->text(), QStringLiteral("Изменить файл с именем eshort.txt"));
+        QString asked;
+        if (key == 0) {
+            QuestionBox::SetNextAnswer(yes);
+        } else {
+            QTimer::singleShot(0, this, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box != nullptr);
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key(key));
+            });
+        }
+        QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+        if (yes) {
+            QVERIFY(ReadText(QStringLiteral("eshort.txt")).startsWith("30\n"));
+            QCOMPARE(Memo("Memo1")->document()->blockCount(), 31);
+        } else {
+            QCOMPARE(ReadText(QStringLiteral("eshort.txt")), typed);
+            QVERIFY(Button("Button3")->isVisible());  // the offer stands
+        }
+        if (key != 0)
+            QCOMPARE(asked, QStringLiteral("В файле eshort.txt уже есть данные. Заменить их 30 "
+                                           "случайными массами? Прежнее содержимое файла будет "
+                                           "потеряно."));
+    }
+
     void enterAsksAndTheAnswerChoosesTheCommand_data() {
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("resultFile");
