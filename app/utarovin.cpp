@@ -148,7 +148,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label3->setFont(WindowFont(24));
     Label3->setText(QStringLiteral(".txt"));
     Label4 = Place<QLabel>(this, "Label4", 48, 624, 352, 20);
-    Label4->setText(QStringLiteral("Программа cargosplit, написана авторами проекта"));
+    Label4->setText(QStringLiteral("Программа cargosplit написана авторами проекта"));
     Label5 = Place<QLabel>(this, "Label5", 88, 656, 283, 20);
     Label5->setTextFormat(Qt::RichText);
     Label5->setText(QStringLiteral(
