@@ -39,8 +39,11 @@ std::string SizeText(uint64_t bytes);
 std::string SavedLine(const std::string& resultName);
 /// Memo3's line when a search is stopped before anything was written.
 extern const char* const kStoppedSearchLine;
-/// The line that ends a stopped all-solutions file and goes into Memo3.
+/// The line that ends a stopped all-solutions file and goes into Memo3: «Поиск прерван:
+/// записано 131 072 решения из 2 097 151».
 std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows);
+/// The noun after a count of solutions: 1 решение, 2 решения, 5 решений, 21 решение.
+std::string SolutionsWord(uint64_t count);
 /// Whether a line is the one that ends a stopped all-solutions file.
 bool IsStoppedWritingLine(const std::string& line);
 /// Memo3's line when the user answers no to the size question.

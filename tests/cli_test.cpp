@@ -42,6 +42,22 @@ namespace {
 
 const std::string kNb = "\xC2\xA0";  // U+00A0, the no-break group space
 
+/// The stop line a stopped listing of `total` solutions ends with, for the count it names:
+/// «Поиск прерван: записано N решения из total», the noun agreeing with N.
+std::string StopLineOf(const std::string& closing, const std::string& total) {
+    const std::string start = "Поиск прерван: записано ";
+    if (closing.rfind(start, 0) != 0)
+        return "a line that does not start as the stop line does";
+    const std::string shown =
+        closing.substr(start.size(), closing.find(' ', start.size()) - start.size());
+    std::string digits;
+    for (const char c : shown)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    const uint64_t written = digits.empty() ? 0 : std::stoull(digits);
+    return start + shown + " " + SolutionsWord(written) + " из " + total + "\n";
+}
+
 struct Ran {
     int exitCode = -1;
     std::string out;
@@ -709,7 +725,7 @@ TEST(CommandLine, ASignalStopsTheWriteAsTheStopButtonDoes) {
         const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
         const std::string closing = file.substr(lastLine);
         EXPECT_EQ(closing.rfind("Поиск прерван: записано ", 0), 0u) << closing;
-        EXPECT_TRUE(Contains(closing, " решений из 2" + kNb + "097" + kNb + "151\n")) << closing;
+        EXPECT_EQ(closing, StopLineOf(closing, "2" + kNb + "097" + kNb + "151"));
         EXPECT_FALSE(Contains(file, "Все решения задачи:"));
         EXPECT_EQ(run.err, closing);
         EXPECT_EQ(run.out, "");
@@ -742,7 +758,7 @@ TEST(CommandLine, ASignalStopsTheWriteOfPiles) {
     const size_t lastLine = file.rfind('\n', file.size() - 2) + 1;
     const std::string closing = file.substr(lastLine);
     EXPECT_EQ(closing.rfind("Поиск прерван: записано ", 0), 0u) << closing;
-    EXPECT_TRUE(Contains(closing, " решений из 797" + kNb + "162\n")) << closing;
+    EXPECT_EQ(closing, StopLineOf(closing, "797" + kNb + "162"));
     EXPECT_FALSE(Contains(file, "Итог всех решений:"));
     EXPECT_EQ(run.err, closing);
 }

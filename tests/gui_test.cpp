@@ -643,8 +643,9 @@ class GuiTest : public QObject {
         const qsizetype blocks = file.count("Решение  ");
         QVERIFY(blocks > 0 && blocks < 797162);
         const QString closing = QString::fromUtf8(file.trimmed().split('\n').last());
-        QCOMPARE(closing, QStringLiteral("Поиск прерван: записано %1 решений из 797\u00A0162")
-                              .arg(QString::fromStdString(GroupedCount(uint64_t(blocks)))));
+        QCOMPARE(closing, QStringLiteral("Поиск прерван: записано %1 %2 из 797\u00A0162")
+                              .arg(QString::fromStdString(GroupedCount(uint64_t(blocks))),
+                                   QString::fromStdString(SolutionsWord(uint64_t(blocks)))));
         QVERIFY(!file.contains("Итог всех решений:"));
         QCOMPARE(Memo("Memo3")->document()->toRawText(), closing);
     }
@@ -1032,9 +1033,9 @@ class GuiTest : public QObject {
         const qsizetype blocks = file.count("Решение  ");
         QVERIFY(blocks > 0 && blocks < 2097151);
         const QString closing = QString::fromUtf8(lines.last());
-        QCOMPARE(closing,
-                 QStringLiteral("Поиск прерван: записано %1 решений из 2\u00A0097\u00A0151")
-                     .arg(QString::fromStdString(GroupedCount(uint64_t(blocks)))));
+        QCOMPARE(closing, QStringLiteral("Поиск прерван: записано %1 %2 из 2\u00A0097\u00A0151")
+                              .arg(QString::fromStdString(GroupedCount(uint64_t(blocks))),
+                                   QString::fromStdString(SolutionsWord(uint64_t(blocks)))));
         QVERIFY(!file.contains("Все решения задачи:"));
         QVERIFY(!file.contains("время выполнения"));
         // The raw text keeps the no-break spaces that toPlainText() would turn into spaces.

@@ -318,8 +318,8 @@ TEST_F(PileRoutinesTest, AStopWhileWritingEndsTheFileWithTheStopLine) {
     const size_t blocks = DivisionsInFile(file, 12).size();
     EXPECT_GT(blocks, 0u);
     EXPECT_LT(blocks, 88574u);
-    const std::string stopLine =
-        "Поиск прерван: записано " + GroupedCount(blocks) + " решений из 88" + kGroupSpace + "574";
+    const std::string stopLine = "Поиск прерван: записано " + GroupedCount(blocks) + " " +
+                                 SolutionsWord(blocks) + " из 88" + kGroupSpace + "574";
     EXPECT_EQ(file.substr(file.size() - stopLine.size() - 1), stopLine + "\n");
     EXPECT_EQ(file.find("Итог всех решений:"), std::string::npos);
     EXPECT_EQ(panes.memo3, std::vector<std::string>{stopLine});

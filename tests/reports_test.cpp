@@ -398,8 +398,8 @@ TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
             ++blocks;
         ASSERT_GT(blocks, 0u);
         ASSERT_LT(blocks, all);
-        EXPECT_EQ(closing, "Поиск прерван: записано " + GroupedCount(blocks) + " решений из " +
-                               GroupedCount(all));
+        EXPECT_EQ(closing, "Поиск прерван: записано " + GroupedCount(blocks) + " " +
+                               SolutionsWord(blocks) + " из " + GroupedCount(all));
         EXPECT_EQ(file.find("Все решения задачи:"), std::string::npos);
         EXPECT_EQ(file.find("время выполнения"), std::string::npos);
         EXPECT_EQ(stopping.memo3, Lines{closing});

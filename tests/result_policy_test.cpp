@@ -226,6 +226,22 @@ TEST_F(ResultPolicyTest, TheDecisionReachesThePanesWithoutAWindow) {
     }
 }
 
+// The stop line counts its solutions with the noun agreeing: 1 решение, 2 решения, 5 решений.
+TEST_F(ResultPolicyTest, TheStopLineSaysSolutionsInTheRightForm) {
+    const struct {
+        uint64_t written;
+        const char* word;
+    } cases[] = {{0, "решений"},      {1, "решение"},      {2, "решения"},      {4, "решения"},
+                 {5, "решений"},      {11, "решений"},     {12, "решений"},     {14, "решений"},
+                 {21, "решение"},     {22, "решения"},     {111, "решений"},    {112, "решений"},
+                 {131072, "решения"}, {212992, "решения"}, {1000001, "решение"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StoppedWritingLine(c.written, 2097151, false),
+                  "Поиск прерван: записано " + GroupedCount(c.written) + " " + c.word + " из 2" +
+                      kNb + "097" + kNb + "151")
+            << c.written;
+}
+
 TEST_F(ResultPolicyTest, ProgressTextsFollowThePhaseAndTheStop) {
     WorkControl control;
     const std::string searching = SearchingText(Solutions::All);
