@@ -48,6 +48,91 @@ std::vector<int64_t> MassesOf(const std::vector<int32_t>& weights, const std::ve
     return masses;
 }
 
+/// The bounds as asked with this binding: Sorted ones heaviest place first.
+PileBounds BoundsFor(PileBounds bounds, PileBinding binding) {
+    if (binding == PileBinding::Sorted) {
+        std::sort(bounds.lower.begin(), bounds.lower.end(), std::greater<int64_t>());
+        std::sort(bounds.upper.begin(), bounds.upper.end(), std::greater<int64_t>());
+    }
+    return bounds;
+}
+
+/// Items 1..n.
+std::vector<int> AllItems(int n) {
+    std::vector<int> items;
+    for (int i = 1; i <= n; ++i)
+        items.push_back(i);
+    return items;
+}
+
+/// Whether piles ending with these masses lie within the bounds (heaviest first where the
+/// bounds are Sorted).
+bool EndsWithin(std::vector<int64_t> end, const PileBounds& bounds, PileBinding binding) {
+    if (binding == PileBinding::Sorted)
+        std::sort(end.begin(), end.end(), std::greater<int64_t>());
+    for (size_t j = 0; j < end.size(); ++j)
+        if (end[j] < bounds.lower[j] || end[j] > bounds.upper[j])
+            return false;
+    return true;
+}
+
+/// Whether some division of the masses into piles that already hold `sums` ends within the
+/// bounds, every division tried one by one.
+bool AnyDivisionWithin(const std::vector<int32_t>& masses, const std::vector<int64_t>& sums,
+                       const PileBounds& bounds, PileBinding binding) {
+    const size_t n = masses.size();
+    const int piles = static_cast<int>(sums.size());
+    std::vector<int> digits(n, 0);
+    for (bool more = true; more;) {
+        std::vector<int64_t> end = sums;
+        for (size_t i = 0; i < n; ++i)
+            end[static_cast<size_t>(digits[i])] += masses[i];
+        if (EndsWithin(std::move(end), bounds, binding))
+            return true;
+        more = false;
+        for (size_t i = 0; i < n && !more; ++i) {
+            digits[i] = (digits[i] + 1) % piles;
+            more = digits[i] != 0;
+        }
+    }
+    return false;
+}
+
+/// Asks a filler, with each binding, whether the masses can bring piles holding `sums` within
+/// the bounds, against every division; on yes, checks the completion it gives. The number of
+/// bindings answered yes.
+int FillerMatchesEveryDivision(const std::vector<int32_t>& masses, const std::vector<int64_t>& sums,
+                               const PileBounds& bounds) {
+    const int n = static_cast<int>(masses.size());
+    const int piles = static_cast<int>(sums.size());
+    const std::vector<int32_t> weights = OneBased(masses);
+    int yes = 0;
+    for (const PileBinding binding : {PileBinding::Numbered, PileBinding::Sorted}) {
+        SCOPED_TRACE(testing::Message() << "binding " << static_cast<int>(binding));
+        const PileBounds asked = BoundsFor(bounds, binding);
+        const bool any = AnyDivisionWithin(masses, sums, asked, binding);
+        yes += any ? 1 : 0;
+        PileFiller filler(weights.data(), n);
+        std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
+        const FillAnswer answer = filler.CanFill(AllItems(n), sums, asked, binding, &pileOf);
+        EXPECT_EQ(answer, any ? FillAnswer::Yes : FillAnswer::No);
+        if (!any || answer != FillAnswer::Yes)
+            continue;
+        std::vector<int64_t> end = sums;
+        bool inRange = true;
+        for (int i = 1; i <= n; ++i) {
+            const int pile = pileOf[static_cast<size_t>(i)];
+            EXPECT_GE(pile, 0);
+            EXPECT_LT(pile, piles);
+            inRange = inRange && pile >= 0 && pile < piles;
+            if (inRange)
+                end[static_cast<size_t>(pile)] += weights[static_cast<size_t>(i)];
+        }
+        EXPECT_TRUE(inRange && EndsWithin(end, asked, binding));
+    }
+    return yes;
+}
+
 struct Recorder : PilesSink {
     void Division(const int* pileOf, int n) override {
         divisions.emplace_back(pileOf, pileOf + n + 1);
@@ -316,7 +401,6 @@ TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
         const int piles = 3 + round % 2;
         const int n = 5 + round % 4;
         const std::vector<int32_t> masses = Random(random, n, round % 3 == 0 ? 0 : 1, 12);
-        const std::vector<int32_t> weights = OneBased(masses);
         int64_t total = 0;
         for (const int32_t m : masses)
             total += m;
@@ -329,55 +413,8 @@ TEST(Piles, FillerAnswersForNumberedAndSortedBounds) {
             bounds.lower.push_back(centre - static_cast<int64_t>(random() % 4));
             bounds.upper.push_back(centre + static_cast<int64_t>(random() % 4));
         }
-        std::vector<int> items;
-        for (int i = 1; i <= n; ++i)
-            items.push_back(i);
-        for (const PileBinding binding : {PileBinding::Numbered, PileBinding::Sorted}) {
-            SCOPED_TRACE(testing::Message()
-                         << "round " << round << " binding " << static_cast<int>(binding));
-            PileBounds asked = bounds;
-            if (binding == PileBinding::Sorted) {
-                std::sort(asked.lower.begin(), asked.lower.end(), std::greater<int64_t>());
-                std::sort(asked.upper.begin(), asked.upper.end(), std::greater<int64_t>());
-            }
-            const auto within = [&](std::vector<int64_t> end) {
-                if (binding == PileBinding::Sorted)
-                    std::sort(end.begin(), end.end(), std::greater<int64_t>());
-                for (size_t j = 0; j < end.size(); ++j)
-                    if (end[j] < asked.lower[j] || end[j] > asked.upper[j])
-                        return false;
-                return true;
-            };
-            bool any = false;
-            std::vector<int> digits(static_cast<size_t>(n), 0);
-            for (bool more = true; more && !any;) {
-                std::vector<int64_t> end = sums;
-                for (int i = 0; i < n; ++i)
-                    end[static_cast<size_t>(digits[static_cast<size_t>(i)])] +=
-                        masses[static_cast<size_t>(i)];
-                any = within(end);
-                more = false;
-                for (int i = 0; i < n && !more; ++i) {
-                    int& d = digits[static_cast<size_t>(i)];
-                    d = (d + 1) % piles;
-                    more = d != 0;
-                }
-            }
-            PileFiller filler(weights.data(), n);
-            std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
-            const FillAnswer answer = filler.CanFill(items, sums, asked, binding, &pileOf);
-            ASSERT_EQ(answer, any ? FillAnswer::Yes : FillAnswer::No);
-            if (any) {
-                std::vector<int64_t> end = sums;
-                for (int i = 1; i <= n; ++i) {
-                    ASSERT_GE(pileOf[static_cast<size_t>(i)], 0);
-                    ASSERT_LT(pileOf[static_cast<size_t>(i)], piles);
-                    end[static_cast<size_t>(pileOf[static_cast<size_t>(i)])] +=
-                        weights[static_cast<size_t>(i)];
-                }
-                EXPECT_TRUE(within(end));
-            }
-        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        FillerMatchesEveryDivision(masses, sums, bounds);
     }
 }
 
@@ -402,7 +439,6 @@ TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
         for (int c = 0; c < containers; ++c)
             masses[static_cast<size_t>(random() % static_cast<uint32_t>(n))] =
                 40 + static_cast<int32_t>(random() % 25);
-        const std::vector<int32_t> weights = OneBased(masses);
         int64_t total = 0;
         for (const int32_t m : masses)
             total += m;
@@ -421,53 +457,8 @@ TEST(Piles, FillerAnswersForUnevenPilesWithContainers) {
             bounds.lower.push_back(centre - width);
             bounds.upper.push_back(centre + width);
         }
-        std::vector<int> items;
-        for (int i = 1; i <= n; ++i)
-            items.push_back(i);
-        for (const PileBinding binding : {PileBinding::Numbered, PileBinding::Sorted}) {
-            SCOPED_TRACE(testing::Message()
-                         << "round " << round << " binding " << static_cast<int>(binding));
-            PileBounds asked = bounds;
-            if (binding == PileBinding::Sorted) {
-                std::sort(asked.lower.begin(), asked.lower.end(), std::greater<int64_t>());
-                std::sort(asked.upper.begin(), asked.upper.end(), std::greater<int64_t>());
-            }
-            const auto within = [&](std::vector<int64_t> end) {
-                if (binding == PileBinding::Sorted)
-                    std::sort(end.begin(), end.end(), std::greater<int64_t>());
-                for (size_t j = 0; j < end.size(); ++j)
-                    if (end[j] < asked.lower[j] || end[j] > asked.upper[j])
-                        return false;
-                return true;
-            };
-            bool any = false;
-            std::vector<int> digits(static_cast<size_t>(n), 0);
-            for (bool more = true; more && !any;) {
-                std::vector<int64_t> end = sums;
-                for (int i = 0; i < n; ++i)
-                    end[static_cast<size_t>(digits[static_cast<size_t>(i)])] +=
-                        masses[static_cast<size_t>(i)];
-                any = within(end);
-                more = false;
-                for (int i = 0; i < n && !more; ++i) {
-                    int& d = digits[static_cast<size_t>(i)];
-                    d = (d + 1) % 3;
-                    more = d != 0;
-                }
-            }
-            yes += any ? 1 : 0;
-            PileFiller filler(weights.data(), n);
-            std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
-            ASSERT_EQ(filler.CanFill(items, sums, asked, binding, &pileOf),
-                      any ? FillAnswer::Yes : FillAnswer::No);
-            if (any) {
-                std::vector<int64_t> end = sums;
-                for (int i = 1; i <= n; ++i)
-                    end[static_cast<size_t>(pileOf[static_cast<size_t>(i)])] +=
-                        weights[static_cast<size_t>(i)];
-                EXPECT_TRUE(within(end));
-            }
-        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        yes += FillerMatchesEveryDivision(masses, sums, bounds);
     }
     // both answers are met, so neither side of the routine goes untried
     EXPECT_GT(yes, 10);
