@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -207,7 +208,14 @@ QPlainTextEdit* TForm1::MemoOf(Pane pane) const {
 }
 
 void TForm1::AddLine(Pane pane, const std::string& line) {
-    MemoOf(pane)->appendPlainText(Utf8(line));
+    QPlainTextEdit* memo = MemoOf(pane);
+    // The item listing has no scroll bar: it stays at its first line, where the reader starts,
+    // instead of following the lines to its end.
+    QScrollBar* bar = memo->verticalScrollBar();
+    const bool atTop = bar->value() == bar->minimum();
+    memo->appendPlainText(Utf8(line));
+    if (pane == Pane::Memo1 && atTop)
+        bar->setValue(bar->minimum());
 }
 
 void TForm1::SetStatus(const std::string& text) {

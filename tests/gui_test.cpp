@@ -10,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -761,6 +763,23 @@ class GuiTest : public QObject {
         QTest::mouseClick(Button("Button1"), Qt::LeftButton);
         QVERIFY(QFile::exists(QStringLiteral("outbinpabc.txt")));
         QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
+    }
+
+    // The item listing, which has no scroll bar, shows its first lines after a search of more
+    // items than it has room for, not its last.
+    void theItemListingOpensAtItsFirstLine() {
+        QByteArray masses = "100\n";
+        for (int i = 1; i <= 100; ++i)
+            masses += QByteArray::number(i) + ".5\n";
+        WriteText(QStringLiteral("data.txt"), masses);
+        SetName(QStringLiteral("data"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QPlainTextEdit* listing = Memo("Memo1");
+        QCOMPARE(listing->document()->blockCount(), 101);
+        QVERIFY(listing->verticalScrollBar()->maximum() > 0);  // more lines than room
+        QCOMPARE(listing->verticalScrollBar()->value(), listing->verticalScrollBar()->minimum());
+        QCOMPARE(listing->cursorForPosition(QPoint(4, 4)).block().text(),
+                 QStringLiteral("n = 100"));
     }
 
     // «Изменить файл с именем …» on masses the user typed asks first, No by default: No, Escape
