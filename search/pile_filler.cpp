@@ -614,9 +614,10 @@ void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, in
     }
 }
 
-/// Every subset of items[1..] with a total in [low, high], with items[0], handed to Descend:
-/// the halves' totals are listed once a level, and for each total of the heavier half the
-/// lighter half's totals that complete it are found by bisection.
+/// Every subset of items[start..] with a total in [low, high], beside the items already taken
+/// before start, handed to Descend: the halves' totals are listed once a level for each start
+/// and cap, and for each total of the heavier half the lighter half's totals that complete it
+/// are found by bisection.
 bool PileFiller::Search::Meet(size_t depth, size_t start, size_t only, int64_t anchored,
                               int64_t low, int64_t high) {
     Level& level = m_levels[depth];

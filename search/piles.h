@@ -144,7 +144,8 @@ enum class FillAnswer { Yes, No, Stopped };
 /// The decision routine: can the given items be added to piles that already hold `sums` so that
 /// every pile ends within its bounds? Answers are exact. Failed questions are remembered (keyed
 /// by the items left and the piles' state), so one filler serves many questions about the same
-/// weights; the memory stays within kFillerMemory.
+/// weights; the memory stays within kFillerMemory, and as much again for the questions first
+/// asked of the heaviest items alone.
 class PileFiller {
   public:
     PileFiller(const int32_t* weights, int n, const PilesOptions& options = {});

@@ -89,8 +89,8 @@ class PileFiller::Search {
         // they are made for (Meet's `only`).
         size_t tail = 0;
         size_t only = 0;
-        // The halves' subset totals for the meet in the middle, ascending, made once a level:
-        // items[1, split) and items[split, count).
+        // The halves' subset totals for the meet in the middle, ascending, made once a level for
+        // each start and cap: items[halvesStart, split) and items[split, count).
         bool halvesMade = false;
         size_t halvesStart = 1;  // the halves are of items[halvesStart..)
         int64_t halvesCap = 0;   // holding the subsets up to this total
