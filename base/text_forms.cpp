@@ -304,6 +304,20 @@ std::string GroupedCount(uint64_t value) {
     return text;
 }
 
+std::string WithDigitGroups(const std::string& number) {
+    const size_t start = !number.empty() && number[0] == '-' ? 1 : 0;
+    size_t end = start;
+    while (end < number.size() && number[end] >= '0' && number[end] <= '9')
+        ++end;
+    std::string text = number.substr(0, start);
+    for (size_t i = start; i < end; ++i) {
+        if (i > start && (end - i) % 3 == 0)
+            text += kGroupSpace;
+        text += number[i];
+    }
+    return text + number.substr(end);
+}
+
 std::string GeneralText(double x) {
     constexpr int kPrecision = 15;
     constexpr int kCorrectionBits = 52;

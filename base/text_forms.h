@@ -20,6 +20,8 @@ std::string IntText(int64_t value);
 inline constexpr const char* kGroupSpace = "\xC2\xA0";  // U+00A0 in UTF-8
 /// Large counts for people: digits in groups of three with no-break spaces, "10 400 600".
 std::string GroupedCount(uint64_t value);
+/// A number's whole part in groups of three ("-1 250,500"), for lists of our own design.
+std::string WithDigitGroups(const std::string& number);
 /// The decimal separator of the regional settings.
 const std::string& DecimalSeparator();
 /// Masses in the item listing: the shortest plain form to 15 significant digits.

@@ -98,7 +98,8 @@ int RunOptions(const QStringList& arguments) {
     parser.addOptions({find, combination, piles, yes, sample});
     parser.addPositionalArgument(
         QStringLiteral("NAME"),
-        QStringLiteral("Файл грузов: имя без .txt, как в поле окна, или путь к файлу .txt."),
+        QStringLiteral("Файл грузов: имя без .txt, как в поле окна, или путь к файлу .txt; или "
+                       "список из таблицы, файл .csv или .tsv (с названиями грузов)."),
         QStringLiteral("[NAME]"));
 
     if (!parser.parse(arguments))
@@ -146,6 +147,9 @@ int RunOptions(const QStringList& arguments) {
             return UsageError(QStringLiteral("--find ждёт one или all, а не ") + which + u'.');
     }
 
+    if (parser.isSet(sample) && IsListFile(names[0].toStdString()))
+        return UsageError(
+            QStringLiteral("--sample пишет файл грузов .txt, а не список .csv или .tsv."));
     std::string input;
     if (!EnterArgumentFolder(names[0], &input))
         return ExitStatusOf(RunEnd::WeightsFile);

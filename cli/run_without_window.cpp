@@ -97,9 +97,8 @@ void PrintLine(std::FILE* stream, const std::string& line) {
 }
 
 bool EnterArgumentFolder(const QString& argument, std::string* fileName) {
-    const QString path =
-        argument.endsWith(QStringLiteral(".txt")) ? argument : argument + QStringLiteral(".txt");
-    const std::string failure = EnterWeightsFolder(QFile::encodeName(path).toStdString(), fileName);
+    const std::string path = InputFileOf(QFile::encodeName(argument).toStdString());
+    const std::string failure = EnterWeightsFolder(path, fileName);
     if (!failure.empty()) {
         PrintLine(stderr, failure);
         return false;

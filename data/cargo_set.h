@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 /// Scaled units per kilogram: all search arithmetic counts ten-thousandths of a kilogram.
 constexpr int32_t SCALE = 10000;
@@ -15,4 +17,9 @@ struct CargoSet {
     std::array<int32_t, MAX_ITEMS + 1> weights{};  // scaled units
     int32_t total = 0;
     int32_t half = 0;  // total / 2, ties to even
+    /// The items' names, [1..n], for a list that names them (a spreadsheet list); empty for a
+    /// weights file, whose results speak of item numbers alone.
+    std::vector<std::string> names;
+
+    bool Named() const { return !names.empty(); }
 };

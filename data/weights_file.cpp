@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "base/extended.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
+#include "data/item_list.h"
 #include "data/weights_reader.h"
 
 namespace {
@@ -74,9 +76,107 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
            FitsInt32(2 * h - lowest) && FitsInt32(2 * h - highest);
 }
 
-}  // namespace
+/// The scaled weights, the total and the half of the masses read; masses out of the search's
+/// range are refused.
+void ScaleMasses(CargoSet* set) {
+    CargoSet& cargo = *set;
+    int64_t total = 0;
+    for (int i = 1; i <= cargo.n; ++i) {
+        if (!ScaledWeight(cargo.masses[static_cast<size_t>(i)],
+                          &cargo.weights[static_cast<size_t>(i)]))
+            throw InputRefusal("Масса груза " + IntText(i) +
+                               " вне допустимого диапазона: по модулю она должна быть меньше "
+                               "214748,3648 кг");
+        total += cargo.weights[static_cast<size_t>(i)];
+    }
+    if (!FitsInt32(total))
+        throw InputRefusal(
+            "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть "
+            "меньше 214748,3648 кг");
+    cargo.total = static_cast<int32_t>(total);
+    cargo.half = HalfTiesToEven(cargo.total);
+    if (!SearchArithmeticFits(cargo))
+        throw InputRefusal(
+            "Массы грузов слишком велики для поиска: сумма грузов одной кучи и "
+            "удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг");
+}
 
-namespace {
+/// A list is read whole: a hundred rows of a spreadsheet are far below this.
+constexpr size_t kMostListBytes = 8u << 20;
+
+/// The list's rows, read from the open file; a row that cannot be read is refused with the
+/// list's name and its line.
+std::vector<ListedItem> ReadList(std::FILE* file, const std::string& fileName) {
+    std::string bytes;
+    char buffer[65536];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, got);
+        if (bytes.size() > kMostListBytes)
+            throw InputRefusal("Список " + fileName + " больше 8 МБ: в списке может быть не "
+                               "больше " + IntText(MAX_ITEMS) + " грузов");
+    }
+    if (std::ferror(file) != 0)
+        RaiseIoError();
+    try {
+        return ReadItemList(bytes, fileName.size() >= 4 &&
+                                       (fileName.compare(fileName.size() - 4, 4, ".tsv") == 0 ||
+                                        fileName.compare(fileName.size() - 4, 4, ".TSV") == 0));
+    } catch (const InputRefusal& refusal) {
+        throw InputRefusal("Список " + fileName + ", " + refusal.what());
+    }
+}
+
+/// The check of a list: it opens and every row reads. A missing list is only reported: a list
+/// comes from a spreadsheet, not from the sample writer.
+bool CheckList(Panes& panes, const std::string& fileName, int32_t* itemCount) {
+    FileHandle file(OpenForReading(fileName));
+    if (!file) {
+        if (errno != ENOENT)
+            RaiseIoError();
+        panes.SetStatus("Нет файла с именем " + fileName);
+        return false;
+    }
+    const std::vector<ListedItem> items = ReadList(file.get(), fileName);
+    if (std::fclose(file.release()) != 0)
+        RaiseIoError();
+    if (itemCount != nullptr)
+        *itemCount = static_cast<int32_t>(std::min<size_t>(items.size(), INT32_MAX));
+    if (items.empty()) {
+        panes.SetStatus("В списке " + fileName + " нет ни одного груза");
+        return false;
+    }
+    return true;
+}
+
+CargoSet LoadList(Panes& panes, const std::string& fileName) {
+    FileHandle file(OpenForReading(fileName));
+    if (!file)
+        RaiseIoError();
+    const std::vector<ListedItem> items = ReadList(file.get(), fileName);
+    if (std::fclose(file.release()) != 0)
+        RaiseIoError();
+    CargoSet cargo;
+    cargo.n = static_cast<int32_t>(std::min<size_t>(items.size(), INT32_MAX));
+    panes.AddLine(Panes::Pane::Memo1, "n = " + IntText(cargo.n));
+    if (cargo.n > MAX_ITEMS)
+        throw InputRefusal("В списке " + fileName + " слишком много грузов: " + IntText(cargo.n) +
+                           ", программа принимает не больше " + IntText(MAX_ITEMS));
+    cargo.names.assign(static_cast<size_t>(cargo.n) + 1, std::string());
+    for (int i = 1; i <= cargo.n; ++i) {
+        const ListedItem& item = items[static_cast<size_t>(i - 1)];
+        double mass = 0;
+        if (!ParseMass(item.mass, &mass) || !std::isfinite(mass))
+            throw InputRefusal("Список " + fileName + ", строка " + IntText(item.line) +
+                               ": масса " + item.mass + " больше любого числа, которое "
+                               "программа может хранить");
+        cargo.masses[static_cast<size_t>(i)] = mass;
+        cargo.names[static_cast<size_t>(i)] = item.name;
+    }
+    ScaleMasses(&cargo);
+    for (int i = 1; i <= cargo.n; ++i)
+        panes.AddLine(Panes::Pane::Memo1, ListedItemLine(cargo, i));
+    return cargo;
+}
 
 bool CheckFile(Panes& panes, const std::string& fileName, WorkControl* control, MissingFile missing,
                int32_t* itemCount) {
@@ -184,25 +284,7 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
     for (int i = 1; i <= cargo.n; ++i)
         panes.AddLine(Panes::Pane::Memo1, "p[" + IntText(i) + "] = " +
                                               GeneralText(cargo.masses[static_cast<size_t>(i)]));
-    int64_t total = 0;
-    for (int i = 1; i <= cargo.n; ++i) {
-        if (!ScaledWeight(cargo.masses[static_cast<size_t>(i)],
-                          &cargo.weights[static_cast<size_t>(i)]))
-            throw InputRefusal("Масса груза " + IntText(i) +
-                               " вне допустимого диапазона: по модулю она должна быть меньше "
-                               "214748,3648 кг");
-        total += cargo.weights[static_cast<size_t>(i)];
-    }
-    if (!FitsInt32(total))
-        throw InputRefusal(
-            "Сумма масс грузов вне допустимого диапазона: по модулю она должна быть "
-            "меньше 214748,3648 кг");
-    cargo.total = static_cast<int32_t>(total);
-    cargo.half = HalfTiesToEven(cargo.total);
-    if (!SearchArithmeticFits(cargo))
-        throw InputRefusal(
-            "Массы грузов слишком велики для поиска: сумма грузов одной кучи и "
-            "удвоенная половина суммы должны быть по модулю меньше 214748,3648 кг");
+    ScaleMasses(&cargo);
     return cargo;
 }
 
@@ -211,11 +293,16 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
 bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* control,
                     MissingFile missing, int32_t* itemCount) {
     return LocatingFailures(CargoError::Source::WeightsFile, fileName, [&] {
+        if (IsItemListName(fileName))
+            return CheckList(panes, fileName, itemCount);
         return CheckFile(panes, fileName, control, missing, itemCount);
     });
 }
 
 CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
     return LocatingFailures(CargoError::Source::WeightsFile, fileName,
-                            [&] { return LoadFile(panes, fileName); });
+                            [&] {
+                                return IsItemListName(fileName) ? LoadList(panes, fileName)
+                                                                : LoadFile(panes, fileName);
+                            });
 }

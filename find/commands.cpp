@@ -4,6 +4,7 @@
 
 #include "base/checked_file.h"
 #include "base/failure.h"
+#include "data/item_list.h"
 #include "data/sample_file.h"
 #include "find/find_routines.h"
 #include "find/messages.h"
@@ -30,13 +31,16 @@ CheckOutcome CheckWeights(Panes& panes, const std::string& inputName, WorkContro
 }
 
 std::string ResultFileName(const FindRequest& request) {
+    // A list's results are text files: "load.csv" gives "outbinpload.csv.txt", which no
+    // weights file's result ("outbinpload.txt") can be.
+    const std::string ending = IsItemListName(request.inputName) ? ".txt" : "";
     if (request.piles == kDefaultPiles)
-        return ResultFileName(request.order, request.solutions, request.inputName);
+        return ResultFileName(request.order, request.solutions, request.inputName) + ending;
     const std::string& input = request.inputName;
     const size_t slash = input.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     return input.substr(0, nameStart) + PilesResultPrefix(request.piles, request.solutions) +
-           input.substr(nameStart);
+           input.substr(nameStart) + ending;
 }
 
 FindOutcome FindSolutions(Panes& panes, const FindRequest& request, WorkControl* control) {
@@ -64,6 +68,15 @@ std::string ReplaceFileQuestion(const std::string& inputName) {
                    " уже есть данные. Заменить их 30 случайными массами? Прежнее содержимое "
                    "файла будет потеряно.";
     return std::string();
+}
+
+bool IsListFile(const std::string& name) {
+    return IsItemListName(name);
+}
+
+std::string InputFileOf(const std::string& name) {
+    const bool text = name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+    return text || IsItemListName(name) ? name : name + ".txt";
 }
 
 std::string EnterWeightsFolder(const std::string& path, std::string* fileName) {

@@ -76,6 +76,12 @@ void WriteSampleFile(Panes& panes, const std::string& inputName);
 /// the check left it for a missing name, which is filled at once.
 std::string ReplaceFileQuestion(const std::string& inputName);
 
+/// The file a name given to a front end stands for: itself when it ends in ".txt" or is a list's
+/// (".csv", ".tsv", any case), else the weights file of that name with ".txt" added.
+std::string InputFileOf(const std::string& name);
+/// Whether the file is a spreadsheet list (named items), not a weights file.
+bool IsListFile(const std::string& name);
+
 /// The weights file named by a path: its folder becomes the working folder (both front ends
 /// work in the weights file's folder, where its result files go) and *fileName receives the
 /// file's own name. Empty when done; otherwise what stands in the way, in words.

@@ -10,6 +10,7 @@
 #include "find/clock.h"
 #include "find/messages.h"
 #include "find/result_policy.h"
+#include "report/pile_reports.h"
 #include "report/reports.h"
 
 // The reader refuses what the engine cannot take, and nothing it can.
@@ -49,6 +50,48 @@ bool OtherOrderFits(WalkOrder order, TablesFor what, const CargoSet& cargo) {
            kEngineMemoryLimit;
 }
 
+/// A named list's divisions go into the piles' file (every pile listed, by number and name):
+/// the first pile is the division's, the second the rest.
+class NamedSink : public SolutionSink {
+  public:
+    NamedSink(const CargoSet& cargo, PilesSolutionFile& file, WorkControl* control)
+        : m_cargo(cargo), m_file(file), m_control(control),
+          m_pileOf(static_cast<size_t>(cargo.n) + 1, 2) {}
+    void Solution(const int* items, int count, int32_t firstPileSum) override {
+        std::fill(m_pileOf.begin(), m_pileOf.end(), 2);
+        for (int i = 0; i < count; ++i)
+            m_pileOf[static_cast<size_t>(items[i])] = 1;
+        if (m_balance.empty()) {
+            const int64_t other = int64_t{m_cargo.total} - firstPileSum;
+            m_balance = {std::max<int64_t>(firstPileSum, other),
+                         std::min<int64_t>(firstPileSum, other)};
+        }
+        m_file.Division(m_pileOf.data(), m_cargo.n);
+        if (m_control != nullptr)
+            m_control->done.fetch_add(1, std::memory_order_relaxed);
+    }
+    const PileBalance& Balance() const { return m_balance; }
+
+  private:
+    const CargoSet& m_cargo;
+    PilesSolutionFile& m_file;
+    WorkControl* m_control;
+    std::vector<int> m_pileOf;
+    PileBalance m_balance;
+};
+
+/// The pile (1 or 2) of every item, the first pile being the selection.
+std::vector<int> PilesOfSelection(const CargoSet& cargo, const std::vector<int>& selection) {
+    std::vector<int> pileOf(static_cast<size_t>(cargo.n) + 1, 2);
+    for (const int item : selection)
+        pileOf[static_cast<size_t>(item)] = 1;
+    return pileOf;
+}
+
+FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivisions& divisions,
+                               const std::string& resultName, double start,
+                               WorkControl* control);
+
 void BeginLoading(WorkControl* control) {
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Loading);
@@ -74,6 +117,11 @@ FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
+    if (cargo.Named()) {
+        ReportOnePilesSolution(panes, cargo, 2, PilesOfSelection(cargo, found.result.selection),
+                               elapsed, resultName, SavedLine(resultName));
+        return FindOutcome::Written;
+    }
     SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection), elapsed};
     ReportOneSolution(panes, cargo, outcome, resultName, SavedLine(resultName));
     return FindOutcome::Written;
@@ -96,8 +144,12 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
+    if (cargo.Named() && divisions.CanList())
+        return ListNamedDivisions(panes, cargo, divisions, resultName, start, control);
     SolutionFile file(cargo, resultName);
-    const uint64_t bytes = file.EstimatedBytes(divisions.Count());
+    const uint64_t bytes = cargo.Named() ? PilesSolutionFile(cargo, 2, resultName)
+                                               .EstimatedBytes(divisions.Count())
+                                         : file.EstimatedBytes(divisions.Count());
     // The count is the same in both orders; listing them in order may need more memory. A
     // listing the disk cannot hold is declined for its size in either order, whatever memory
     // listing it would take.
@@ -148,6 +200,50 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
                        SavedLine(resultName));
     return FindOutcome::Written;
 }
+
+namespace {
+
+FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivisions& divisions,
+                               const std::string& resultName, double start,
+                               WorkControl* control) {
+    PilesSolutionFile file(cargo, 2, resultName);
+    double questionSpan = 0;  // the time a question stood open is not the search's
+    if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
+                           file.EstimatedBytes(divisions.Count()), resultName, &questionSpan))
+        return FindOutcome::NotWritten;
+    start += questionSpan;
+    if (control != nullptr)
+        control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
+    NamedSink sink(cargo, file, control);
+    SearchStatus emitted = SearchStatus::Done;
+    std::string stopLine;
+    try {
+        file.Begin(SolutionCountText(divisions.Count(), divisions.CountOverflows()));
+        emitted = divisions.Emit(sink);
+        if (emitted == SearchStatus::Stopped) {
+            stopLine = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
+                                          divisions.Count(), divisions.CountOverflows());
+            file.WriteStopLine(stopLine);
+        }
+    } catch (const CargoError& failure) {
+        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
+        throw;
+    }
+    if (emitted == SearchStatus::TooLarge) {
+        panes.SetStatus(TooLargeStatus(WalkOrder::Binary, divisions.ListingMemoryNeeded(), false));
+        return FindOutcome::TooLarge;
+    }
+    if (emitted == SearchStatus::Stopped) {
+        panes.AddLine(Panes::Pane::Memo3, stopLine);
+        panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
+        return FindOutcome::Stopped;
+    }
+    ReportAllPilesSolutions(panes, sink.Balance(), ClockReading() - start, file,
+                            SavedLine(resultName));
+    return FindOutcome::Written;
+}
+
+}  // namespace
 
 bool EndsWithStopLine(const std::string& resultName) {
     const FileHandle file(OpenForReading(resultName));

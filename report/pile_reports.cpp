@@ -5,6 +5,7 @@
 
 #include "base/failure.h"
 #include "base/text_forms.h"
+#include "data/item_list.h"
 #include "report/reports.h"
 
 const char* const kPilesAimLine =
@@ -30,25 +31,26 @@ std::string Label(const std::string& words) {
     return words + std::string(characters < kLabelWidth ? kLabelWidth - characters : 1, ' ');
 }
 
-std::string Kilograms(int64_t scaled) {
-    return ScaledText(scaled, SCALE, 3);
+/// A figure in kilograms: for a named list (a form of our own) with digit groups and its unit.
+std::string Kilograms(int64_t scaled, bool named) {
+    return named ? ListedMass(scaled) + " кг" : ScaledText(scaled, SCALE, 3);
 }
 
 std::string PileHeading(int pile) {
     return "Куча " + IntText(pile) + ":";
 }
 
-std::string PileMassLine(int pile, int64_t mass) {
-    return Label("масса кучи " + IntText(pile) + " =") + Kilograms(mass);
+std::string PileMassLine(int pile, int64_t mass, bool named) {
+    return Label("масса кучи " + IntText(pile) + " =") + Kilograms(mass, named);
 }
 
 /// The heaviest pile, the lightest and their difference.
-std::vector<std::string> BalanceLines(const PileBalance& heaviestFirst) {
+std::vector<std::string> BalanceLines(const PileBalance& heaviestFirst, bool named) {
     const int64_t heaviest = heaviestFirst.empty() ? 0 : heaviestFirst.front();
     const int64_t lightest = heaviestFirst.empty() ? 0 : heaviestFirst.back();
-    return {Label("самая тяжёлая куча =") + Kilograms(heaviest),
-            Label("самая лёгкая куча =") + Kilograms(lightest),
-            Label("разница тяжёлой и лёгкой =") + Kilograms(heaviest - lightest)};
+    return {Label("самая тяжёлая куча =") + Kilograms(heaviest, named),
+            Label("самая лёгкая куча =") + Kilograms(lightest, named),
+            Label("разница тяжёлой и лёгкой =") + Kilograms(heaviest - lightest, named)};
 }
 
 /// Every pile's heading, item lines and mass line, pile 1 first; the masses, heaviest first.
@@ -65,7 +67,7 @@ std::vector<std::string> PileLines(const CargoSet& cargo, int piles, const int* 
                 mass += cargo.weights[static_cast<size_t>(item)];
                 lines.push_back(itemLines[static_cast<size_t>(item)]);
             }
-        lines.push_back(PileMassLine(pile, mass));
+        lines.push_back(PileMassLine(pile, mass, cargo.Named()));
     }
     if (heaviestFirst != nullptr) {
         std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
@@ -77,7 +79,9 @@ std::vector<std::string> PileLines(const CargoSet& cargo, int piles, const int* 
 std::vector<std::string> ItemLines(const CargoSet& cargo) {
     std::vector<std::string> lines(static_cast<size_t>(cargo.n > 0 ? cargo.n : 0) + 1);
     for (int i = 1; i <= cargo.n; ++i)
-        lines[static_cast<size_t>(i)] = ItemLine(i, cargo.masses[static_cast<size_t>(i)]);
+        lines[static_cast<size_t>(i)] = cargo.Named()
+                                            ? ListedItemLine(cargo, i)
+                                            : ItemLine(i, cargo.masses[static_cast<size_t>(i)]);
     return lines;
 }
 
@@ -91,7 +95,7 @@ void ReportOnePilesSolution(Panes& panes, const CargoSet& cargo, int piles,
         PileLines(cargo, piles, pileOf.data(), ItemLines(cargo), &balance);
     for (const std::string& line : pileLines)
         panes.AddLine(Panes::Pane::Memo2, line);
-    std::vector<std::string> figures = BalanceLines(balance);
+    std::vector<std::string> figures = BalanceLines(balance, cargo.Named());
     figures.push_back(kTimeShortLabel + ClockText(elapsedDays));
     for (const std::string& line : figures)
         panes.AddLine(Panes::Pane::Memo3, line);
@@ -144,7 +148,8 @@ uint64_t PilesSolutionFile::EstimatedBytes(uint64_t blocks) const {
     for (int i = 1; i <= m_cargo.n; ++i)
         perBlock += m_itemLines[static_cast<size_t>(i)].size() + lineBreak;
     for (int pile = 1; pile <= m_piles; ++pile)
-        perBlock += PileHeading(pile).size() + PileMassLine(pile, 0).size() + 12 + 2 * lineBreak;
+        perBlock += PileHeading(pile).size() + PileMassLine(pile, 0, m_cargo.Named()).size() + 12 +
+                    2 * lineBreak;
     const uint64_t heading = AllHeading(m_piles, "0").size() + 24;
     const uint64_t limit = (UINT64_MAX - heading) / perBlock;
     return blocks > limit ? UINT64_MAX : heading + blocks * perBlock;
@@ -152,7 +157,7 @@ uint64_t PilesSolutionFile::EstimatedBytes(uint64_t blocks) const {
 
 void ReportAllPilesSolutions(Panes& panes, const PileBalance& balance, double elapsedDays,
                              PilesSolutionFile& file, const std::string& savedLine) {
-    const std::vector<std::string> figures = BalanceLines(balance);
+    const std::vector<std::string> figures = BalanceLines(balance, file.Named());
     for (const std::string& line : figures)
         panes.AddLine(Panes::Pane::Memo3, line);
     panes.AddLine(Panes::Pane::Memo3, kTimePaneLabel + ClockText(elapsedDays));

@@ -13,6 +13,8 @@
 // heaviest and the lightest pile and their difference, the time. Lines and files in the style of
 // the two-pile reports (reports.h): Russian, UTF-8, the platform's line break, figures with the
 // locale's decimal separator and their labels 34 characters long, so the numbers line up.
+// A named list (a spreadsheet's) is reported in the same form for two piles too, every item by
+// number and name, its masses in kilograms with digit groups.
 
 /// The aim, in one line: how one balance of pile masses is better than another.
 extern const char* const kPilesAimLine;
@@ -40,6 +42,7 @@ class PilesSolutionFile : public PilesSink {
 
     int64_t SolutionCount() const { return m_count; }
     ResultFile& File() { return m_file; }
+    bool Named() const { return m_cargo.Named(); }
 
   private:
     const CargoSet& m_cargo;

@@ -23,7 +23,7 @@ expect /usr/share/doc/cargosplit/docs/window.png
 entry="$root/usr/share/applications/cargosplit.desktop"
 desktop-file-validate "$entry"
 grep -qx "Exec=cargosplit %f" "$entry"   # a weights file from the file manager
-grep -qx "MimeType=text/plain;" "$entry"  # offered under "Open with" for text files
+grep -qx "MimeType=text/plain;text/csv;text/tab-separated-values;" "$entry"  # "Open with" for text files and lists
 grep -qx "Icon=cargosplit" "$entry"
 grep -qx "Categories=Utility;" "$entry"
 grep -q "^Comment\[ru\]=" "$entry"
