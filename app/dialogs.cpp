@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,7 @@ std::function<void()> g_terminator;
 QString g_lastMessage;
 std::optional<bool> g_nextQuestionAnswer;
 bool g_infoAnswered = false;
+std::optional<QString> g_nextChoice;
 QString g_lastInfo;
 
 QString ApplicationTitle() {
@@ -159,6 +161,21 @@ std::optional<bool> ChoiceBox::Choose(QWidget* parent, const QString& question) 
 
 void ChoiceBox::SetNextDismissed() {
     g_nextDismissed = true;
+}
+
+QString FileChooser::Choose(QWidget* parent, const QString& folder) {
+    if (g_nextChoice) {
+        const QString path = *g_nextChoice;
+        g_nextChoice.reset();
+        return path;
+    }
+    return QFileDialog::getOpenFileName(
+        parent, QStringLiteral("Открыть файл грузов или список"), folder,
+        QStringLiteral("Файлы грузов и списки (*.txt *.csv *.tsv *.CSV *.TSV);;Все файлы (*)"));
+}
+
+void FileChooser::SetNextChoice(std::optional<QString> path) {
+    g_nextChoice = std::move(path);
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& command, Panes* panes) {

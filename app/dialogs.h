@@ -58,6 +58,14 @@ std::optional<bool> Choose(QWidget* parent, const QString& question);
 void SetNextDismissed();
 }  // namespace ChoiceBox
 
+/// Ctrl+O's file dialog: weights files and lists first, any file on request.
+namespace FileChooser {
+/// The path chosen, empty when the dialog was closed.
+QString Choose(QWidget* parent, const QString& folder);
+/// Test hook: the next dialog is answered with this path without showing anything.
+void SetNextChoice(std::optional<QString> path);
+}  // namespace FileChooser
+
 /// Runs a command; a refusal it raises is shown in the information box, any other failure in the
 /// error box, and neither goes further, so no exception ever crosses the event loop.
 /// With panes, the status line says which file (and line) a failure concerns.

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -182,6 +183,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    connect(Edit1, &QLineEdit::textEdited, this, &TForm1::ForgetOpenedName);
+    // Ctrl+O opens a weights file or a list from anywhere in the window.
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &TForm1::ChooseFile);
     connect(SpinEdit1, qOverload<int>(&QSpinBox::valueChanged), this, &TForm1::SpinEdit1Change);
     Edit1->installEventFilter(this);
 }
@@ -246,6 +251,8 @@ void TForm1::ShowAllSolutions(const std::string& caption) {
 }
 
 std::string TForm1::InputFileName() const {
+    if (!m_openedName.empty())
+        return m_openedName;
     return Edit1->text().toStdString() + ".txt";
 }
 
@@ -358,21 +365,34 @@ void TForm1::OpenWeightsFile(const QString& path) {
         return;
     }
     const QString fileName = QFile::decodeName(ownName.c_str());
-    if (!fileName.endsWith(QStringLiteral(".txt"))) {
+    const bool list = IsListFile(ownName);
+    if (!list && !fileName.endsWith(QStringLiteral(".txt"))) {
         SetStatus("Файл " + fileName.toStdString() +
-                  " не открыть: имя файла грузов кончается на .txt");
+                  " не открыть: откройте файл грузов .txt или список из таблицы .csv, .tsv");
         return;
     }
     const QString name = fileName.chopped(4);
-    const bool allowed =
-        !name.isEmpty() && name.size() <= kMaxTypedLength &&
+    const bool typable =
+        !list && !name.isEmpty() && name.size() <= kMaxTypedLength &&
         std::all_of(name.begin(), name.end(), [](QChar c) { return IsNameCharacter(c.unicode()); });
-    if (!allowed) {
-        SetStatus("Имя " + name.toStdString() + " не подходит: в поле имени до " +
-                  std::to_string(kMaxTypedLength) + " латинских букв и цифр");
-        return;
-    }
+    // A name the box could not take as typed (a list, a Russian name, a space) is opened as it
+    // stands: the box shows it, and the next character typed starts a name of the box's own.
+    m_openedName = typable ? std::string() : ownName;
     Edit1->setText(name);
+    Label3->setText(fileName.right(4));
+}
+
+void TForm1::ForgetOpenedName() {
+    if (m_openedName.empty())
+        return;
+    m_openedName.clear();
+    Label3->setText(QStringLiteral(".txt"));
+}
+
+void TForm1::ChooseFile() {
+    const QString path = FileChooser::Choose(this, QDir::currentPath());
+    if (!path.isEmpty())
+        OpenWeightsFile(path);
 }
 
 void TForm1::Edit1Change() {

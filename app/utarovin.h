@@ -43,10 +43,13 @@ class TForm1 : public QWidget, public Panes {
     /// Filters a typed character; answers true when the character is discarded.
     bool Edit1KeyPress(QChar key);
     void EnterCommand();
-    /// Starts with a weights file given to the program (the file manager's "Open with"): its
-    /// folder becomes the working folder and its name without ".txt" goes into Edit1 when the
-    /// box's rules allow it; otherwise Label2 says why it cannot be used.
+    /// Opens a weights file or a list given to the program (the file manager's "Open with", or
+    /// Ctrl+O's dialog): its folder becomes the working folder, its name without its ending goes
+    /// into Edit1 and its ending into Label3. A name the box's typing rule would refuse opens as
+    /// it stands. Anything but ".txt", ".csv" and ".tsv" is refused in Label2.
     void OpenWeightsFile(const QString& path);
+    /// Ctrl+O: the file dialog, then OpenWeightsFile.
+    void ChooseFile();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,4 +90,9 @@ class TForm1 : public QWidget, public Panes {
     QLabel* Label6;       // its caption
 
     std::string m_allResultName;
+    /// The file opened by path when the box cannot hold its name as typed; empty otherwise.
+    std::string m_openedName;
+
+    /// The user edits the box: a name opened by path gives way to the typed one.
+    void ForgetOpenedName();
 };

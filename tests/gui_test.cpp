@@ -674,45 +674,95 @@ class GuiTest : public QObject {
         QVERIFY(Button("Button4")->isVisible());
     }
 
-    // The program started with a weights file (the file manager's "Open with").
+    // The program started with a weights file or a list (the file manager's "Open with"), or
+    // one chosen with Ctrl+O: a name the box could not take as typed opens as it stands.
     void aFileArgumentOpensTheWindowInItsFolder_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("result");
         QTest::newRow("a usable name") << "loads/data7.txt"
                                        << "data7"
-                                       << "";
+                                       << ".txt"
+                                       << "outbinpdata7.txt";
         QTest::newRow("ten characters") << "loads/abcdefghij.txt"
                                         << "abcdefghij"
-                                        << "";
-        QTest::newRow("eleven characters")
-            << "loads/abcdefghijk.txt"
-            << ""
-            << "Имя abcdefghijk не подходит: в поле имени до 10 латинских букв и цифр";
-        QTest::newRow("a space") << "loads/day 3.txt"
-                                 << ""
-                                 << "Имя day 3 не подходит: в поле имени до 10 латинских букв и "
-                                    "цифр";
-        QTest::newRow("not a .txt file")
-            << "loads/data.csv"
-            << ""
-            << "Файл data.csv не открыть: имя файла грузов кончается на .txt";
+                                        << ".txt"
+                                        << "outbinpabcdefghij.txt";
+        QTest::newRow("eleven characters") << "loads/monday_load.txt"
+                                           << "monday_load"
+                                           << ".txt"
+                                           << "outbinpmonday_load.txt";
+        QTest::newRow("a Russian name and a space") << "loads/рейс 3.txt"
+                                                    << "рейс 3"
+                                                    << ".txt"
+                                                    << "outbinpрейс 3.txt";
+        QTest::newRow("a list") << "loads/data.csv"
+                                << "data"
+                                << ".csv"
+                                << "outbinpdata.csv.txt";
+        QTest::newRow("a tab-separated list") << "loads/Data.TSV"
+                                              << "Data"
+                                              << ".TSV"
+                                              << "outbinpData.TSV.txt";
     }
     void aFileArgumentOpensTheWindowInItsFolder() {
         QFETCH(QString, file);
         QFETCH(QString, edit);
-        QFETCH(QString, status);
+        QFETCH(QString, ending);
+        QFETCH(QString, result);
         QVERIFY(QDir().mkpath(QStringLiteral("loads")));
         const QString loads = QDir(QStringLiteral("loads")).absolutePath();
-        WriteText(QStringLiteral("loads/data7.txt"), Sample().toLatin1());
+        const bool list = ending != QStringLiteral(".txt");
+        QByteArray rows("Груз;Масса\nЯщик;2,5\nМешок;1\nБочка;1,5\n");
+        if (file.endsWith(QStringLiteral(".TSV")))
+            rows.replace(';', '\t');
+        WriteText(file, list ? rows : Sample().toLatin1());
         form->OpenWeightsFile(file);
         QCOMPARE(QDir::currentPath(), loads);
         QCOMPARE(Edit1()->text(), edit);
-        QCOMPARE(Label("Label2")->text(), status);
-        if (edit == QStringLiteral("data7")) {  // and the search runs on that file, there
-            QTest::mouseClick(Button("Button1"), Qt::LeftButton);
-            QVERIFY(QFile::exists(QStringLiteral("outbinpdata7.txt")));
-        }
+        QCOMPARE(Label("Label3")->text(), ending);
+        QCOMPARE(Label("Label2")->text(), QString());
+        // The search runs on that file, there.
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(QFile::exists(result));
+        if (list)
+            QVERIFY(Memo("Memo2")->toPlainText().contains(QStringLiteral("3. Бочка — 1,500 кг")));
+        // Editing starts a name of the box's own, a weights file again.
+        Edit1()->setFocus();
+        Edit1()->end(false);
+        QTest::keyClick(Edit1(), Qt::Key_Backspace);
+        QCOMPARE(Label("Label3")->text(), QStringLiteral(".txt"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QCOMPARE(Label("Label2")->text(), QStringLiteral("Нет файла с именем ") + edit.chopped(1) +
+                                              QStringLiteral(".txt"));
+    }
+
+    void aFileOfAnotherKindIsRefusedInWords() {
+        SetName(QStringLiteral("kept"));
+        form->OpenWeightsFile(QStringLiteral("load.xlsx"));
+        QCOMPARE(Label("Label2")->text(),
+                 QStringLiteral("Файл load.xlsx не открыть: откройте файл грузов .txt или список "
+                                "из таблицы .csv, .tsv"));
+        QCOMPARE(Edit1()->text(), QStringLiteral("kept"));
+    }
+
+    void ctrlOChoosesAFileToOpen() {
+        QVERIFY(QDir().mkpath(QStringLiteral("sheets")));
+        WriteText(QStringLiteral("sheets/list.csv"), "Name,Weight\nCrate,4\nDrum,4\n");
+        FileChooser::SetNextChoice(QDir(QStringLiteral("sheets")).absoluteFilePath(
+            QStringLiteral("list.csv")));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        Edit1()->setFocus();
+        QTest::keyClick(Edit1(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(Edit1()->text(), QStringLiteral("list"));
+        QCOMPARE(Label("Label3")->text(), QStringLiteral(".csv"));
+        FileChooser::SetNextChoice(QString());  // the dialog closed: nothing changes
+        QTest::keyClick(Edit1(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(Edit1()->text(), QStringLiteral("list"));
+        QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+        QVERIFY(QFile::exists(QStringLiteral("outbinpalllist.csv.txt")));
     }
 
     // A result file too long for the pane: the line after its beginning says whether it holds
