@@ -131,7 +131,7 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCARGOSPLIT_FUZZ=ON -DCARGOSPLIT_SANITIZE=ON -DCARGOSPLIT_BUILD_GUI=OFF \
 	  -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target weights_fuzz text_forms_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target weights_fuzz text_forms_fuzz list_fuzz
 	sh fuzz/campaign.sh build-fuzz $(FUZZ_SECONDS)
 
 # A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb

@@ -7,7 +7,7 @@ set -u
 build=$1
 seconds=$2
 findings=fuzz-findings
-mkdir -p fuzz-corpus/weights fuzz-corpus/text "$findings"
+mkdir -p fuzz-corpus/weights fuzz-corpus/text fuzz-corpus/list "$findings"
 stamp=$(mktemp)
 trap 'rm -f "$stamp"' EXIT
 failed=""
@@ -24,6 +24,7 @@ campaign() {
 
 campaign weights_fuzz -max_len=4096 fuzz-corpus/weights fuzz/corpus fuzz/regressions/weights
 campaign text_forms_fuzz fuzz-corpus/text fuzz/text_corpus fuzz/regressions/text
+campaign list_fuzz -max_len=4096 fuzz-corpus/list fuzz/list_corpus fuzz/regressions/list
 
 found=$(find "$findings" -type f -newer "$stamp" | sort)
 if [ -n "$found" ]; then
