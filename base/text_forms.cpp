@@ -304,6 +304,16 @@ std::string GroupedCount(uint64_t value) {
     return text;
 }
 
+std::string CountWord(uint64_t count, const char* one, const char* few, const char* many) {
+    const uint64_t last = count % 10;
+    const uint64_t lastTwo = count % 100;
+    if (last == 1 && lastTwo != 11)
+        return one;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return few;
+    return many;
+}
+
 std::string WithDigitGroups(const std::string& number) {
     const size_t start = !number.empty() && number[0] == '-' ? 1 : 0;
     size_t end = start;

@@ -22,6 +22,8 @@ inline constexpr const char* kGroupSpace = "\xC2\xA0";  // U+00A0 in UTF-8
 std::string GroupedCount(uint64_t value);
 /// A number's whole part in groups of three ("-1 250,500"), for lists of our own design.
 std::string WithDigitGroups(const std::string& number);
+/// The Russian noun that agrees with the count: CountWord(n, "масса", "массы", "масс").
+std::string CountWord(uint64_t count, const char* one, const char* few, const char* many);
 /// The decimal separator of the regional settings.
 const std::string& DecimalSeparator();
 /// Masses in the item listing: the shortest plain form to 15 significant digits.

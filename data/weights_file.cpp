@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -74,6 +75,31 @@ bool SearchArithmeticFits(const CargoSet& cargo) {
     return FitsInt32(lowest) && FitsInt32(highest) && FitsInt32(2 * h) && FitsInt32(h - lowest) &&
            FitsInt32(h - highest) && FitsInt32(-(h - lowest)) && FitsInt32(-(h - highest)) &&
            FitsInt32(2 * h - lowest) && FitsInt32(2 * h - highest);
+}
+
+/// How many masses past the count's last are counted for the warning before it says "at least".
+constexpr int64_t kMostExtraCounted = 10000;
+
+/// Whether the rest of a mass's line starts with a number after a blank: digits, perhaps after a
+/// sign or a decimal mark (" 250,5", "\t1250.5", " ,5").
+bool StartsWithNumber(const std::string& rest) {
+    // A run longer than a number may be goes on with no blank: that is its own cut, not a second
+    // number.
+    if (rest.empty() || (rest[0] != ' ' && rest[0] != '\t'))
+        return false;
+    size_t i = 0;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t'))
+        ++i;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-' || rest[i] == ',' || rest[i] == '.'))
+        ++i;
+    return i < rest.size() && rest[i] >= '0' && rest[i] <= '9';
+}
+
+/// The first word of the rest of a line, for the warning.
+std::string FirstWord(const std::string& rest) {
+    const size_t start = rest.find_first_not_of(" \t");
+    const size_t end = rest.find_first_of(" \t", start);
+    return start == std::string::npos ? std::string() : rest.substr(start, end - start);
 }
 
 /// The scaled weights, the total and the half of the masses read; masses out of the search's
@@ -248,6 +274,13 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
     CargoSet cargo;
     long blankLine = 0;  // the line of a mass read as 0 from blank lines
     int blankItem = 0;
+    // A second number on a mass's line (a number split by a space or a comma, a column of row
+    // numbers before the masses) is skipped by the rules: the user is told, once.
+    long secondLine = 0;
+    int secondItem = 0;
+    std::string secondNumber;
+    std::string rest;
+    int64_t extraMasses = 0;
     try {
         cargo.n = reader.ReadCount();
         reader.SkipLine();
@@ -267,8 +300,20 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
             if (!std::isfinite(mass))
                 throw InputRefusal("Масса груза " + IntText(i) + " в файле " + fileName +
                                    " больше любого числа, которое программа может хранить");
-            reader.SkipLine();
+            reader.SkipLine(&rest);
+            if (secondItem == 0 && !blank && StartsWithNumber(rest)) {
+                secondItem = i;
+                secondLine = line;
+                secondNumber = FirstWord(rest);
+            }
             cargo.masses[static_cast<size_t>(i)] = mass;
+        }
+        // Masses after the count's last are not divided: a count that fell behind the list.
+        while (cargo.n > 0 && !reader.AtEnd() && extraMasses < kMostExtraCounted) {
+            double ignored = 0;
+            if (ParseMass(reader.NextRun(), &ignored))
+                ++extraMasses;
+            reader.SkipLine();
         }
     } catch (CargoError& failure) {
         failure.Locate(CargoError::Source::WeightsFile, fileName, reader.Line());
@@ -277,9 +322,27 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
     if (std::fclose(file.release()) != 0)
         RaiseIoError();
     // The rules read a blank line after the last number as a mass of 0; the user is told.
+    std::vector<std::string> warnings;
     if (blankItem > 0)
-        panes.SetStatus("груз " + IntText(blankItem) + " прочитан как 0 кг: строка " +
-                        IntText(blankLine) + " пустая");
+        warnings.push_back("груз " + IntText(blankItem) + " прочитан как 0 кг: строка " +
+                           IntText(blankLine) + " пустая");
+    if (secondItem > 0)
+        warnings.push_back("строка " + IntText(secondLine) + ": масса груза " +
+                           IntText(secondItem) + " прочитана как " +
+                           GeneralText(cargo.masses[static_cast<size_t>(secondItem)]) +
+                           " кг, а «" + secondNumber +
+                           "» после неё не прочитано: в строке одна масса, без пробелов внутри, "
+                           "дробная часть через точку (1250.5)");
+    if (extraMasses > 0)
+        warnings.push_back("не учтено масс после груза " + IntText(cargo.n) + ": " +
+                           (extraMasses >= kMostExtraCounted ? "не меньше " : "") +
+                           GroupedCount(static_cast<uint64_t>(extraMasses)) +
+                           " — в первой строке число грузов " + IntText(cargo.n));
+    std::string status;
+    for (const std::string& warning : warnings)
+        status += (status.empty() ? "" : "; ") + warning;
+    if (!status.empty())
+        panes.SetStatus(status);
 
     for (int i = 1; i <= cargo.n; ++i)
         panes.AddLine(Panes::Pane::Memo1, "p[" + IntText(i) + "] = " +

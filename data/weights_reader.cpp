@@ -68,8 +68,12 @@ std::string WeightsReader::ReadRun(size_t* skipped) {
     return run;
 }
 
-void WeightsReader::SkipLine() {
+void WeightsReader::SkipLine(std::string* rest) {
+    if (rest != nullptr)
+        rest->clear();
     for (int c = Peek(); c >= 0 && c != kCtrlZ; c = Peek()) {
+        if (rest != nullptr && c != '\r' && c != '\n' && rest->size() < kMostRest)
+            rest->push_back(static_cast<char>(c));
         AdvanceBlank(c);
         if (c == '\n')
             return;

@@ -17,8 +17,15 @@ class WeightsReader {
     /// The mass in kilograms, formed in extended precision and rounded to double. *blank, when
     /// given, tells whether it was blank lines before the end of the file, read as 0.
     double ReadMass(bool* blank = nullptr);
-    /// Skips up to and including the next line end (LF, CR LF or a lone CR).
-    void SkipLine();
+    /// Skips up to and including the next line end (LF, CR LF or a lone CR). *rest, when given,
+    /// receives the start of what was skipped (at most kMostRest bytes), for the warnings.
+    void SkipLine(std::string* rest = nullptr);
+    /// The next run after blanks, as ReadMass would take it, without judging it; empty at the
+    /// end.
+    std::string NextRun() {
+        size_t skipped = 0;
+        return ReadRun(&skipped);
+    }
     /// True at the physical end of the file or at a Ctrl-Z; blanks ahead are not the end.
     bool AtEnd() { return Peek() < 0 || Peek() == kCtrlZ; }
     /// How many bytes of the file the reading has passed.
@@ -28,6 +35,7 @@ class WeightsReader {
 
     static constexpr int kCtrlZ = 26;
     static constexpr size_t kMaxRun = 255;
+    static constexpr size_t kMostRest = 40;
 
   private:
     int Peek();

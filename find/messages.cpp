@@ -121,13 +121,7 @@ std::string SavedLine(const std::string& resultName) {
 }
 
 std::string SolutionsWord(uint64_t count) {
-    const uint64_t last = count % 10;
-    const uint64_t lastTwo = count % 100;
-    if (last == 1 && lastTwo != 11)
-        return "решение";
-    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
-        return "решения";
-    return "решений";
+    return CountWord(count, "решение", "решения", "решений");
 }
 
 std::string StoppedWritingLine(uint64_t written, uint64_t total, bool totalOverflows) {

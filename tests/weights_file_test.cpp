@@ -283,6 +283,38 @@ TEST_F(WeightsFileTest, ABlankLineReadAsAZeroMassIsReported) {
     }
 }
 
+// The rules skip the rest of a mass's line and every mass after the count's last; where that
+// drops a number the user typed, the masses read stay as the rules read them and the status says
+// what was left out.
+TEST_F(WeightsFileTest, NumbersTheRulesSkipAreReported) {
+    const struct {
+        const char* bytes;
+        std::string status;
+    } cases[] = {
+        {"3\n1 250,5\n2\n3\n",
+         "строка 2: масса груза 1 прочитана как 1 кг, а «250,5» после неё не прочитано: в строке "
+         "одна масса, без пробелов внутри, дробная часть через точку (1250.5)"},
+        {"2\n1\t1250.5\n2\t48\n",
+         "строка 2: масса груза 1 прочитана как 1 кг, а «1250.5» после неё не прочитано: в строке "
+         "одна масса, без пробелов внутри, дробная часть через точку (1250.5)"},
+        {"2\n5\n7\n9\n11\n", "не учтено масс после груза 2: 2 — в первой строке число грузов 2"},
+        {"1\n5 ,5\n6\n",
+         "строка 2: масса груза 1 прочитана как 5 кг, а «,5» после неё не прочитано: в строке "
+         "одна масса, без пробелов внутри, дробная часть через точку (1250.5); не учтено масс "
+         "после груза 1: 1 — в первой строке число грузов 1"},
+        // What the rules mean to skip is no warning: names after a mass.
+        {"2\n1250.5 ящик 1 станок\n48 бочка\n", ""},
+        {"2\n1\n2\n\n\n", ""},
+    };
+    for (const auto& c : cases) {
+        WriteFile("typed.txt", c.bytes);
+        panes = RecordingPanes();
+        ASSERT_TRUE(CheckInputFile(panes, "typed.txt")) << c.bytes;
+        LoadCargoSet(panes, "typed.txt");
+        EXPECT_EQ(panes.status, c.status) << c.bytes;
+    }
+}
+
 // A long check shows how far it has come, as a share of the file's bytes.
 TEST_F(WeightsFileTest, TheCheckCountsTheBytesItHasRead) {
     std::string text = "3\n1\n2\n3\n";
