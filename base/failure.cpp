@@ -44,6 +44,8 @@ void CargoError::Locate(Source source, const std::string& file, long line) {
 
 std::string CargoError::Located() const {
     std::string message = what();
+    if (!m_hint.empty())
+        message += " — " + m_hint;
     if (m_systemCode == ENAMETOOLONG)
         message += " — имя длиннее, чем позволяет система";
     else if (m_systemCode == ENOTDIR)
@@ -62,4 +64,10 @@ void RaiseIoError() {
 
 void RaiseInvalidInput() {
     throw CargoError("Invalid input");
+}
+
+void RaiseInvalidInput(const std::string& hint) {
+    CargoError failure("Invalid input");
+    failure.SetHint(hint);
+    throw failure;
 }

@@ -26,12 +26,16 @@ class CargoError : public std::runtime_error {
     /// A name the system refuses says why ("Invalid filename — имя длиннее, чем позволяет
     /// система").
     std::string Located() const;
+    /// What the user can do about it, said after the place and the message ("… — дробная
+    /// часть отделяется точкой"); the error box keeps the message alone.
+    void SetHint(const std::string& hint) { m_hint = hint; }
 
   private:
     Source m_source = Source::Unknown;
     std::string m_file;
     long m_line = 0;
     int m_systemCode = 0;  // errno of a system failure, 0 for others
+    std::string m_hint;
 };
 
 /// Runs `body`; a CargoError it raises leaves noted as concerning `file`.
@@ -61,3 +65,5 @@ std::string IoMessage(int errorCode);
 
 /// Raises the failure for a number that does not follow the weights-file syntax.
 [[noreturn]] void RaiseInvalidInput();
+/// The same, with a hint for the user.
+[[noreturn]] void RaiseInvalidInput(const std::string& hint);

@@ -1,5 +1,6 @@
 #include "data/weights_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/extended.h"
@@ -33,6 +34,38 @@ Extended Pow10(long k) {
         k >>= 1;
     }
     return result;
+}
+
+/// What the user can do about a run that is no number, where its look tells: the marks and
+/// layouts that spreadsheets and editors write. Empty where it tells nothing.
+std::string HintFor(const std::string& run, bool count) {
+    const std::string csv = "сохраните как CSV и откройте файл .csv";
+    if (run.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return "в начале файла метка кодировки (BOM): сохраните файл как простой текст без неё "
+               "или как CSV и откройте файл .csv";
+    if (run.compare(0, 2, "\xFF\xFE") == 0 || run.compare(0, 2, "\xFE\xFF") == 0)
+        return "файл в кодировке UTF-16: сохраните его как простой текст (UTF-8) или как CSV и "
+               "откройте файл .csv";
+    const bool letters = std::any_of(run.begin(), run.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z' && c != 'E' && c != 'X') ||
+               (c >= 'a' && c <= 'z' && c != 'e' && c != 'x') ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
+    if (run.find(';') != std::string::npos || (letters && count))
+        return "первая строка файла грузов — число грузов, без заголовка; таблицу с заголовком " +
+               csv;
+    if (run.find(',') != std::string::npos)
+        return "дробная часть отделяется точкой: 12.5, а не 12,5; таблицу с запятыми " + csv;
+    if (letters)
+        return "в строке — масса в килограммах, например 1250.5; таблицу с названиями " + csv;
+    return std::string();
+}
+
+[[noreturn]] void RaiseInvalidRun(const std::string& run, bool count) {
+    const std::string hint = HintFor(run, count);
+    if (hint.empty())
+        RaiseInvalidInput();
+    RaiseInvalidInput(hint);
 }
 
 }  // namespace
@@ -92,7 +125,7 @@ int32_t WeightsReader::ReadCount() {
         return 0;  // nothing but blanks up to the end: an empty file has count 0
     int32_t value = 0;
     if (!ParseCount(run, &value))
-        RaiseInvalidInput();
+        RaiseInvalidRun(run, true);
     return value;
 }
 
@@ -113,7 +146,7 @@ double WeightsReader::ReadMass(bool* blank) {
     }
     double value = 0;
     if (!ParseMass(run, &value))
-        RaiseInvalidInput();
+        RaiseInvalidRun(run, false);
     return value;
 }
 

@@ -991,7 +991,11 @@ class GuiTest : public QObject {
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("written");
         QTest::newRow("a malformed mass") << QByteArray("3\n1\n\n2,5\n3\n") << "Invalid input"
-                                          << "data.txt, строка 4: Invalid input" << false;
+                                          << "data.txt, строка 4: Invalid input — дробная "
+                                             "часть отделяется точкой: 12.5, а не 12,5; "
+                                             "таблицу с запятыми сохраните как CSV и откройте "
+                                             "файл .csv"
+                                          << false;
         QTest::newRow("a folder") << QByteArray() << "data.txt — не обычный файл"
                                   << "" << false;
         QTest::newRow("a blank last line read as 0 kg")
@@ -1012,7 +1016,13 @@ class GuiTest : public QObject {
         QTest::mouseClick(Button("Button1"), Qt::LeftButton);
         if (!box.isEmpty())
             QCOMPARE(ErrorBox::LastMessage(), box);
-        QCOMPARE(Label("Label2")->text(), status);
+        // A status wider than the window is shown in full in Memo3 and begins in the label.
+        const QString label = Label("Label2")->text();
+        if (label != status) {
+            QVERIFY(label.endsWith(QChar(0x2026)));
+            QVERIFY(status.startsWith(label.chopped(1)));
+            QVERIFY(Memo("Memo3")->toPlainText().contains(status));
+        }
         QCOMPARE(QFile::exists(QStringLiteral("outbinpdata.txt")), written);
     }
 

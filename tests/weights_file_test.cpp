@@ -230,10 +230,27 @@ TEST_F(WeightsFileTest, AFailureNamesTheFileAndTheLineOfTheNumber) {
         const char* bytes;
         const char* located;
     } cases[] = {
-        {"2\n12,5\n3\n", "bad.txt, строка 2: Invalid input"},
+        {"2\n12,5\n3\n",
+         "bad.txt, строка 2: Invalid input — дробная часть отделяется точкой: 12.5, а не 12,5; "
+         "таблицу с запятыми сохраните как CSV и откройте файл .csv"},
         {"x\n", "bad.txt, строка 1: Invalid input"},
         {"3\r\n1\r\n\r\n\r\n2\r\n1e\r\n", "bad.txt, строка 6: Invalid input"},
-        {"3\r1\r\r2\r 7,0\r", "bad.txt, строка 5: Invalid input"},
+        {"3\r1\r\r2\r 7,0\r",
+         "bad.txt, строка 5: Invalid input — дробная часть отделяется точкой: 12.5, а не 12,5; "
+         "таблицу с запятыми сохраните как CSV и откройте файл .csv"},
+        // What spreadsheets and editors write gets a hint of what to do.
+        {"\xEF\xBB\xBF" "2\n1\n2\n",
+         "bad.txt, строка 1: Invalid input — в начале файла метка кодировки (BOM): сохраните файл "
+         "как простой текст без неё или как CSV и откройте файл .csv"},
+        {"\xFF\xFE" "2\0\n\0",
+         "bad.txt, строка 1: Invalid input — файл в кодировке UTF-16: сохраните его как простой "
+         "текст (UTF-8) или как CSV и откройте файл .csv"},
+        {"Груз;Масса\n1;2\n",
+         "bad.txt, строка 1: Invalid input — первая строка файла грузов — число грузов, без "
+         "заголовка; таблицу с заголовком сохраните как CSV и откройте файл .csv"},
+        {"2\nящик\n2\n",
+         "bad.txt, строка 2: Invalid input — в строке — масса в килограммах, например 1250.5; "
+         "таблицу с названиями сохраните как CSV и откройте файл .csv"},
         {"1\n5\n  \x1A", "bad.txt, строка 3: Invalid input"},
         {"2\n1e400\n1\n",
          "bad.txt, строка 2: Масса груза 1 в файле bad.txt больше любого числа, которое "
