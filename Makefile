@@ -13,7 +13,7 @@ CROSS_PACKAGES := g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix win
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-liberation xvfb xauth xdotool x11-utils \
             clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n \
-            clang-format clang-tidy binutils lintian appstream
+            clang-format clang-tidy binutils lintian appstream poppler-utils
 
 # The benchmark's peer solver, optional to the build and the tests: `make bench` installs it.
 BENCH_PACKAGES := libgecode-dev

@@ -78,6 +78,9 @@ class WorkRun : public QObject, public Panes {
     void ShowAllSolutions(const std::string& caption) override {
         Post([this, caption] { m_target.ShowAllSolutions(caption); });
     }
+    void ShowSheet(const LoadingSheet& sheet) override {
+        Post([this, sheet] { m_target.ShowSheet(sheet); });
+    }
     /// Opens the question box on the window's thread and waits for its answer or for a stop,
     /// which answers no.
     bool Ask(const std::string& question) override {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
 #include <cstdio>
@@ -41,6 +42,17 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (WantsCommandLine(arguments)) {
+        if (WantsSheet(arguments)) {
+            // The sheet is drawn with fonts, never shown: Qt's offscreen platform needs no
+            // display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            // Qt's notes on its platform (no XDG_RUNTIME_DIR, for one) are not the user's:
+            // standard error keeps the program's own lines.
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            QGuiApplication application(argc, argv);
+            InstallQtTranslations(QLocale::system());
+            return RunCommandLine(application.arguments(), outputClosed);
+        }
         // No display is needed: a core application loads no platform plugin.
         QCoreApplication application(argc, argv);
         InstallQtTranslations(QLocale::system());

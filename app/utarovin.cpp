@@ -23,6 +23,7 @@
 #include "app/dialogs.h"
 #include "app/icon.h"
 #include "app/long_work.h"
+#include "app/sheet_window.h"
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "find/commands.h"
@@ -130,6 +131,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     Button4 = Place<QPushButton>(this, "Button4", 680, 8, 248, 40);
     Button4->hide();
+    // The loading sheet, in the free room right of the credit lines, so that no other control
+    // moves.
+    Button5 = Place<QPushButton>(this, "Button5", 376, 650, 80, 30);
+    Button5->setText(QStringLiteral("Лист…"));
+    Button5->setToolTip(QStringLiteral("Лист погрузки: картинка куч, печать и PDF (Ctrl+P)"));
+    Button5->hide();
 
     CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 32, 400, 382, 27);
     CheckBox1->setText(QStringLiteral("Использовать быстрый алгоритм поиска "));
@@ -171,8 +178,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         widget->setToolTip(QString::fromStdString(PilesAimText()));
 
     // Tab order: the controls that take focus, in the window's order; the number of piles last.
-    QWidget* order[] = {Edit1, Button1, Button2,   Button3, Memo1,    Memo2,
-                        Memo3, Button4, CheckBox1, Memo4,   SpinEdit1};
+    QWidget* order[] = {Edit1, Button1, Button2,   Button3, Memo1,     Memo2,
+                        Memo3, Button4, CheckBox1, Memo4,   SpinEdit1, Button5};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6})
@@ -182,8 +189,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    auto* print = new QShortcut(QKeySequence::Print, this);
+    connect(print, &QShortcut::activated, this, &TForm1::Button5Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
-    connect(Edit1, &QLineEdit::textEdited, this, &TForm1::ForgetOpenedName);
     // Ctrl+O opens a weights file or a list from anywhere in the window.
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, &TForm1::ChooseFile);
@@ -198,6 +207,8 @@ void TForm1::ClearResults() {
     Button3->hide();
     SetStatus(std::string());
     Button4->hide();
+    Button5->hide();
+    m_sheet = LoadingSheet();
 }
 
 QPlainTextEdit* TForm1::MemoOf(Pane pane) const {
@@ -256,6 +267,18 @@ std::string TForm1::InputFileName() const {
     return Edit1->text().toStdString() + ".txt";
 }
 
+void TForm1::ShowSheet(const LoadingSheet& sheet) {
+    m_sheet = sheet;
+    Button5->show();
+}
+
+void TForm1::Button5Click() {
+    if (m_sheet.Empty())
+        return;  // no result yet: Ctrl+P has nothing to show
+    auto* window = new SheetWindow(m_sheet, this);
+    window->show();
+}
+
 bool TForm1::Ask(const std::string& question) {
     return QuestionBox::Ask(this, Utf8(question));
 }
@@ -275,7 +298,7 @@ void TForm1::RunFind(bool oneSolution) {
 TForm1::Shown TForm1::TakeShown() const {
     return Shown{Memo1->toPlainText(), Memo2->toPlainText(), Memo3->toPlainText(),
                  Label2->text(),       Button3->text(),      Button4->text(),
-                 !Button3->isHidden(), !Button4->isHidden(), m_allResultName};
+                 !Button3->isHidden(), !Button4->isHidden(), m_allResultName, m_sheet};
 }
 
 void TForm1::Restore(const Shown& shown) {
@@ -289,6 +312,8 @@ void TForm1::Restore(const Shown& shown) {
     Button4->setText(shown.allSolutions);
     Button4->setVisible(shown.allSolutionsVisible);
     m_allResultName = shown.allResultName;
+    m_sheet = shown.sheet;
+    Button5->setVisible(!m_sheet.Empty());
 }
 
 void TForm1::FindCommand(std::optional<bool> oneSolution) {
@@ -378,15 +403,23 @@ void TForm1::OpenWeightsFile(const QString& path) {
     // A name the box could not take as typed (a list, a Russian name, a space) is opened as it
     // stands: the box shows it, and the next character typed starts a name of the box's own.
     m_openedName = typable ? std::string() : ownName;
+    m_openedStem = name;
     Edit1->setText(name);
-    Label3->setText(fileName.right(4));
+    SetEnding(fileName.right(4));
+}
+
+void TForm1::SetEnding(const QString& ending) {
+    // ".csv" is wider than ".txt": the label takes its text's width, up to the status's place.
+    Label3->setText(ending);
+    Label3->resize(std::clamp(Label3->sizeHint().width(), 33, Label2->x() - Label3->x()),
+                   Label3->height());
 }
 
 void TForm1::ForgetOpenedName() {
     if (m_openedName.empty())
         return;
     m_openedName.clear();
-    Label3->setText(QStringLiteral(".txt"));
+    SetEnding(QStringLiteral(".txt"));
 }
 
 void TForm1::ChooseFile() {
@@ -396,6 +429,9 @@ void TForm1::ChooseFile() {
 }
 
 void TForm1::Edit1Change() {
+    // Any other name in the box than the opened file's is a name of the box's own.
+    if (Edit1->text() != m_openedStem)
+        ForgetOpenedName();
     ClearResults();
 }
 

@@ -32,11 +32,15 @@ class TForm1 : public QWidget, public Panes {
     void ShowOffer(const std::string& caption) override;
     void ShowAllSolutions(const std::string& caption) override;
     bool Ask(const std::string& question) override;
+    /// Keeps the sheet of the result just written and shows Button5, which opens it.
+    void ShowSheet(const LoadingSheet& sheet) override;
 
     void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    /// The loading sheet of the last one-solution result (Button5, Ctrl+P).
+    void Button5Click();
     void Edit1Change();
     /// The number of piles changed: the walk order is the user's to choose only for two.
     void SpinEdit1Change();
@@ -67,6 +71,7 @@ class TForm1 : public QWidget, public Panes {
         bool offerVisible = false;
         bool allSolutionsVisible = false;
         std::string allResultName;
+        LoadingSheet sheet;
     };
     Shown TakeShown() const;
     void Restore(const Shown& shown);
@@ -76,6 +81,7 @@ class TForm1 : public QWidget, public Panes {
     QPushButton* Button2;
     QPushButton* Button3;
     QPushButton* Button4;
+    QPushButton* Button5;  // the loading sheet, after a one-solution result
     QPlainTextEdit* Memo1;
     QPlainTextEdit* Memo2;
     QPlainTextEdit* Memo3;
@@ -92,7 +98,11 @@ class TForm1 : public QWidget, public Panes {
     std::string m_allResultName;
     /// The file opened by path when the box cannot hold its name as typed; empty otherwise.
     std::string m_openedName;
+    QString m_openedStem;  // what the box shows of it
+    LoadingSheet m_sheet;  // of the last one-solution result; empty otherwise
 
-    /// The user edits the box: a name opened by path gives way to the typed one.
+    /// The box holds another name: a name opened by path gives way to it.
     void ForgetOpenedName();
+    /// Label3: the ending of the file the box names.
+    void SetEnding(const QString& ending);
 };

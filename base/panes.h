@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/loading_sheet.h"
+
 /// The window operations the core may use, and nothing else: the window implements them over
 /// its widgets, the tests over plain strings.
 class Panes {
@@ -21,4 +23,7 @@ class Panes {
     /// A yes/no question to the user (the window's question box); true for yes. The core asks
     /// it only where its own policy says to.
     virtual bool Ask(const std::string& question) = 0;
+    /// The loading sheet of the division a one-solution search has just written; a front end
+    /// that prints nothing ignores it.
+    virtual void ShowSheet(const LoadingSheet& /*sheet*/) {}
 };

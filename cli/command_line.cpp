@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -57,6 +58,13 @@ bool WantsCommandLine(const QStringList& arguments) {
     return names > 1;
 }
 
+bool WantsSheet(const QStringList& arguments) {
+    for (const QString& argument : arguments)
+        if (argument == QStringLiteral("--sheet") || argument.startsWith(QStringLiteral("--sheet=")))
+            return true;
+    return false;
+}
+
 namespace {
 
 /// Reads the options and runs the command they name.
@@ -95,7 +103,12 @@ int RunOptions(const QStringList& arguments) {
                 .arg(kMostPiles) +
             QString::fromStdString(PilesAimText()),
         QStringLiteral("K"));
-    parser.addOptions({find, combination, piles, yes, sample});
+    const QCommandLineOption sheet(
+        QStringList{QStringLiteral("sheet")},
+        QStringLiteral("С --find one записать и лист погрузки в PDF: кучи с грузами и массами, "
+                       "разница, имя файла и дата."),
+        QStringLiteral("FILE.pdf"));
+    parser.addOptions({find, combination, piles, yes, sample, sheet});
     parser.addPositionalArgument(
         QStringLiteral("NAME"),
         QStringLiteral("Файл грузов: имя без .txt, как в поле окна, или путь к файлу .txt; или "
@@ -150,6 +163,13 @@ int RunOptions(const QStringList& arguments) {
     if (parser.isSet(sample) && IsListFile(names[0].toStdString()))
         return UsageError(
             QStringLiteral("--sample пишет файл грузов .txt, а не список .csv или .tsv."));
+    if (parser.isSet(sheet) && (!parser.isSet(find) || solutions != Solutions::One))
+        return UsageError(QStringLiteral("--sheet относится только к --find one."));
+    if (parser.isSet(sheet) && parser.value(sheet).isEmpty())
+        return UsageError(QStringLiteral("--sheet ждёт имя файла PDF."));
+    // The sheet's path is the user's as given, from the folder the command was started in.
+    const QString sheetPath =
+        parser.isSet(sheet) ? QFileInfo(parser.value(sheet)).absoluteFilePath() : QString();
     std::string input;
     if (!EnterArgumentFolder(names[0], &input))
         return ExitStatusOf(RunEnd::WeightsFile);
@@ -160,7 +180,7 @@ int RunOptions(const QStringList& arguments) {
                   FindRequest{
                       input, parser.isSet(combination) ? WalkOrder::Combination : WalkOrder::Binary,
                       solutions, pileCount},
-                  parser.isSet(yes));
+                  parser.isSet(yes), sheetPath);
     if (std::fflush(stdout) != 0) {
         PrintLine(stderr, IoMessage(errno));
         return ExitStatusOf(RunEnd::Unforeseen);

@@ -13,6 +13,9 @@
 /// window: an option of ours or any long option, or more than one name. No argument or one
 /// file opens the window.
 bool WantsCommandLine(const QStringList& arguments);
+/// Whether the command line asks for a loading sheet, which needs Qt Gui (on the offscreen
+/// platform) where the rest needs Qt Core alone.
+bool WantsSheet(const QStringList& arguments);
 
 /// Called first thing, before anything opens a file: whether standard output was closed when
 /// the program started. The closed standard descriptors are then held by /dev/null, because a

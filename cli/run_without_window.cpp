@@ -1,7 +1,9 @@
 #include "cli/run_without_window.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +23,7 @@
 #include "base/termination_signals.h"
 #include "cli/exit_status.h"
 #include "find/messages.h"
+#include "sheet/sheet_drawing.h"
 
 namespace {
 
@@ -55,6 +58,8 @@ class KeptPanes : public Panes {
         statuses.push_back(question + (m_yes ? " Да: задан --yes" : " Нет: не задан --yes"));
         return m_yes;
     }
+    void ShowSheet(const LoadingSheet& shown) override { sheet = shown; }
+    LoadingSheet sheet;
 
     struct Line {
         Pane pane;
@@ -106,7 +111,7 @@ bool EnterArgumentFolder(const QString& argument, std::string* fileName) {
     return true;
 }
 
-int FindWithoutWindow(const FindRequest& request, bool yes) {
+int FindWithoutWindow(const FindRequest& request, bool yes, const QString& sheetPath) {
     KeptPanes panes(yes);
     WorkControl control;
     TerminationSignals::Install();
@@ -183,10 +188,21 @@ int FindWithoutWindow(const FindRequest& request, bool yes) {
         return control.Stopped() ? stopStatus : ExitStatusOf(RunEnd::WeightsFile);
     }
     switch (outcome) {
-        case FindOutcome::Written:
+        case FindOutcome::Written: {
             PrintStatuses(panes);
             PrintResults(stdout, panes);
+            if (sheetPath.isEmpty() || panes.sheet.Empty())
+                return ExitStatusOf(RunEnd::Done);
+            const QString failed = WriteSheetPdf(
+                panes.sheet, sheetPath,
+                QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+            if (!failed.isEmpty()) {
+                PrintLine(stderr, failed.toStdString());
+                return ExitStatusOf(RunEnd::WriteFailed);
+            }
+            PrintLine(stdout, "лист погрузки сохранён в файле " + sheetPath.toStdString());
             return ExitStatusOf(RunEnd::Done);
+        }
         case FindOutcome::TooLarge:
             PrintStatuses(panes);
             return ExitStatusOf(RunEnd::SearchRefused);

@@ -17,7 +17,8 @@ bool EnterArgumentFolder(const QString& argument, std::string* fileName);
 
 /// --find: the check, then the search into `piles` piles, on a worker thread; SIGINT, SIGTERM and
 /// SIGHUP stop it as «Прервать» does. Progress shows on standard error when it is a terminal.
-int FindWithoutWindow(const FindRequest& request, bool yes);
+/// With a `sheetPath`, a one-solution result also writes its loading sheet there as a PDF.
+int FindWithoutWindow(const FindRequest& request, bool yes, const QString& sheetPath = QString());
 
 /// --sample: a fresh weights file of 30 random items; an existing file only with --yes.
 int WriteSample(const std::string& input, bool yes);

@@ -1,5 +1,6 @@
 #include "find/find_routines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "find/clock.h"
 #include "find/messages.h"
 #include "find/result_policy.h"
+#include "report/loading_sheet.h"
 #include "report/pile_reports.h"
 #include "report/reports.h"
 
@@ -56,7 +58,7 @@ class NamedSink : public SolutionSink {
   public:
     NamedSink(const CargoSet& cargo, PilesSolutionFile& file, WorkControl* control)
         : m_cargo(cargo), m_file(file), m_control(control),
-          m_pileOf(static_cast<size_t>(cargo.n) + 1, 2) {}
+          m_pileOf(static_cast<size_t>(std::max(0, cargo.n)) + 1, 2) {}
     void Solution(const int* items, int count, int32_t firstPileSum) override {
         std::fill(m_pileOf.begin(), m_pileOf.end(), 2);
         for (int i = 0; i < count; ++i)
@@ -82,7 +84,8 @@ class NamedSink : public SolutionSink {
 
 /// The pile (1 or 2) of every item, the first pile being the selection.
 std::vector<int> PilesOfSelection(const CargoSet& cargo, const std::vector<int>& selection) {
-    std::vector<int> pileOf(static_cast<size_t>(cargo.n) + 1, 2);
+    // A count of 0 or below is searched as it stands: no item, no pile to fill.
+    std::vector<int> pileOf(static_cast<size_t>(std::max(0, cargo.n)) + 1, 2);
     for (const int item : selection)
         pileOf[static_cast<size_t>(item)] = 1;
     return pileOf;
@@ -117,13 +120,17 @@ FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
+    const std::vector<int> pileOf = PilesOfSelection(cargo, found.result.selection);
     if (cargo.Named()) {
-        ReportOnePilesSolution(panes, cargo, 2, PilesOfSelection(cargo, found.result.selection),
-                               elapsed, resultName, SavedLine(resultName));
-        return FindOutcome::Written;
+        ReportOnePilesSolution(panes, cargo, 2, pileOf, elapsed, resultName,
+                               SavedLine(resultName));
+    } else {
+        SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection),
+                              elapsed};
+        ReportOneSolution(panes, cargo, outcome, resultName, SavedLine(resultName));
     }
-    SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection), elapsed};
-    ReportOneSolution(panes, cargo, outcome, resultName, SavedLine(resultName));
+    if (cargo.n > 0)  // nothing to load from an empty file
+        panes.ShowSheet(MakeLoadingSheet(cargo, 2, pileOf, inputName));
     return FindOutcome::Written;
 }
 

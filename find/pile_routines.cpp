@@ -6,6 +6,7 @@
 #include "find/clock.h"
 #include "find/messages.h"
 #include "find/result_policy.h"
+#include "report/loading_sheet.h"
 #include "report/pile_reports.h"
 #include "report/reports.h"
 
@@ -96,6 +97,7 @@ FindOutcome FindOnePiles(Panes& panes, int piles, const std::string& inputName,
     }
     ReportOnePilesSolution(panes, cargo, piles, found.pileOf, elapsed, resultName,
                            SavedLine(resultName));
+    panes.ShowSheet(MakeLoadingSheet(cargo, piles, found.pileOf, inputName));
     return FindOutcome::Written;
 }
 

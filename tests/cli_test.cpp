@@ -823,3 +823,54 @@ TEST(CommandLine, ATerminalSeesTheProgressOfTheWrite) {
 #endif
 
 }  // namespace
+
+namespace {
+
+/// The text of a PDF, as pdftotext reads it.
+std::string PdfText(const std::string& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QString::fromStdString(path), QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return process.readAllStandardOutput().toStdString();
+}
+
+}  // namespace
+
+// The loading sheet from the command line, without a display: every vehicle with its items and
+// mass, the difference, the file and the date, in a PDF that any reader opens.
+TEST(CommandLine, TheLoadingSheetIsWrittenAsAPdfWithoutADisplay) {
+    TempFolder folder;
+    QDir().mkdir(QStringLiteral("lists"));
+    WriteFile("lists/load.csv",
+              "№;Груз;Масса, кг\n1;Ящик;10\n2;Бочка;6\n3;Мешок;4\n4;Туба;8\n5;Куль;2\n");
+    const Ran run = RunProgram({"--find", "one", "--piles", "3", "--sheet", "sheet.pdf",
+                                "lists/load.csv"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The sheet's name is taken from where the command started, not the list's folder.
+    const std::string path = (folder.Path() / "sheet.pdf").string();
+    EXPECT_TRUE(Contains(run.out, "лист погрузки сохранён в файле " + path)) << run.out;
+    const std::string text = PdfText(path);
+    // 30 kg into three piles of 10 kg.
+    for (const char* part : {"Лист погрузки", "Файл: load.csv", "Дата:", "Куча 1 — 10", "Куча 2 — 10",
+                             "Куча 3 — 10", "1. Ящик", "2. Бочка", "3. Мешок", "4. Туба",
+                             "5. Куль", "кучи: 0"})
+        EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
+    EXPECT_TRUE(std::filesystem::exists("lists/outk3oneload.csv.txt"));
+}
+
+TEST(CommandLine, TheLoadingSheetIsRefusedWhereItCannotBe) {
+    TempFolder folder;
+    WriteFile("data.txt", "3\n1\n2\n3\n");
+    // All solutions have no one division to load.
+    const Ran all = RunProgram({"--find", "all", "--sheet", "s.pdf", "data"});
+    EXPECT_EQ(all.exitCode, ExitStatusOf(RunEnd::Usage));
+    EXPECT_TRUE(Contains(all.err, "--sheet относится только к --find one.")) << all.err;
+    EXPECT_FALSE(std::filesystem::exists("s.pdf"));
+    // A folder that is not there: the result is written, the sheet is said to be not.
+    const Ran nowhere = RunProgram({"--find", "one", "--sheet", "missing/s.pdf", "data"});
+    EXPECT_EQ(nowhere.exitCode, ExitStatusOf(RunEnd::WriteFailed));
+    EXPECT_TRUE(Contains(nowhere.err, "Лист погрузки не записан в ")) << nowhere.err;
+    EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
+}

@@ -24,6 +24,7 @@
 #include "app/dialogs.h"
 #include "app/icon.h"
 #include "app/long_work.h"
+#include "app/sheet_window.h"
 #include "app/progress_window.h"
 #include "app/termination_signals.h"
 #include "app/text_settings.h"
@@ -736,6 +737,45 @@ class GuiTest : public QObject {
         QTest::mouseClick(Button("Button1"), Qt::LeftButton);
         QCOMPARE(Label("Label2")->text(), QStringLiteral("Нет файла с именем ") + edit.chopped(1) +
                                               QStringLiteral(".txt"));
+    }
+
+    // After one best division the window offers its loading sheet: the picture of the piles,
+    // and the sheet to print or to save as PDF.
+    void theLoadingSheetOpensAfterAResultAndSavesAPdf() {
+        WriteText(QStringLiteral("load.csv"), "Груз;Масса\nЯщик;5\nБочка;3\nМешок;2\n");
+        form->OpenWeightsFile(QStringLiteral("load.csv"));
+        QVERIFY(!Button("Button5")->isVisible());
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(Button("Button5")->isVisible());
+        QTest::mouseClick(Button("Button5"), Qt::LeftButton);
+        auto* sheet = form->findChild<SheetWindow*>(QStringLiteral("SheetWindow"));
+        QVERIFY(sheet != nullptr);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(sheet->findChild<QWidget*>(QStringLiteral("chart")) != nullptr);
+        const QString pdf = QDir::current().absoluteFilePath(QStringLiteral("sheet.pdf"));
+        PdfChooser::SetNextChoice(pdf);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("savePdf")),
+                          Qt::LeftButton);
+        QVERIFY(ReadText(pdf).startsWith("%PDF"));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("saved"))->text(),
+                 QStringLiteral("Лист погрузки сохранён в файле ") + pdf);
+        sheet->close();
+        // Ctrl+P opens it too; a search that writes nothing takes the offer away.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(Edit1(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(form->findChild<SheetWindow*>(QStringLiteral("SheetWindow")) != nullptr);
+        SetName(QStringLiteral("absent"));
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(!Button("Button5")->isVisible());
+        // Closing the question of Enter leaves the offer as it was.
+        SetName(QStringLiteral("kept"));
+        WriteText(QStringLiteral("kept.txt"), "2\n1\n1\n");
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QVERIFY(Button("Button5")->isVisible());
+        ChoiceBox::SetNextDismissed();
+        QTest::keyClick(Edit1(), Qt::Key_Return);
+        QVERIFY(Button("Button5")->isVisible());
     }
 
     void aFileOfAnotherKindIsRefusedInWords() {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The source folders include only their own layer and the layers below it:
 # base < data < search < report < find < cli < app (search stands on nothing but itself); the
-# front ends (cli, app) skip data/ and report/ and enter find/ through its front door.
+# front ends (cli, app) skip data/ and report/ and enter find/ through its front door. The
+# loading sheet's drawing (sheet/) stands on base/ alone, beside the core, for both front ends.
 # Usage: layers_test.sh <source root>
 cd "$1" || exit 1
 status=0
@@ -22,8 +23,9 @@ check data data base
 check search search
 check report report search data base
 check find find report search data base
-check cli cli find base
-check app app cli find base
+check sheet sheet base
+check cli cli find sheet base
+check app app cli find sheet base
 # A front end comes into find/ by its front door only: the commands and the texts shown while
 # work runs.
 for file in cli/*.h cli/*.cpp app/*.h app/*.cpp; do

@@ -8,6 +8,7 @@
 #include "base/text_forms.h"
 #include "find/clock.h"
 #include "find/messages.h"
+#include "find/commands.h"
 #include "find/pile_routines.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"
@@ -109,6 +110,55 @@ TEST_F(PileReportsTest, TheHeaviestAndTheLightestWhateverTheirNumbers) {
               (Lines{"самая тяжёлая куча =              12,250",
                      "самая лёгкая куча =               0,000",
                      "разница тяжёлой и лёгкой =        12,250"}));
+}
+
+}  // namespace
+
+namespace {
+
+/// "pile:items|pile:items" of a sheet, heaviest first, for a compact comparison.
+std::string PilesOf(const LoadingSheet& sheet) {
+    std::string text;
+    for (const LoadingSheet::Pile& pile : sheet.piles) {
+        text += (text.empty() ? "" : "|") + std::to_string(pile.number) + ":";
+        for (const LoadingSheet::Item& item : pile.items)
+            text += std::to_string(item.number) + (item.name.empty() ? "" : item.name) + ",";
+    }
+    return text;
+}
+
+// A one-solution search hands its division to the front end as a loading sheet: the piles
+// heaviest first, every item once, the file it came from.
+TEST_F(PileReportsTest, AOneSolutionResultComesWithItsLoadingSheet) {
+    WriteFile("data.txt", "7\n1\n2\n3\n4\n5\n6\n3\n");
+    RecordingPanes panes;
+    ASSERT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, Solutions::One, 3}),
+              FindOutcome::Written);
+    // 24 kg into three: 8 kg each; the sheet lists the piles as the result file numbers them.
+    EXPECT_EQ(panes.sheet.source, "data.txt");
+    EXPECT_EQ(panes.sheet.difference, "0,000 кг");
+    ASSERT_EQ(panes.sheet.piles.size(), 3u);
+    size_t items = 0;
+    for (const LoadingSheet::Pile& pile : panes.sheet.piles) {
+        EXPECT_EQ(pile.mass, "8,000 кг");
+        items += pile.items.size();
+    }
+    EXPECT_EQ(items, 7u);
+
+    // Two piles of a named list: the heaviest pile first, whatever its number.
+    WriteFile("two.csv", "Груз;Масса\nЯщик;1 250,5\nБочка;1 250,75\n");
+    RecordingPanes named;
+    ASSERT_EQ(FindSolutions(named, {"two.csv", WalkOrder::Binary, Solutions::One, 2}),
+              FindOutcome::Written);
+    EXPECT_EQ(PilesOf(named.sheet), "2:2Бочка,|1:1Ящик,");
+    EXPECT_EQ(named.sheet.piles.front().mass, "1" + std::string(kGroupSpace) + "250,750 кг");
+    EXPECT_EQ(named.sheet.difference, "0,250 кг");
+
+    // All solutions print no sheet: there is no one division to load.
+    RecordingPanes all;
+    ASSERT_EQ(FindSolutions(all, {"data.txt", WalkOrder::Binary, Solutions::All, 3}),
+              FindOutcome::Written);
+    EXPECT_TRUE(all.sheet.Empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class RecordingPanes : public Panes {
     void ShowAllSolutions(const std::string& caption) override;
     /// Records the question and gives `answer`.
     bool Ask(const std::string& question) override;
+    void ShowSheet(const LoadingSheet& shown) override { sheet = shown; }
 
     std::vector<std::string> memo1, memo2, memo3;
     std::string status;
@@ -24,4 +25,5 @@ class RecordingPanes : public Panes {
     bool allSolutionsVisible = false;
     std::vector<std::string> questions;
     bool answer = false;
+    LoadingSheet sheet;
 };
