@@ -153,6 +153,8 @@ check-package: package
 	dpkg-deb -f $(BUILD)/cargosplit_*.deb Depends | grep -q 'qt6-translations-l10n'
 	grep -q './usr/share/doc/cargosplit/copyright$$' $(BUILD)/package-contents.txt
 	grep -q './usr/share/man/man1/cargosplit.1.gz$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/man/ru/man1/cargosplit.1.gz$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/doc/cargosplit/README.ru.md$$' $(BUILD)/package-contents.txt
 	grep -q './usr/share/metainfo/io.github.cargosplit.metainfo.xml$$' $(BUILD)/package-contents.txt
 	lintian --fail-on error,warning $(BUILD)/cargosplit_*.deb
 	appstreamcli validate --no-net packaging/io.github.cargosplit.metainfo.xml

@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -19,6 +20,8 @@ QString g_lastMessage;
 std::optional<bool> g_nextQuestionAnswer;
 bool g_infoAnswered = false;
 std::optional<QString> g_nextChoice;
+std::optional<bool> g_nextOpened;
+QUrl g_lastUrl;
 QString g_lastInfo;
 
 QString ApplicationTitle() {
@@ -176,6 +179,24 @@ QString FileChooser::Choose(QWidget* parent, const QString& folder) {
 
 void FileChooser::SetNextChoice(std::optional<QString> path) {
     g_nextChoice = std::move(path);
+}
+
+bool UrlOpener::Open(const QUrl& url) {
+    g_lastUrl = url;
+    if (g_nextOpened) {
+        const bool opened = *g_nextOpened;
+        g_nextOpened.reset();
+        return opened;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+void UrlOpener::SetNextAnswer(std::optional<bool> opened) {
+    g_nextOpened = opened;
+}
+
+QUrl UrlOpener::LastUrl() {
+    return g_lastUrl;
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& command, Panes* panes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -65,6 +66,16 @@ QString Choose(QWidget* parent, const QString& folder);
 /// Test hook: the next dialog is answered with this path without showing anything.
 void SetNextChoice(std::optional<QString> path);
 }  // namespace FileChooser
+
+/// The desktop's program for a document (the README the window's links open).
+namespace UrlOpener {
+/// False when no program could be started for it.
+bool Open(const QUrl& url);
+/// Test hook: the next opening answers this without starting anything, and records the URL.
+void SetNextAnswer(std::optional<bool> opened);
+/// The URL of the last opening, for tests.
+QUrl LastUrl();
+}  // namespace UrlOpener
 
 /// Runs a command; a refusal it raises is shown in the information box, any other failure in the
 /// error box, and neither goes further, so no exception ever crosses the event loop.

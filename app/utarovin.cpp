@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -86,23 +87,32 @@ bool IsNameCharacter(char16_t code) {
 
 }  // namespace
 
-QUrl ReadmeUrl(const QString& fragment) {
+QUrl ReadmeUrl(const QString& fragment, bool russian) {
     // The installed documentation, else a README beside the program, else the copy built into
-    // it, written out once where the user's temporary files go.
+    // it, written out once where the user's temporary files go. Russian readers get the Russian
+    // one, and its section for the English one's.
+    const QString file = russian ? QStringLiteral("README.ru.md") : QStringLiteral("README.md");
     const QDir programDir(QCoreApplication::applicationDirPath());
-    QString path = programDir.absoluteFilePath(QStringLiteral("../share/doc/cargosplit/README.md"));
+    QString path = programDir.absoluteFilePath(QStringLiteral("../share/doc/cargosplit/") + file);
     if (!QFileInfo::exists(path))
-        path = programDir.absoluteFilePath(QStringLiteral("README.md"));
+        path = programDir.absoluteFilePath(file);
     if (!QFileInfo::exists(path)) {
         path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                   .absoluteFilePath(QStringLiteral("cargosplit-README.md"));
+                   .absoluteFilePath(QStringLiteral("cargosplit-") + file);
         QFile::remove(path);
-        QFile::copy(QStringLiteral(":/doc/README.md"), path);
+        QFile::copy(QStringLiteral(":/doc/") + file, path);
     }
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (!fragment.isEmpty())
-        url.setFragment(fragment);
+    QString section = fragment;
+    if (russian && section == QStringLiteral("weights-file-format"))
+        section = QStringLiteral("формат-файла-грузов");
+    if (!section.isEmpty())
+        url.setFragment(section);
     return url;
+}
+
+bool ReadsRussian() {
+    return QLocale::system().language() == QLocale::Russian;
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -162,8 +172,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label5->setTextFormat(Qt::RichText);
     Label5->setText(QStringLiteral(
         "<a href=\"#\">Описание</a> &nbsp; <a href=\"#weights-file-format\">Формат файла</a>"));
-    connect(Label5, &QLabel::linkActivated, this, [](const QString& link) {
-        QDesktopServices::openUrl(ReadmeUrl(QUrl(link).fragment()));
+    connect(Label5, &QLabel::linkActivated, this, [this](const QString& link) {
+        const QUrl url = ReadmeUrl(QUrl(link).fragment(), ReadsRussian());
+        if (!UrlOpener::Open(url))
+            SetStatus("Описание не открылось: нет программы для просмотра файлов .md. Оно в "
+                      "файле " + url.toLocalFile().toStdString());
     });
 
     // The number of piles, in the free room right of CheckBox1 and below Button2, so that no

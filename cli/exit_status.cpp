@@ -30,7 +30,7 @@ const std::vector<ExitStatusRow>& ExitStatusTable() {
          {5},
          "файл не начат: диск его не вместит, больше 1 ГБ без --yes, или --sample заменил "
          "бы файл без --yes"},
-        {RunEnd::WriteFailed, {6}, "файл результата или образца не записан"},
+        {RunEnd::WriteFailed, {6}, "файл результата, образца или лист погрузки не записан"},
         {RunEnd::Stopped,
          {kStopBase + SIGINT, kStopBase + SIGTERM, kStopBase + kHangUp},
          "поиск прерван сигналом SIGINT (Ctrl+C), SIGTERM или SIGHUP (закрытый терминал)"},

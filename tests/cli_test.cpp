@@ -231,6 +231,15 @@ TEST(CommandLine, HelpReadmeAndManualPageListTheExitStatusesOfTheTable) {
     EXPECT_EQ(StatusesIn(Between(manual, ".SH EXIT STATUS", "\n.SH "),
                          std::regex("\n\\.BR? ([0-9]+( \", \" [0-9]+)*)")),
               table);
+    // The Russian README and manual page list them too.
+    const std::string russianReadme = ReadFile(source + "/README.ru.md");
+    EXPECT_EQ(StatusesIn(Between(russianReadme, "| Код |", "\n\n"),
+                         std::regex("\n\\| ([0-9]+(, [0-9]+)*) \\|")),
+              table);
+    const std::string russianManual = ReadFile(source + "/packaging/cargosplit.ru.1");
+    EXPECT_EQ(StatusesIn(Between(russianManual, ".SH \"КОДЫ ЗАВЕРШЕНИЯ\"", "\n.SH "),
+                         std::regex("\n\\.BR? ([0-9]+( \", \" [0-9]+)*)")),
+              table);
 
     // Each ending has its own statuses, and a stop's follows its signal.
     EXPECT_EQ(ExitStatusOf(RunEnd::Stopped, SIGTERM), 128 + SIGTERM);

@@ -1415,11 +1415,30 @@ class GuiTest : public QObject {
     }
 
     void readmeLinksOpenAFileOnAnyMachine() {
-        const QUrl url = ReadmeUrl(QStringLiteral("weights-file-format"));
+        const QUrl url = ReadmeUrl(QStringLiteral("weights-file-format"), false);
         QVERIFY(url.isLocalFile());
         QCOMPARE(url.fragment(), QStringLiteral("weights-file-format"));
         QVERIFY(ReadText(url.toLocalFile()).startsWith("# cargosplit"));
         QVERIFY(!url.toLocalFile().startsWith(QStringLiteral(CARGOSPLIT_TEST_SOURCE_DIR)));
+        // A Russian reader gets the Russian README, at the section of the same name.
+        const QUrl russian = ReadmeUrl(QStringLiteral("weights-file-format"), true);
+        QCOMPARE(russian.fragment(), QStringLiteral("формат-файла-грузов"));
+        const QByteArray text = ReadText(russian.toLocalFile());
+        QVERIFY(text.contains("\n## Формат файла грузов\n"));
+        QVERIFY(text.contains("Небольшая программа"));
+    }
+
+    // With no program to show the README, the window says where it is instead of doing nothing.
+    void aLinkWithNoViewerSaysWhereTheDescriptionIs() {
+        UrlOpener::SetNextAnswer(false);
+        auto* label = Label("Label5");
+        emit label->linkActivated(QStringLiteral("#weights-file-format"));
+        QVERIFY(Label("Label2")->text().startsWith(
+            QStringLiteral("Описание не открылось: нет программы для просмотра файлов .md")));
+        QVERIFY(Memo("Memo3")->toPlainText().contains(UrlOpener::LastUrl().toLocalFile()));
+        UrlOpener::SetNextAnswer(true);
+        emit label->linkActivated(QStringLiteral("#"));
+        QVERIFY(UrlOpener::LastUrl().isLocalFile());
     }
 
     // What the user can mend in the weights file is told in a box with OK alone: no choice

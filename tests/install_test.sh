@@ -18,6 +18,9 @@ for size in 256 128 64 48 32 16; do
     file "$root$icon" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA"
 done
 expect /usr/share/doc/cargosplit/README.md
+expect /usr/share/doc/cargosplit/README.ru.md
+expect /usr/share/man/ru/man1/cargosplit.1.gz
+zcat "$root/usr/share/man/ru/man1/cargosplit.1.gz" | grep -q '^\.SH "КОДЫ ЗАВЕРШЕНИЯ"'
 expect /usr/share/doc/cargosplit/docs/window.png
 
 entry="$root/usr/share/applications/cargosplit.desktop"
