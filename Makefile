@@ -83,7 +83,7 @@ tsan: deps
 
 # Formatting as .clang-format says, and clang-tidy's checks (.clang-tidy) over the core and the
 # front ends.
-LINT_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp cli/*.cpp app/*.cpp)
+LINT_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp sheet/*.cpp cli/*.cpp app/*.cpp)
 lint: build
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' || find . -name '*.cpp' -o -name '*.h')
 	clang-tidy -p $(BUILD) --quiet $(LINT_SOURCES)

@@ -58,11 +58,11 @@ SheetWindow::SheetWindow(LoadingSheet sheet, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Лист погрузки — ") + QString::fromStdString(m_sheet.source));
     auto* layout = new QVBoxLayout(this);
-    auto* summary = new QLabel(
-        QStringLiteral("Куч: %1; разница самой тяжёлой и самой лёгкой кучи: ")
-                .arg(m_sheet.piles.size()) +
-            QString::fromStdString(m_sheet.difference),
-        this);
+    auto* summary =
+        new QLabel(QStringLiteral("Куч: %1; разница самой тяжёлой и самой лёгкой кучи: ")
+                           .arg(m_sheet.piles.size()) +
+                       QString::fromStdString(m_sheet.difference),
+                   this);
     layout->addWidget(summary);
     layout->addWidget(new PilesChart(m_sheet, this), 1);
     m_saved = new QLabel(this);
@@ -75,7 +75,8 @@ SheetWindow::SheetWindow(LoadingSheet sheet, QWidget* parent)
     QPushButton* pdf =
         buttons->addButton(QStringLiteral("Сохранить в PDF…"), QDialogButtonBox::ActionRole);
     pdf->setObjectName(QStringLiteral("savePdf"));
-    QPushButton* close = buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+    QPushButton* close =
+        buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     connect(print, &QPushButton::clicked, this, &SheetWindow::Print);
     connect(pdf, &QPushButton::clicked, this, &SheetWindow::SavePdf);
@@ -99,9 +100,8 @@ void SheetWindow::Print() {
 
 void SheetWindow::SavePdf() {
     const QString source = QString::fromStdString(m_sheet.source);
-    const QString suggested =
-        QDir::current().absoluteFilePath(QStringLiteral("лист-") + QFileInfo(source).fileName() +
-                                         QStringLiteral(".pdf"));
+    const QString suggested = QDir::current().absoluteFilePath(
+        QStringLiteral("лист-") + QFileInfo(source).fileName() + QStringLiteral(".pdf"));
     const QString path = PdfChooser::Choose(this, suggested);
     if (path.isEmpty())
         return;

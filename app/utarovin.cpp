@@ -175,8 +175,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Label5, &QLabel::linkActivated, this, [this](const QString& link) {
         const QUrl url = ReadmeUrl(QUrl(link).fragment(), ReadsRussian());
         if (!UrlOpener::Open(url))
-            SetStatus("Описание не открылось: нет программы для просмотра файлов .md. Оно в "
-                      "файле " + url.toLocalFile().toStdString());
+            SetStatus(
+                "Описание не открылось: нет программы для просмотра файлов .md. Оно в "
+                "файле " +
+                url.toLocalFile().toStdString());
     });
 
     // The number of piles, in the free room right of CheckBox1 and below Button2, so that no
@@ -309,9 +311,11 @@ void TForm1::RunFind(bool oneSolution) {
 }
 
 TForm1::Shown TForm1::TakeShown() const {
-    return Shown{Memo1->toPlainText(), Memo2->toPlainText(), Memo3->toPlainText(),
-                 Label2->text(),       Button3->text(),      Button4->text(),
-                 !Button3->isHidden(), !Button4->isHidden(), m_allResultName, m_sheet};
+    return Shown{Memo1->toPlainText(), Memo2->toPlainText(),
+                 Memo3->toPlainText(), Label2->text(),
+                 Button3->text(),      Button4->text(),
+                 !Button3->isHidden(), !Button4->isHidden(),
+                 m_allResultName,      m_sheet};
 }
 
 void TForm1::Restore(const Shown& shown) {

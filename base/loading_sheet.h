@@ -10,8 +10,8 @@
 struct LoadingSheet {
     struct Item {
         int number = 0;
-        std::string name;  // empty where the list names none
-        std::string mass;  // "1 250,500 кг"
+        std::string name;    // empty where the list names none
+        std::string mass;    // "1 250,500 кг"
         int64_t weight = 0;  // scaled units, for the picture's proportions
     };
     struct Pile {
@@ -20,9 +20,9 @@ struct LoadingSheet {
         int64_t weight = 0;
         std::vector<Item> items;
     };
-    std::string source;      // the weights file or the list
+    std::string source;       // the weights file or the list
     std::vector<Pile> piles;  // the heaviest first
-    std::string difference;  // the heaviest pile's mass less the lightest's
+    std::string difference;   // the heaviest pile's mass less the lightest's
 
     bool Empty() const { return piles.empty(); }
 };

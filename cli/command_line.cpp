@@ -60,7 +60,8 @@ bool WantsCommandLine(const QStringList& arguments) {
 
 bool WantsSheet(const QStringList& arguments) {
     for (const QString& argument : arguments)
-        if (argument == QStringLiteral("--sheet") || argument.startsWith(QStringLiteral("--sheet=")))
+        if (argument == QStringLiteral("--sheet") ||
+            argument.startsWith(QStringLiteral("--sheet=")))
             return true;
     return false;
 }

@@ -154,7 +154,7 @@ std::vector<Record> SplitRecords(const std::string& text, char separator) {
         Record record;
         record.line = line;
         std::string field;
-        bool quoted = false;    // inside quotes
+        bool quoted = false;  // inside quotes
         bool fieldStart = true;
         for (; i < text.size(); ++i) {
             const char c = text[i];
@@ -276,8 +276,8 @@ bool MassInWeightsSyntax(const std::string& field, std::string* mass) {
         }
         std::string mark;
         size_t length = 0;
-        for (const char* space : {" ", "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89", "'",
-                                  "\xE2\x80\x99", ",", "."}) {
+        for (const char* space :
+             {" ", "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x89", "'", "\xE2\x80\x99", ",", "."}) {
             length = std::char_traits<char>::length(space);
             if (text.compare(i, length, space) == 0) {
                 mark = space;
@@ -302,8 +302,8 @@ bool MassInWeightsSyntax(const std::string& field, std::string* mass) {
                 decimal = k;
             break;
         }
-    std::vector<std::string> groups(runs.begin(),
-                                    runs.begin() + static_cast<long>(std::min(decimal, marks.size())) + 1);
+    std::vector<std::string> groups(
+        runs.begin(), runs.begin() + static_cast<long>(std::min(decimal, marks.size())) + 1);
     if (decimal < marks.size()) {
         if (decimal + 2 != runs.size())
             return false;  // nothing may follow the fraction but its digits
@@ -534,9 +534,9 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
     if (massColumn == width) {
         // No header names it: the last column that holds a number on every row.
         for (size_t column = width; column-- > 0;) {
-            const bool numbers =
-                std::all_of(records.begin() + static_cast<long>(dataStart), records.end(),
-                            [&](const Record& record) { return IsNumber(FieldOf(record, column)); });
+            const bool numbers = std::all_of(
+                records.begin() + static_cast<long>(dataStart), records.end(),
+                [&](const Record& record) { return IsNumber(FieldOf(record, column)); });
             if (numbers) {
                 massColumn = column;
                 break;
@@ -553,9 +553,10 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
             }
         for (size_t r = dataStart; r < records.size(); ++r)
             if (!IsNumber(FieldOf(records[r], column)))
-                Refuse(records[r].line, "ожидалась масса в килограммах (например 1250,5 или "
-                                        "1250.5), а стоит " +
-                                            Shown(FieldOf(records[r], column)));
+                Refuse(records[r].line,
+                       "ожидалась масса в килограммах (например 1250,5 или "
+                       "1250.5), а стоит " +
+                           Shown(FieldOf(records[r], column)));
         Refuse(first.line, "нет столбца масс");
     }
     // The name: the first column but the masses' that holds text.
@@ -581,8 +582,9 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
             const std::string column =
                 header ? "в столбце " + Shown(Trimmed(first.fields[massColumn])) + " "
                        : std::string();
-            Refuse(item.line, column + "ожидалась масса в килограммах (например 1250,5 или "
-                                       "1250.5), а стоит " +
+            Refuse(item.line, column +
+                                  "ожидалась масса в килограммах (например 1250,5 или "
+                                  "1250.5), а стоит " +
                                   Shown(field));
         }
         if (nameColumn < width)

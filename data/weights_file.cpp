@@ -1,8 +1,8 @@
 #include "data/weights_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -138,15 +138,17 @@ std::vector<ListedItem> ReadList(std::FILE* file, const std::string& fileName) {
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
         bytes.append(buffer, got);
         if (bytes.size() > kMostListBytes)
-            throw InputRefusal("Список " + fileName + " больше 8 МБ: в списке может быть не "
-                               "больше " + IntText(MAX_ITEMS) + " грузов");
+            throw InputRefusal("Список " + fileName +
+                               " больше 8 МБ: в списке может быть не "
+                               "больше " +
+                               IntText(MAX_ITEMS) + " грузов");
     }
     if (std::ferror(file) != 0)
         RaiseIoError();
     try {
-        return ReadItemList(bytes, fileName.size() >= 4 &&
-                                       (fileName.compare(fileName.size() - 4, 4, ".tsv") == 0 ||
-                                        fileName.compare(fileName.size() - 4, 4, ".TSV") == 0));
+        return ReadItemList(
+            bytes, fileName.size() >= 4 && (fileName.compare(fileName.size() - 4, 4, ".tsv") == 0 ||
+                                            fileName.compare(fileName.size() - 4, 4, ".TSV") == 0));
     } catch (const InputRefusal& refusal) {
         throw InputRefusal("Список " + fileName + ", " + refusal.what());
     }
@@ -193,7 +195,8 @@ CargoSet LoadList(Panes& panes, const std::string& fileName) {
         double mass = 0;
         if (!ParseMass(item.mass, &mass) || !std::isfinite(mass))
             throw InputRefusal("Список " + fileName + ", строка " + IntText(item.line) +
-                               ": масса " + item.mass + " больше любого числа, которое "
+                               ": масса " + item.mass +
+                               " больше любого числа, которое "
                                "программа может хранить");
         cargo.masses[static_cast<size_t>(i)] = mass;
         cargo.names[static_cast<size_t>(i)] = item.name;
@@ -329,8 +332,8 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
     if (secondItem > 0)
         warnings.push_back("строка " + IntText(secondLine) + ": масса груза " +
                            IntText(secondItem) + " прочитана как " +
-                           GeneralText(cargo.masses[static_cast<size_t>(secondItem)]) +
-                           " кг, а «" + secondNumber +
+                           GeneralText(cargo.masses[static_cast<size_t>(secondItem)]) + " кг, а «" +
+                           secondNumber +
                            "» после неё не прочитано: в строке одна масса, без пробелов внутри, "
                            "дробная часть через точку (1250.5)");
     if (extraMasses > 0)
@@ -363,9 +366,7 @@ bool CheckInputFile(Panes& panes, const std::string& fileName, WorkControl* cont
 }
 
 CargoSet LoadCargoSet(Panes& panes, const std::string& fileName) {
-    return LocatingFailures(CargoError::Source::WeightsFile, fileName,
-                            [&] {
-                                return IsItemListName(fileName) ? LoadList(panes, fileName)
-                                                                : LoadFile(panes, fileName);
-                            });
+    return LocatingFailures(CargoError::Source::WeightsFile, fileName, [&] {
+        return IsItemListName(fileName) ? LoadList(panes, fileName) : LoadFile(panes, fileName);
+    });
 }

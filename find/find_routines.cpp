@@ -57,7 +57,9 @@ bool OtherOrderFits(WalkOrder order, TablesFor what, const CargoSet& cargo) {
 class NamedSink : public SolutionSink {
   public:
     NamedSink(const CargoSet& cargo, PilesSolutionFile& file, WorkControl* control)
-        : m_cargo(cargo), m_file(file), m_control(control),
+        : m_cargo(cargo),
+          m_file(file),
+          m_control(control),
           m_pileOf(static_cast<size_t>(std::max(0, cargo.n)) + 1, 2) {}
     void Solution(const int* items, int count, int32_t firstPileSum) override {
         std::fill(m_pileOf.begin(), m_pileOf.end(), 2);
@@ -92,8 +94,7 @@ std::vector<int> PilesOfSelection(const CargoSet& cargo, const std::vector<int>&
 }
 
 FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivisions& divisions,
-                               const std::string& resultName, double start,
-                               WorkControl* control);
+                               const std::string& resultName, double start, WorkControl* control);
 
 void BeginLoading(WorkControl* control) {
     if (control != nullptr)
@@ -122,8 +123,7 @@ FindOutcome FindOne(Panes& panes, WalkOrder order, const std::string& inputName,
     }
     const std::vector<int> pileOf = PilesOfSelection(cargo, found.result.selection);
     if (cargo.Named()) {
-        ReportOnePilesSolution(panes, cargo, 2, pileOf, elapsed, resultName,
-                               SavedLine(resultName));
+        ReportOnePilesSolution(panes, cargo, 2, pileOf, elapsed, resultName, SavedLine(resultName));
     } else {
         SearchOutcome outcome{found.result.bestDeviation, std::move(found.result.selection),
                               elapsed};
@@ -154,9 +154,9 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     if (cargo.Named() && divisions.CanList())
         return ListNamedDivisions(panes, cargo, divisions, resultName, start, control);
     SolutionFile file(cargo, resultName);
-    const uint64_t bytes = cargo.Named() ? PilesSolutionFile(cargo, 2, resultName)
-                                               .EstimatedBytes(divisions.Count())
-                                         : file.EstimatedBytes(divisions.Count());
+    const uint64_t bytes =
+        cargo.Named() ? PilesSolutionFile(cargo, 2, resultName).EstimatedBytes(divisions.Count())
+                      : file.EstimatedBytes(divisions.Count());
     // The count is the same in both orders; listing them in order may need more memory. A
     // listing the disk cannot hold is declined for its size in either order, whatever memory
     // listing it would take.
@@ -211,8 +211,7 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
 namespace {
 
 FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivisions& divisions,
-                               const std::string& resultName, double start,
-                               WorkControl* control) {
+                               const std::string& resultName, double start, WorkControl* control) {
     PilesSolutionFile file(cargo, 2, resultName);
     double questionSpan = 0;  // the time a question stood open is not the search's
     if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),

@@ -18,8 +18,9 @@ QString Text(const std::string& text) {
 }
 
 QString ItemLabel(const LoadingSheet::Item& item) {
-    return item.name.empty() ? QString::number(item.number)
-                             : QString::number(item.number) + QStringLiteral(". ") + Text(item.name);
+    return item.name.empty()
+               ? QString::number(item.number)
+               : QString::number(item.number) + QStringLiteral(". ") + Text(item.name);
 }
 
 QString PileTitle(const LoadingSheet::Pile& pile) {
@@ -73,9 +74,9 @@ void DrawPiles(QPainter& painter, const LoadingSheet& sheet, const QRectF& area)
             painter.drawRect(segment);
             const QString label = ItemLabel(item);
             const QString number = QString::number(item.number);
-            const QString shown = metrics.horizontalAdvance(label) + 4 <= width ? label
+            const QString shown = metrics.horizontalAdvance(label) + 4 <= width    ? label
                                   : metrics.horizontalAdvance(number) + 2 <= width ? number
-                                                                                    : QString();
+                                                                                   : QString();
             if (!shown.isEmpty())
                 painter.drawText(segment, Qt::AlignCenter, shown);
             left += width;

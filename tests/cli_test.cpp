@@ -838,8 +838,7 @@ namespace {
 /// The text of a PDF, as pdftotext reads it.
 std::string PdfText(const std::string& path) {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QString::fromStdString(path), QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"), {QString::fromStdString(path), QStringLiteral("-")});
     EXPECT_TRUE(process.waitForFinished(60000));
     return process.readAllStandardOutput().toStdString();
 }
@@ -853,8 +852,8 @@ TEST(CommandLine, TheLoadingSheetIsWrittenAsAPdfWithoutADisplay) {
     QDir().mkdir(QStringLiteral("lists"));
     WriteFile("lists/load.csv",
               "№;Груз;Масса, кг\n1;Ящик;10\n2;Бочка;6\n3;Мешок;4\n4;Туба;8\n5;Куль;2\n");
-    const Ran run = RunProgram({"--find", "one", "--piles", "3", "--sheet", "sheet.pdf",
-                                "lists/load.csv"});
+    const Ran run =
+        RunProgram({"--find", "one", "--piles", "3", "--sheet", "sheet.pdf", "lists/load.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The sheet's name is taken from where the command started, not the list's folder.
@@ -862,9 +861,9 @@ TEST(CommandLine, TheLoadingSheetIsWrittenAsAPdfWithoutADisplay) {
     EXPECT_TRUE(Contains(run.out, "лист погрузки сохранён в файле " + path)) << run.out;
     const std::string text = PdfText(path);
     // 30 kg into three piles of 10 kg.
-    for (const char* part : {"Лист погрузки", "Файл: load.csv", "Дата:", "Куча 1 — 10", "Куча 2 — 10",
-                             "Куча 3 — 10", "1. Ящик", "2. Бочка", "3. Мешок", "4. Туба",
-                             "5. Куль", "кучи: 0"})
+    for (const char* part :
+         {"Лист погрузки", "Файл: load.csv", "Дата:", "Куча 1 — 10", "Куча 2 — 10", "Куча 3 — 10",
+          "1. Ящик", "2. Бочка", "3. Мешок", "4. Туба", "5. Куль", "кучи: 0"})
         EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
     EXPECT_TRUE(std::filesystem::exists("lists/outk3oneload.csv.txt"));
 }

@@ -24,8 +24,8 @@
 #include "app/dialogs.h"
 #include "app/icon.h"
 #include "app/long_work.h"
-#include "app/sheet_window.h"
 #include "app/progress_window.h"
+#include "app/sheet_window.h"
 #include "app/termination_signals.h"
 #include "app/text_settings.h"
 #include "app/translations.h"
@@ -735,8 +735,8 @@ class GuiTest : public QObject {
         QTest::keyClick(Edit1(), Qt::Key_Backspace);
         QCOMPARE(Label("Label3")->text(), QStringLiteral(".txt"));
         QTest::mouseClick(Button("Button1"), Qt::LeftButton);
-        QCOMPARE(Label("Label2")->text(), QStringLiteral("Нет файла с именем ") + edit.chopped(1) +
-                                              QStringLiteral(".txt"));
+        QCOMPARE(Label("Label2")->text(),
+                 QStringLiteral("Нет файла с именем ") + edit.chopped(1) + QStringLiteral(".txt"));
     }
 
     // After one best division the window offers its loading sheet: the picture of the piles,
@@ -790,8 +790,8 @@ class GuiTest : public QObject {
     void ctrlOChoosesAFileToOpen() {
         QVERIFY(QDir().mkpath(QStringLiteral("sheets")));
         WriteText(QStringLiteral("sheets/list.csv"), "Name,Weight\nCrate,4\nDrum,4\n");
-        FileChooser::SetNextChoice(QDir(QStringLiteral("sheets")).absoluteFilePath(
-            QStringLiteral("list.csv")));
+        FileChooser::SetNextChoice(
+            QDir(QStringLiteral("sheets")).absoluteFilePath(QStringLiteral("list.csv")));
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         Edit1()->setFocus();

@@ -61,7 +61,8 @@ TEST(ListReading, ReadsTheListsSpreadsheetsSave) {
         {"one column, a decimal comma on every row", "1,5\n2,25\n3,125\n", "=1.5|=2.25|=3.125"},
         {"one column under its header", "Масса\n10\n20,5\n", "=10|=20.5"},
         {"digit groups: no-break spaces, points before a decimal comma, a unit",
-         "a;1\xC2\xA0" "250,5\nb;1.250,5\nc;48 кг\nd;-3\n",
+         "a;1\xC2\xA0"
+         "250,5\nb;1.250,5\nc;48 кг\nd;-3\n",
          "a=1250.5|b=1250.5|c=48|d=-3"},
         {"the mass column named in the middle, numbers in the notes after it",
          "Груз;Масса, кг;Место\nЯщик;10;7\nМешок;20;8\n", "Ящик=10|Мешок=20"},

@@ -7,8 +7,8 @@
 
 #include "base/text_forms.h"
 #include "find/clock.h"
-#include "find/messages.h"
 #include "find/commands.h"
+#include "find/messages.h"
 #include "find/pile_routines.h"
 #include "tests/support/recording_panes.h"
 #include "tests/support/temp_folder.h"

@@ -239,10 +239,12 @@ TEST_F(WeightsFileTest, AFailureNamesTheFileAndTheLineOfTheNumber) {
          "bad.txt, строка 5: Invalid input — дробная часть отделяется точкой: 12.5, а не 12,5; "
          "таблицу с запятыми сохраните как CSV и откройте файл .csv"},
         // What spreadsheets and editors write gets a hint of what to do.
-        {"\xEF\xBB\xBF" "2\n1\n2\n",
+        {"\xEF\xBB\xBF"
+         "2\n1\n2\n",
          "bad.txt, строка 1: Invalid input — в начале файла метка кодировки (BOM): сохраните файл "
          "как простой текст без неё или как CSV и откройте файл .csv"},
-        {"\xFF\xFE" "2\0\n\0",
+        {"\xFF\xFE"
+         "2\0\n\0",
          "bad.txt, строка 1: Invalid input — файл в кодировке UTF-16: сохраните его как простой "
          "текст (UTF-8) или как CSV и откройте файл .csv"},
         {"Груз;Масса\n1;2\n",
