@@ -168,7 +168,7 @@ void ChoiceBox::SetNextDismissed() {
 
 QString FileChooser::Choose(QWidget* parent, const QString& folder) {
     if (g_nextChoice) {
-        const QString path = *g_nextChoice;
+        QString path = *g_nextChoice;
         g_nextChoice.reset();
         return path;
     }

@@ -23,7 +23,7 @@ std::optional<QString> g_nextPdf;
 
 QString PdfChooser::Choose(QWidget* parent, const QString& suggested) {
     if (g_nextPdf) {
-        const QString path = *g_nextPdf;
+        QString path = *g_nextPdf;
         g_nextPdf.reset();
         return path;
     }

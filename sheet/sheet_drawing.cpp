@@ -51,7 +51,7 @@ void DrawPiles(QPainter& painter, const LoadingSheet& sheet, const QRectF& area)
     titleWidth += 8;
     massWidth += 8;
     const double barRoom = std::max(10.0, area.width() - titleWidth - massWidth);
-    const int64_t heaviest = std::max<int64_t>(1, sheet.piles.front().weight);
+    const auto heaviest = static_cast<double>(std::max<int64_t>(1, sheet.piles.front().weight));
     const QColor fills[] = {QColor(0xC8, 0xDC, 0xF0), QColor(0xF0, 0xDC, 0xB4)};
     double top = area.top();
     for (const LoadingSheet::Pile& pile : sheet.piles) {
