@@ -199,7 +199,7 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     }
     if (emitted == SearchStatus::Stopped) {
         panes.AddLine(Panes::Pane::Memo3, stopLine);
-        panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
+        panes.ShowAllSolutions(StoppedSolutionsCaption(file.SolutionCount()));
         return FindOutcome::Stopped;
     }
     const double elapsed = ClockReading() - start;
@@ -241,7 +241,7 @@ FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivision
     }
     if (emitted == SearchStatus::Stopped) {
         panes.AddLine(Panes::Pane::Memo3, stopLine);
-        panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
+        panes.ShowAllSolutions(StoppedSolutionsCaption(file.SolutionCount()));
         return FindOutcome::Stopped;
     }
     ReportAllPilesSolutions(panes, sink.Balance(), ClockReading() - start, file,

@@ -139,7 +139,7 @@ FindOutcome FindAllPiles(Panes& panes, int piles, const std::string& inputName,
     }
     if (emitted == PilesStatus::Stopped) {
         panes.AddLine(Panes::Pane::Memo3, stopLine);
-        panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
+        panes.ShowAllSolutions(StoppedSolutionsCaption(file.SolutionCount()));
         return FindOutcome::Stopped;
     }
     const double elapsed = ClockReading() - start;

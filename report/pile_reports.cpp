@@ -174,5 +174,5 @@ void ReportAllPilesSolutions(Panes& panes, const PileBalance& balance, double el
         throw;
     }
     panes.AddLine(Panes::Pane::Memo2, savedLine);
-    panes.ShowAllSolutions(AllSolutionsCaption(file.SolutionCount()));
+    panes.ShowAllSolutions(CountedSolutionsCaption(file.SolutionCount()));
 }

@@ -40,6 +40,21 @@ std::string AllSolutionsCaption(int64_t count) {
     return "Все  " + IntText(count) + "  решения";
 }
 
+namespace {
+std::string CountedSolutions(int64_t count) {
+    const auto n = static_cast<uint64_t>(count < 0 ? 0 : count);
+    return GroupedCount(n) + "  " + CountWord(n, "решение", "решения", "решений");
+}
+}  // namespace
+
+std::string CountedSolutionsCaption(int64_t count) {
+    return "Все  " + CountedSolutions(count);
+}
+
+std::string StoppedSolutionsCaption(int64_t count) {
+    return "Записано  " + CountedSolutions(count);
+}
+
 void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,
                        const std::string& resultName, const std::string& savedLine) {
     int64_t firstPileSum = 0;

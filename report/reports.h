@@ -17,8 +17,13 @@ struct SearchOutcome {
 };
 
 std::string ItemLine(int item, double mass);
-/// "Все  N  решения"
+/// "Все  N  решения": the two-pile caption, in its fixed words.
 std::string AllSolutionsCaption(int64_t count);
+/// The caption of our own lists (K piles, named lists): the noun agrees with the count, digits
+/// in groups ("Все  5  решений", "Все  1 024  решения").
+std::string CountedSolutionsCaption(int64_t count);
+/// The caption after a stop, which does not claim all: "Записано  1 957 888  решений".
+std::string StoppedSolutionsCaption(int64_t count);
 
 /// Memo2 and Memo3 lines and the one-solution result file, replaced completely.
 void ReportOneSolution(Panes& panes, const CargoSet& cargo, const SearchOutcome& outcome,

@@ -605,7 +605,7 @@ class GuiTest : public QObject {
         QCOMPARE(Button("Button4")->isVisible(), all);
         if (!all)
             return;
-        QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  1  решения"));
+        QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  1  решение"));
         QTest::mouseClick(Button("Button4"), Qt::LeftButton);
         QCOMPARE(Memo("Memo2")->toPlainText().toUtf8() + "\n", ReadText(resultFile));
     }
@@ -1160,7 +1160,10 @@ class GuiTest : public QObject {
         // The raw text keeps the no-break spaces that toPlainText() would turn into spaces.
         QCOMPARE(Memo("Memo3")->document()->toRawText(), closing);
         QVERIFY(Button("Button4")->isVisible());
-        QCOMPARE(Button("Button4")->text(), QStringLiteral("Все  %1  решения").arg(blocks));
+        QCOMPARE(Button("Button4")->text(),
+                 QStringLiteral("Записано  %1  %2")
+                     .arg(QString::fromStdString(GroupedCount(uint64_t(blocks))),
+                          QString::fromStdString(SolutionsWord(uint64_t(blocks)))));
 
         // The window takes the next command at once.
         LongWork::SetProgressShownHook(nullptr);

@@ -89,7 +89,7 @@ TEST_F(PileReportsTest, OneAndAllSolutionsOfThreePilesByteForByte) {
     file.insert(file.end(), balance.begin(), balance.end());
     file.push_back("время выполнения программы 0:00:02");
     EXPECT_EQ(ReadFile("outk3alldata.txt"), WithLineBreaks(Join(file)));
-    EXPECT_EQ(all.allSolutions, "Все  1  решения");
+    EXPECT_EQ(all.allSolutions, "Все  1  решение");
 }
 
 // Piles of unequal masses: the figures are the heaviest and the lightest pile, whichever their

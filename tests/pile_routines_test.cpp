@@ -133,7 +133,9 @@ TEST_F(PileRoutinesTest, FilesHoldTheFirstDivisionAndEveryGroupingOfTheWalk) {
         closing += "\nсамая лёгкая куча =               ";
         closing += lightest;
         EXPECT_NE(allFile.find(closing), std::string::npos) << allFile;
-        EXPECT_EQ(all.allSolutions, "Все  " + std::to_string(walk.groupings.size()) + "  решения");
+        const uint64_t groupings = walk.groupings.size();
+        EXPECT_EQ(all.allSolutions,
+                  "Все  " + GroupedCount(groupings) + "  " + SolutionsWord(groupings));
         EXPECT_EQ(all.memo2, std::vector<std::string>{"результат сохранён в файле " + allName});
         std::filesystem::remove(oneName);
         std::filesystem::remove(allName);
@@ -323,7 +325,8 @@ TEST_F(PileRoutinesTest, AStopWhileWritingEndsTheFileWithTheStopLine) {
     EXPECT_EQ(file.substr(file.size() - stopLine.size() - 1), stopLine + "\n");
     EXPECT_EQ(file.find("Итог всех решений:"), std::string::npos);
     EXPECT_EQ(panes.memo3, std::vector<std::string>{stopLine});
-    EXPECT_EQ(panes.allSolutions, "Все  " + std::to_string(blocks) + "  решения");
+    EXPECT_EQ(panes.allSolutions,
+              "Записано  " + GroupedCount(blocks) + "  " + SolutionsWord(blocks));
 }
 
 }  // namespace

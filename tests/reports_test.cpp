@@ -403,7 +403,8 @@ TEST_F(ReportsTest, AStoppedAllSolutionsFileSaysSoInsteadOfTheSummary) {
         EXPECT_EQ(file.find("Все решения задачи:"), std::string::npos);
         EXPECT_EQ(file.find("время выполнения"), std::string::npos);
         EXPECT_EQ(stopping.memo3, Lines{closing});
-        EXPECT_EQ(stopping.allSolutions, "Все  " + std::to_string(blocks) + "  решения");
+        EXPECT_EQ(stopping.allSolutions,
+                  "Записано  " + GroupedCount(blocks) + "  " + SolutionsWord(blocks));
         EXPECT_TRUE(stopping.allSolutionsVisible);
     }
 }
