@@ -79,4 +79,27 @@ cmp loads/outbinpday3.txt cli/outbinpday3.txt
 [ ! -e outbinpday3.txt ]
 
 kill -0 "$app"  # still running
+kill "$app"
+wait "$app" 2>/dev/null || true
+
+# A spreadsheet list with a Russian name, opened the same way: the result names the items and
+# is the command line's, byte for byte; Ctrl+P opens the loading sheet.
+printf '\xb9;\xcd\xe0\xe8\xec\xe5\xed\xee\xe2\xe0\xed\xe8\xe5;\xcc\xe0\xf1\xf1\xe0, \xea\xe3\r\n1;\xdf\xf9\xe8\xea;1 250,5\r\n2;\xc1\xee\xf7\xea\xe0;600\r\n3;\xd2\xf3\xe1\xe0;650,5\r\n' >loads/рейс.csv
+cp loads/рейс.csv cli/рейс.csv
+wait_for 'xdpyinfo >/dev/null 2>&1'
+"$program" "$work/loads/рейс.csv" >app.log 2>&1 &
+app=$!
+wait_for 'window=$(xdotool search --onlyvisible --class cargosplit 2>/dev/null | head -n 1); [ -n "$window" ]'
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool mousemove --window "$window" 128 360 click 1
+wait_for '[ -s "loads/outbinpрейс.csv.txt" ]'
+grep -q "^1\. Ящик — 1.*250.500 кг" "loads/outbinpрейс.csv.txt"  # digit groups, the unit
+"$program" --find one cli/рейс.csv >/dev/null
+cmp "loads/outbinpрейс.csv.txt" "cli/outbinpрейс.csv.txt"
+xdotool mousemove --window "$window" 236 24 click 1
+xdotool key ctrl+p
+wait_for '[ -n "$(xdotool search --onlyvisible --name "Лист погрузки" 2>/dev/null)" ]'
+
+kill -0 "$app"  # still running
 echo "end-to-end run passed"
