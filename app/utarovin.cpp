@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int kMaxTypedLength = 10;
-
 const char* const kTaskLines[] = {
     "Имеется набор грузов в количестве от 25 до 30 штук ",
     "включительно, при этом каждый груз имеет свой ",
@@ -78,11 +76,6 @@ QPlainTextEdit* PlaceMemo(QWidget* parent, const char* name, int left, int top, 
     memo->setVerticalScrollBarPolicy(verticalScrollBar ? Qt::ScrollBarAlwaysOn
                                                        : Qt::ScrollBarAlwaysOff);
     return memo;
-}
-
-bool IsNameCharacter(char16_t code) {
-    return (code >= u'0' && code <= u'9') || (code >= u'A' && code <= u'Z') ||
-           (code >= u'a' && code <= u'z');
 }
 
 }  // namespace
@@ -414,9 +407,7 @@ void TForm1::OpenWeightsFile(const QString& path) {
         return;
     }
     const QString name = fileName.chopped(4);
-    const bool typable =
-        !list && !name.isEmpty() && name.size() <= kMaxTypedLength &&
-        std::all_of(name.begin(), name.end(), [](QChar c) { return IsNameCharacter(c.unicode()); });
+    const bool typable = !list && IsTypableName(QFile::encodeName(name).toStdString());
     // A name the box could not take as typed (a list, a Russian name, a space) is opened as it
     // stands: the box shows it, and the next character typed starts a name of the box's own.
     m_openedName = typable ? std::string() : ownName;
@@ -466,7 +457,7 @@ bool TForm1::Edit1KeyPress(QChar key) {
         return false;  // the line edit makes nothing of Enter itself
     }
     if (IsNameCharacter(code))
-        return Edit1->text().size() >= kMaxTypedLength;
+        return Edit1->text().size() >= kMostTypedCharacters;
     return true;
 }
 
@@ -483,7 +474,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const QString commit = static_cast<QInputMethodEvent*>(event)->commitString();
         for (const QChar c : commit)
             if (!IsNameCharacter(c.unicode()) ||
-                Edit1->text().size() + commit.size() > kMaxTypedLength)
+                Edit1->text().size() + commit.size() > kMostTypedCharacters)
                 return true;
         return false;
     }

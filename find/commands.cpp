@@ -1,5 +1,6 @@
 #include "find/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/checked_file.h"
@@ -68,6 +69,17 @@ std::string ReplaceFileQuestion(const std::string& inputName) {
                    " уже есть данные. Заменить их 30 случайными массами? Прежнее содержимое "
                    "файла будет потеряно.";
     return std::string();
+}
+
+bool IsNameCharacter(char32_t code) {
+    return (code >= U'0' && code <= U'9') || (code >= U'A' && code <= U'Z') ||
+           (code >= U'a' && code <= U'z');
+}
+
+bool IsTypableName(const std::string& name) {
+    return !name.empty() && name.size() <= static_cast<size_t>(kMostTypedCharacters) &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) { return IsNameCharacter(static_cast<unsigned char>(c)); });
 }
 
 bool IsListFile(const std::string& name) {

@@ -76,6 +76,14 @@ void WriteSampleFile(Panes& panes, const std::string& inputName);
 /// the check left it for a missing name, which is filled at once.
 std::string ReplaceFileQuestion(const std::string& inputName);
 
+/// The name box's typing rule: Latin letters and digits, at most kMostTypedCharacters of them.
+/// It is a rule for typing only; a file opened by path may have any name.
+constexpr int kMostTypedCharacters = 10;
+bool IsNameCharacter(char32_t code);
+/// Whether the name (without ".txt") is one the box could have been typed: 1 to
+/// kMostTypedCharacters characters of the rule.
+bool IsTypableName(const std::string& name);
+
 /// The file a name given to a front end stands for: itself when it ends in ".txt" or is a list's
 /// (".csv", ".tsv", any case), else the weights file of that name with ".txt" added.
 std::string InputFileOf(const std::string& name);

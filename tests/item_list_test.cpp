@@ -169,6 +169,11 @@ TEST(ListNames, ResultFilesOfAListCannotBeAWeightsFilesResults) {
     EXPECT_EQ(InputFileOf("monday"), "monday.txt");
     EXPECT_EQ(InputFileOf("рейс.txt"), "рейс.txt");
     EXPECT_EQ(InputFileOf("load.Csv"), "load.Csv");
+    // The box's typing rule, which a name opened by path need not follow.
+    for (const char* name : {"data7", "abcdefghij", "ABC"})
+        EXPECT_TRUE(IsTypableName(name)) << name;
+    for (const char* name : {"", "abcdefghijk", "day 3", "рейс", "a_b", "a.b"})
+        EXPECT_FALSE(IsTypableName(name)) << name;
 }
 
 }  // namespace
