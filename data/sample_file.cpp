@@ -4,10 +4,11 @@
 #include <random>
 #include <vector>
 
-#include "base/checked_file.h"
 #include "base/extended.h"
 #include "base/failure.h"
+#include "base/result_file.h"
 #include "base/text_forms.h"
+#include "data/saved_file.h"
 
 namespace {
 std::function<uint32_t()> g_seedSource;

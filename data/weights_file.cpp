@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "base/checked_file.h"
 #include "base/extended.h"
 #include "base/failure.h"
+#include "base/opened_file.h"
 #include "base/text_forms.h"
 #include "data/item_list.h"
 #include "data/weights_reader.h"

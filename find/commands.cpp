@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/checked_file.h"
 #include "base/failure.h"
+#include "base/opened_file.h"
+#include "base/text_head.h"
 #include "data/item_list.h"
 #include "data/sample_file.h"
 #include "find/find_routines.h"

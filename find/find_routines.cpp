@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "base/checked_file.h"
 #include "base/failure.h"
+#include "base/opened_file.h"
 #include "base/text_forms.h"
+#include "data/saved_file.h"
 #include "data/weights_file.h"
 #include "find/clock.h"
 #include "find/messages.h"

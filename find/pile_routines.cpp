@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "base/text_forms.h"
+#include "data/saved_file.h"
 #include "data/weights_file.h"
 #include "find/clock.h"
 #include "find/messages.h"

@@ -6,6 +6,7 @@
 #include "base/failure.h"
 #include "base/text_forms.h"
 #include "data/item_list.h"
+#include "data/saved_file.h"
 #include "report/reports.h"
 
 const char* const kPilesAimLine =

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/checked_file.h"
 #include "base/panes.h"
+#include "base/result_file.h"
 #include "data/cargo_set.h"
 #include "search/piles.h"
 

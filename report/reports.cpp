@@ -2,6 +2,7 @@
 
 #include "base/failure.h"
 #include "base/text_forms.h"
+#include "data/saved_file.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "app/text_settings.h"
 #include "app/translations.h"
 #include "app/utarovin.h"
-#include "base/checked_file.h"
+#include "base/result_file.h"
 #include "base/text_forms.h"
 #include "find/messages.h"
 #include "find/result_policy.h"

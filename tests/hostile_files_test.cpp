@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "base/checked_file.h"
 #include "base/failure.h"
+#include "base/opened_file.h"
 #include "base/text_forms.h"
 #include "data/weights_file.h"
 #include "find/find_routines.h"

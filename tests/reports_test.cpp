@@ -15,9 +15,10 @@
 #include <unistd.h>
 #endif
 
-#include "base/checked_file.h"
 #include "base/failure.h"
+#include "base/result_file.h"
 #include "base/text_forms.h"
+#include "base/text_head.h"
 #include "base/work_control.h"
 #include "data/sample_file.h"
 #include "find/clock.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/checked_file.h"
 #include "base/failure.h"
+#include "base/result_file.h"
 #include "base/text_forms.h"
 #include "data/sample_file.h"
 #include "data/weights_file.h"

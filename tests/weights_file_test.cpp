@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/checked_file.h"
 #include "base/failure.h"
+#include "base/opened_file.h"
 #include "base/text_forms.h"
+#include "base/text_head.h"
 #include "data/weights_file.h"
 #include "data/weights_reader.h"
 #include "tests/support/failure_of.h"

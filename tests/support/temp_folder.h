@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "base/checked_file.h"
+#include "base/result_file.h"
 
 /// A fresh folder that is the working folder while the object lives: the program takes every
 /// file name relative to the working folder.

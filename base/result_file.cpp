@@ -1,4 +1,4 @@
-#include "base/checked_file.h"
+#include "base/result_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,146 +23,7 @@
 #endif
 
 #include "base/failure.h"
-
-namespace {
-
-#ifdef _WIN32
-/// A UTF-8 text as UTF-16 for the system's wide calls; false when it is not valid UTF-8.
-bool ToWide(const std::string& text, std::wstring* out) {
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                           static_cast<int>(text.size()), nullptr, 0);
-    if (length == 0 && !text.empty())
-        return false;
-    out->assign(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        out->data(), length);
-    return true;
-}
-#endif
-
-/// fopen for a UTF-8 name: Windows' fopen would read the name in the ANSI code page, so there
-/// the name goes to _wfopen as UTF-16.
-std::FILE* OpenUtf8(const std::string& name, const char* mode) {
-#ifdef _WIN32
-    std::wstring wideName, wideMode;
-    if (!ToWide(name, &wideName) || !ToWide(mode, &wideMode)) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    return _wfopen(wideName.c_str(), wideMode.c_str());
-#else
-    return std::fopen(name.c_str(), mode);
-#endif
-}
-
-}  // namespace
-
-std::FILE* OpenNamed(const std::string& name, const char* mode) {
-    if (name.find('\0') != std::string::npos) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    return OpenUtf8(name, mode);
-}
-
-namespace {
-/// The test hook's file without access.
-std::string g_refusedName;
-
-bool Refused(const std::string& name) {
-    return !g_refusedName.empty() && name == g_refusedName;
-}
-}  // namespace
-
-void RefuseAccessTo(const std::string& name) {
-    g_refusedName = name;
-}
-
-std::FILE* OpenForReading(const std::string& name) {
-    if (name.find('\0') != std::string::npos) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    if (Refused(name)) {
-        errno = EACCES;
-        return nullptr;
-    }
-#ifdef _WIN32
-    std::FILE* file = OpenUtf8(name, "rb");
-    if (file == nullptr)
-        return nullptr;
-    struct _stat64 status;
-    if (_fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFREG) == 0) {
-        std::fclose(file);
-        throw CargoError(name + " — не обычный файл");
-    }
-    return file;
-#else
-    // Without O_NONBLOCK a named pipe would wait in open() for a writer that never comes.
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat status {};
-    const bool known = ::fstat(fd, &status) == 0;
-    const int code = errno;
-    if (!known) {
-        ::close(fd);
-        errno = code;
-        RaiseIoError();
-    }
-    if (!S_ISREG(status.st_mode)) {  // a folder; a pipe, a device, a socket: it may never end
-        ::close(fd);
-        throw CargoError(name + " — не обычный файл");
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        const int failed = errno;
-        ::close(fd);
-        errno = failed;
-        RaiseIoError();
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        const int failed = errno;
-        ::close(fd);
-        errno = failed;
-    }
-    return file;
-#endif
-}
-
-std::string EnterFolder(const std::string& folder) {
-    const std::string path = folder.empty() ? std::string(".") : folder;
-    bool entered = false;
-    if (path.find('\0') != std::string::npos) {
-        errno = EINVAL;
-    } else {
-#ifdef _WIN32
-        std::wstring wide;
-        if (ToWide(path, &wide))
-            entered = _wchdir(wide.c_str()) == 0;
-        else
-            errno = EINVAL;
-#else
-        entered = ::chdir(path.c_str()) == 0;
-#endif
-    }
-    if (entered)
-        return std::string();
-    switch (errno) {
-        case ENOENT:
-            return "Нет папки " + path;
-        case ENOTDIR:
-            return path + " — не папка";
-        case ENAMETOOLONG:
-            return "Путь " + path + " длиннее, чем позволяет система";
-        case EACCES:
-        case EPERM:
-            return "Нет доступа к папке " + path;
-        default:
-            return "Папка " + path + " не открылась: " + IoMessage(errno);
-    }
-}
+#include "base/opened_file.h"
 
 namespace {
 
@@ -340,9 +201,9 @@ void ResultFile::Open() {
             errno = EISDIR;
             RaiseIoError();
         }
-        if (Refused(m_target))
+        if (AccessRefused(m_target))
             errno = EACCES;
-        if (Refused(m_target) || _waccess(wideTarget.c_str(), 2) != 0)  // read-only
+        if (AccessRefused(m_target) || _waccess(wideTarget.c_str(), 2) != 0)  // read-only
             RaiseIoError();
     }
     for (unsigned attempt = 0;; ++attempt) {
@@ -394,9 +255,9 @@ void ResultFile::Open() {
                 RaiseIoError();
             return;
         }
-        if (Refused(m_target))
+        if (AccessRefused(m_target))
             errno = EACCES;
-        if (Refused(m_target) || ::access(m_target.c_str(), W_OK) != 0)  // write-protected
+        if (AccessRefused(m_target) || ::access(m_target.c_str(), W_OK) != 0)  // write-protected
             RaiseIoError();
         mode = status.st_mode & 07777;
     } else if (errno != ENOENT) {
@@ -501,70 +362,7 @@ void ResultFile::Finish() {
     m_temporary.clear();
 }
 
-std::string NotSavedLine(const std::string& failure) {
-    return "результат не сохранён: " + failure;
-}
-
-void WriteWholeFile(Panes& panes, Panes::Pane pane, const std::string& name,
-                    const std::string& text) {
-    try {
-        ResultFile file(name);
-        file.OpenFresh();
-        file.Write(text);
-        file.Commit();
-    } catch (const CargoError& failure) {
-        panes.AddLine(pane, NotSavedLine(failure.what()));
-        throw;
-    }
-}
-
 void FailResultWritesAfter(uint64_t bytes, int error) {
     g_bytesBeforeFailure = bytes;
     g_failureError = error;
-}
-
-std::string ReadTextFileHead(const std::string& name, int64_t maxLines, int64_t* totalLines,
-                             WorkControl* control) {
-    FileHandle file(OpenForReading(name));
-    if (!file)
-        RaiseIoError();
-    if (control != nullptr) {
-        uint64_t size = 0;
-        if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-            const long end = std::ftell(file.get());
-            size = end > 0 ? static_cast<uint64_t>(end) : 0;
-        }
-        std::rewind(file.get());
-        control->Begin(WorkControl::Phase::Reading, size);
-    }
-    std::string head;
-    int64_t lines = 0;
-    char last = '\n';
-    std::unique_ptr<char[]> buffer(new char[1 << 16]);
-    size_t got = 0;
-    while ((got = std::fread(buffer.get(), 1, 1 << 16, file.get())) > 0) {
-        size_t keep = 0;
-        for (size_t i = 0; i < got; ++i) {
-            if (buffer[i] != '\n')
-                continue;
-            ++lines;
-            if (lines <= maxLines)
-                keep = i + 1;
-        }
-        if (lines < maxLines)
-            keep = got;  // the current line is still wanted
-        head.append(buffer.get(), keep);
-        last = buffer[got - 1];
-        if (control != nullptr) {
-            control->done.fetch_add(got);
-            if (control->Stopped())
-                break;
-        }
-    }
-    if (std::ferror(file.get()) != 0)
-        RaiseIoError();
-    if (last != '\n')
-        ++lines;  // a last line without its break
-    *totalLines = lines;
-    return head;
 }
