@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -86,7 +85,7 @@ SheetWindow::SheetWindow(LoadingSheet sheet, QWidget* parent)
 }
 
 QString SheetWindow::Date() const {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return SheetDate(QDate::currentDate());
 }
 
 void SheetWindow::Print() {

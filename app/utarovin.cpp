@@ -233,12 +233,13 @@ QPlainTextEdit* TForm1::MemoOf(Pane pane) const {
 
 void TForm1::AddLine(Pane pane, const std::string& line) {
     QPlainTextEdit* memo = MemoOf(pane);
-    // The item listing has no scroll bar: it stays at its first line, where the reader starts,
-    // instead of following the lines to its end.
+    // The item listing and the result stay at their first line, where the reader starts
+    // («Куча 1:», the first items), instead of following the lines to their end; the summary
+    // pane follows its last line.
     QScrollBar* bar = memo->verticalScrollBar();
     const bool atTop = bar->value() == bar->minimum();
     memo->appendPlainText(Utf8(line));
-    if (pane == Pane::Memo1 && atTop)
+    if (pane != Pane::Memo3 && atTop)
         bar->setValue(bar->minimum());
 }
 

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -193,9 +192,8 @@ int FindWithoutWindow(const FindRequest& request, bool yes, const QString& sheet
             PrintResults(stdout, panes);
             if (sheetPath.isEmpty() || panes.sheet.Empty())
                 return ExitStatusOf(RunEnd::Done);
-            const QString failed = WriteSheetPdf(
-                panes.sheet, sheetPath,
-                QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+            const QString failed =
+                WriteSheetPdf(panes.sheet, sheetPath, SheetDate(QDate::currentDate()));
             if (!failed.isEmpty()) {
                 PrintLine(stderr, failed.toStdString());
                 return ExitStatusOf(RunEnd::WriteFailed);

@@ -141,6 +141,7 @@ std::string FromUtf16(const std::string& bytes, bool bigEndian) {
 struct Record {
     long line = 0;
     std::vector<std::string> fields;
+    bool unclosed = false;  // the text ended inside a quoted field
 };
 
 /// The records of the text, fields split at `separator` (0: one field per line), quotes as
@@ -197,6 +198,7 @@ std::vector<Record> SplitRecords(const std::string& text, char separator) {
             field.push_back(c);
         }
         record.fields.push_back(field);
+        record.unclosed = quoted;
         records.push_back(std::move(record));
     }
     return records;
@@ -467,15 +469,30 @@ char FindSeparator(const std::string& text) {
     return found;
 }
 
+/// How the fields are parted, for a message: "точкой с запятой", "табуляцией", "запятыми".
 std::string SeparatorName(char separator) {
     switch (separator) {
         case ';':
-            return "точки с запятой";
+            return "точкой с запятой";
         case '\t':
-            return "табуляции";
+            return "табуляцией";
         default:
-            return "запятые";
+            return "запятыми";
     }
+}
+
+/// Names a total row has, which is no item to load.
+bool IsTotalRow(const std::string& name) {
+    const std::string lowered = Lowered(name);
+    for (const char* word : {"итого", "всего", "total", "сумма"})
+        if (lowered.compare(0, std::char_traits<char>::length(word), word) == 0)
+            return true;
+    return false;
+}
+
+/// Whether the field is a whole number written with digits alone.
+bool IsDigits(const std::string& field) {
+    return !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
 }
 
 }  // namespace
@@ -502,9 +519,26 @@ std::string ListTextAsUtf8(const std::string& bytes) {
 }
 
 std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
-    const std::string text = ListTextAsUtf8(bytes);
-    const char separator = tabsOnly ? '\t' : FindSeparator(text);
+    std::string text = ListTextAsUtf8(bytes);
+    // Excel's "sep=;" first line names the separator.
+    char named = 0;
+    if (text.size() >= 5 && Lowered(text.substr(0, 4)) == "sep=" &&
+        (text.size() == 5 || text[5] == '\r' || text[5] == '\n')) {
+        named = text[4];
+        const size_t end = text.find('\n');
+        text = end == std::string::npos ? std::string() : text.substr(end + 1);
+    }
+    char separator = named != 0 ? named : tabsOnly ? '\t' : FindSeparator(text);
+    if (tabsOnly && named == 0) {
+        const char found = FindSeparator(text);
+        if (found != 0 && found != '\t')
+            Refuse(1, "в файле .tsv поля разделяются табуляцией, а здесь они разделены " +
+                          SeparatorName(found) + ": сохраните файл как .csv");
+    }
     std::vector<Record> records = SplitRecords(text, separator);
+    for (const Record& record : records)
+        if (record.unclosed)
+            Refuse(record.line, "кавычка открыта и не закрыта до конца файла");
     records.erase(std::remove_if(records.begin(), records.end(), IsBlankRecord), records.end());
     if (records.empty())
         return {};
@@ -516,20 +550,32 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
                                [](const std::string& field) { return IsNumber(field); });
     for (size_t column = 0; column < first.fields.size(); ++column)
         if (NamesMass(first.fields[column]) && !IsNumber(first.fields[column])) {
+            if (massColumn != first.fields.size())  // two columns of masses: which is meant?
+                Refuse(first.line, "в заголовке два столбца масс, " +
+                                       Shown(Trimmed(first.fields[massColumn])) + " и " +
+                                       Shown(Trimmed(first.fields[column])) +
+                                       ": оставьте в списке один");
             header = true;
             massColumn = column;
-            break;
         }
     const size_t dataStart = header ? 1 : 0;
     const size_t width = first.fields.size();
-    for (size_t r = dataStart; r < records.size(); ++r)
-        if (separator != 0 && records[r].fields.size() != width)
-            Refuse(records[r].line,
-                   IntText(static_cast<int64_t>(records[r].fields.size())) + " пол. вместо " +
-                       IntText(static_cast<int64_t>(width)) + ": поля разделены знаком " +
-                       SeparatorName(separator) +
-                       "; дробную часть с запятой возьмите в кавычки или разделяйте поля точкой "
-                       "с запятой");
+    for (size_t r = dataStart; r < records.size(); ++r) {
+        const size_t fields = records[r].fields.size();
+        if (separator == 0 || fields == width)
+            continue;
+        const auto count = static_cast<uint64_t>(fields);
+        const std::string what = IntText(static_cast<int64_t>(fields)) + " " +
+                                 CountWord(count, "поле", "поля", "полей") + ", а в строке " +
+                                 IntText(first.line) + " — " +
+                                 IntText(static_cast<int64_t>(width)) + " (поля разделены " +
+                                 SeparatorName(separator) + ")";
+        Refuse(records[r].line,
+               what + (separator == ','
+                           ? ": если запятая стоит в дробной части, возьмите число в кавычки "
+                             "(\"12,5\") или разделяйте поля точкой с запятой"
+                           : ": уберите лишний разделитель или допишите пропущенное поле"));
+    }
 
     if (massColumn == width) {
         // No header names it: the last column that holds a number on every row.
@@ -558,6 +604,21 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
                        "1250.5), а стоит " +
                            Shown(FieldOf(records[r], column)));
         Refuse(first.line, "нет столбца масс");
+    }
+    // "Ящик,12,5" is a name, 12 and 5, or a name and 12,5: a comma between fields and in a
+    // fraction cannot be told apart, and a guess would load the wrong mass.
+    if (separator == ',' && !header && massColumn > 0) {
+        const bool split = std::all_of(
+            records.begin() + static_cast<long>(dataStart), records.end(), [&](const Record& r) {
+                return IsDigits(FieldOf(r, massColumn)) && IsDigits(FieldOf(r, massColumn - 1));
+            });
+        if (split)
+            Refuse(records[dataStart].line,
+                   "запятая здесь может стоять и между полями, и в дробной части («" +
+                       FieldOf(records[dataStart], massColumn - 1) + "," +
+                       FieldOf(records[dataStart], massColumn) +
+                       "»): разделяйте поля точкой с запятой, возьмите массы в кавычки или "
+                       "добавьте строку заголовка");
     }
     // The name: the first column but the masses' that holds text.
     size_t nameColumn = width;
@@ -589,6 +650,9 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
         }
         if (nameColumn < width)
             item.name = CleanName(FieldOf(records[r], nameColumn));
+        if (IsTotalRow(item.name))
+            Refuse(item.line,
+                   "строка итога " + Shown(item.name) + " — не груз: уберите её из списка");
         items.push_back(std::move(item));
     }
     return items;
@@ -601,6 +665,6 @@ std::string ListedMass(int64_t scaled) {
 std::string ListedItemLine(const CargoSet& cargo, int item) {
     const size_t i = static_cast<size_t>(item);
     const std::string& name = i < cargo.names.size() ? cargo.names[i] : std::string();
-    return IntText(item) + "." + (name.empty() ? "" : " " + name) + " — " +
+    return (name.empty() ? "груз " + IntText(item) : IntText(item) + ". " + name) + " — " +
            ListedMass(cargo.weights[i]) + " кг";
 }

@@ -38,7 +38,7 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly = f
 std::string ListTextAsUtf8(const std::string& bytes);
 
 /// An item of a named list as the panes and result files show it: "7. Ящик 1 станок — 1 250,500
-/// кг" (the number alone where the item has no name).
+/// кг", or "груз 7 — 48,000 кг" where the item has no name.
 std::string ListedItemLine(const CargoSet& cargo, int item);
 /// A mass for a named list's results: three decimals, digit groups.
 std::string ListedMass(int64_t scaled);

@@ -330,14 +330,14 @@ CargoSet LoadFile(Panes& panes, const std::string& fileName) {
         warnings.push_back("груз " + IntText(blankItem) + " прочитан как 0 кг: строка " +
                            IntText(blankLine) + " пустая");
     if (secondItem > 0)
-        warnings.push_back("строка " + IntText(secondLine) + ": масса груза " +
+        warnings.push_back(fileName + ", строка " + IntText(secondLine) + ": масса груза " +
                            IntText(secondItem) + " прочитана как " +
                            GeneralText(cargo.masses[static_cast<size_t>(secondItem)]) + " кг, а «" +
                            secondNumber +
                            "» после неё не прочитано: в строке одна масса, без пробелов внутри, "
                            "дробная часть через точку (1250.5)");
     if (extraMasses > 0)
-        warnings.push_back("не учтено масс после груза " + IntText(cargo.n) + ": " +
+        warnings.push_back(fileName + ": не учтено масс после груза " + IntText(cargo.n) + ": " +
                            (extraMasses >= kMostExtraCounted ? "не меньше " : "") +
                            GroupedCount(static_cast<uint64_t>(extraMasses)) +
                            " — в первой строке число грузов " + IntText(cargo.n));

@@ -51,8 +51,14 @@ std::string HintFor(const std::string& run, bool count) {
                (c >= 'a' && c <= 'z' && c != 'e' && c != 'x') ||
                static_cast<unsigned char>(c) >= 0x80;
     });
-    if (run.find(';') != std::string::npos || (letters && count))
-        return "первая строка файла грузов — число грузов, без заголовка; таблицу с заголовком " +
+    const bool fields = run.find(';') != std::string::npos;
+    if (count && (letters || fields || run.find(',') != std::string::npos))
+        return "в первой строке файла грузов — только число грузов, целое, без заголовка и "
+               "других полей; таблицу с заголовком " +
+               csv;
+    if (fields)
+        return "в строке файла грузов — одна масса, без других полей; таблицу с полями через "
+               "точку с запятой " +
                csv;
     if (run.find(',') != std::string::npos)
         return "дробная часть отделяется точкой: 12.5, а не 12,5; таблицу с запятыми " + csv;

@@ -1,5 +1,9 @@
 #include "sheet/sheet_drawing.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -105,13 +109,30 @@ void PaintSheet(QPagedPaintDevice& device, const LoadingSheet& sheet, const QStr
         painter.setFont(font);
     };
     double y = 0;
+    int pageNumber = 1;
+    // A new page starts with a heading that says whose sheet it continues.
+    auto newPage = [&]() {
+        device.newPage();
+        y = 0;
+        ++pageNumber;
+        const QFont kept = font;
+        font.setPixelSize(9);
+        font.setBold(false);
+        painter.setFont(font);
+        const double height = QFontMetricsF(font).height();
+        painter.drawText(QRectF(0, y, page.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Лист погрузки: ") + Text(sheet.source) +
+                             QStringLiteral(", ") + date +
+                             QStringLiteral(" — страница %1").arg(pageNumber));
+        y += height * 1.5;
+        font = kept;
+        painter.setFont(font);
+    };
     auto line = [&](const QString& text, double points, bool bold, double indent = 0) {
         setSize(points, bold);
         const double height = QFontMetricsF(font).height();
-        if (y + height > page.height()) {
-            device.newPage();
-            y = 0;
-        }
+        if (y + height > page.height())
+            newPage();
         painter.drawText(QRectF(indent, y, page.width() - indent, height),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
         y += height;
@@ -137,8 +158,8 @@ void PaintSheet(QPagedPaintDevice& device, const LoadingSheet& sheet, const QStr
             setSize(10, false);
             const double height = QFontMetricsF(font).height();
             if (y + height > page.height()) {
-                device.newPage();
-                y = 0;
+                newPage();
+                setSize(10, false);
             }
             // A box to tick on the dock, the item, its mass at the right.
             painter.drawRect(QRectF(4, y + height * 0.2, height * 0.6, height * 0.6));
@@ -151,11 +172,29 @@ void PaintSheet(QPagedPaintDevice& device, const LoadingSheet& sheet, const QStr
     }
 }
 
+QString SheetDate(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 QString WriteSheetPdf(const LoadingSheet& sheet, const QString& path, const QString& date) {
+    const QString failed =
+        QStringLiteral("Лист погрузки не записан в ") + path + QStringLiteral(": ");
+    const QFileInfo target(path);
+    // A sheet replaces an earlier sheet, never the list, the weights file or a result.
+    if (target.isDir())
+        return failed + QStringLiteral("это папка");
+    if (target.exists()) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::ReadOnly) || !existing.read(5).startsWith("%PDF"))
+            return failed + QStringLiteral("такой файл уже есть, и это не PDF: он не заменяется");
+    }
+    if (!target.absoluteDir().exists())
+        return failed + QStringLiteral("нет папки ") + target.absolutePath();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Лист погрузки не записан в ") + path + QStringLiteral(": ") +
-               file.errorString();
+        return failed + (target.exists() || QFileInfo(target.absolutePath()).isWritable()
+                             ? file.errorString()
+                             : QStringLiteral("нет доступа к папке ") + target.absolutePath());
     {
         QPdfWriter writer(&file);
         writer.setTitle(QStringLiteral("Лист погрузки: ") + Text(sheet.source));
@@ -165,7 +204,6 @@ QString WriteSheetPdf(const LoadingSheet& sheet, const QString& path, const QStr
         PaintSheet(writer, sheet, date);
     }
     if (!file.commit())
-        return QStringLiteral("Лист погрузки не записан в ") + path + QStringLiteral(": ") +
-               file.errorString();
+        return failed + file.errorString();
     return QString();
 }

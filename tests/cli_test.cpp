@@ -880,5 +880,15 @@ TEST(CommandLine, TheLoadingSheetIsRefusedWhereItCannotBe) {
     const Ran nowhere = RunProgram({"--find", "one", "--sheet", "missing/s.pdf", "data"});
     EXPECT_EQ(nowhere.exitCode, ExitStatusOf(RunEnd::WriteFailed));
     EXPECT_TRUE(Contains(nowhere.err, "Лист погрузки не записан в ")) << nowhere.err;
+    EXPECT_TRUE(Contains(nowhere.err, ": нет папки ")) << nowhere.err;
     EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
+    // Named after the weights file or a result, the sheet replaces neither.
+    for (const char* name : {"data.txt", "outbinpdata.txt"}) {
+        const std::string before = ReadFile(name);
+        const Ran over = RunProgram({"--find", "one", "--sheet", name, "data"});
+        EXPECT_EQ(over.exitCode, ExitStatusOf(RunEnd::WriteFailed)) << name;
+        EXPECT_TRUE(Contains(over.err, "такой файл уже есть, и это не PDF: он не заменяется"))
+            << over.err;
+        EXPECT_EQ(ReadFile(name), before) << name;
+    }
 }

@@ -855,8 +855,8 @@ class GuiTest : public QObject {
         QCOMPARE(Memo("Memo3")->document()->blockCount(), 6);
     }
 
-    // The item listing, which has no scroll bar, shows its first lines after a search of more
-    // items than it has room for, not its last.
+    // The item listing, which has no scroll bar, and the result show their first lines after a
+    // search of more items than they have room for, not their last.
     void theItemListingOpensAtItsFirstLine() {
         QByteArray masses = "100\n";
         for (int i = 1; i <= 100; ++i)
@@ -870,6 +870,13 @@ class GuiTest : public QObject {
         QCOMPARE(listing->verticalScrollBar()->value(), listing->verticalScrollBar()->minimum());
         QCOMPARE(listing->cursorForPosition(QPoint(4, 4)).block().text(),
                  QStringLiteral("n = 100"));
+        // The result, too, opens at its first pile.
+        Find<QSpinBox>("SpinEdit1")->setValue(3);
+        QTest::mouseClick(Button("Button1"), Qt::LeftButton);
+        QPlainTextEdit* result = Memo("Memo2");
+        QVERIFY(result->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(result->verticalScrollBar()->value(), result->verticalScrollBar()->minimum());
+        QCOMPARE(result->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Куча 1:"));
     }
 
     // «Изменить файл с именем …» on masses the user typed asks first, No by default: No, Escape

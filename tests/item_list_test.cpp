@@ -67,6 +67,9 @@ TEST(ListReading, ReadsTheListsSpreadsheetsSave) {
         {"the mass column named in the middle, numbers in the notes after it",
          "Груз;Масса, кг;Место\nЯщик;10;7\nМешок;20;8\n", "Ящик=10|Мешок=20"},
         {"blank rows and rows of empty fields are no items", "x;1\n\n;;\n;\ny;2\n", "x=1|y=2"},
+        {"Excel's sep= line naming the separator", "sep=,\r\nГруз,Масса\r\nЯщик,\"12,5\"\r\n",
+         "Ящик=12.5"},
+        {"a comma list with names and whole masses", "1,Ящик,12\n2,Бочка,7\n", "Ящик=12|Бочка=7"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Rows(ReadItemList(c.bytes)), c.rows) << c.what;
@@ -85,8 +88,27 @@ TEST(ListReading, TellsTheRowThatCannotBeReadAndWhatWasExpected) {
          "строка 2: в столбце «Масса» ожидалась масса в килограммах (например 1250,5 или "
          "1250.5), а стоит «»"},
         {"an unquoted decimal comma between comma-separated fields", "a,1\nb,2,5\nc,3\n",
-         "строка 2: 3 пол. вместо 2: поля разделены знаком запятые; дробную часть с запятой "
-         "возьмите в кавычки или разделяйте поля точкой с запятой"},
+         "строка 2: 3 поля, а в строке 1 — 2 (поля разделены запятыми): если запятая стоит в "
+         "дробной части, возьмите число в кавычки (\"12,5\") или разделяйте поля точкой с "
+         "запятой"},
+        {"decimal commas on every row of a comma-separated list without a header",
+         "Ящик,12,5\r\nБочка,3,25\r\nТуба,7,75\r\n",
+         "строка 1: запятая здесь может стоять и между полями, и в дробной части («12,5»): "
+         "разделяйте поля точкой с запятой, возьмите массы в кавычки или добавьте строку "
+         "заголовка"},
+        {"a field too many", "1;Ящик;12,5\n2;Бочка;5;лишнее\n3;Туба;3\n",
+         "строка 2: 4 поля, а в строке 1 — 3 (поля разделены точкой с запятой): уберите лишний "
+         "разделитель или допишите пропущенное поле"},
+        {"a quote never closed", "a;1\n\"b;2\nc;3\n",
+         "строка 2: кавычка открыта и не закрыта до конца файла"},
+        {"a .tsv whose fields are parted by semicolons", "Наименование;Масса\nЯщик;12,5\n",
+         "строка 1: в файле .tsv поля разделяются табуляцией, а здесь они разделены точкой с "
+         "запятой: сохраните файл как .csv"},
+        {"two columns of masses", "Груз;Нетто, кг;Брутто, кг\nЯщик;10;11\n",
+         "строка 1: в заголовке два столбца масс, «Нетто, кг» и «Брутто, кг»: оставьте в списке "
+         "один"},
+        {"a total row", "Груз;Масса\nЯщик;10\nИтого;10\n",
+         "строка 3: строка итога «Итого» — не груз: уберите её из списка"},
         {"no column of masses", "Груз;Место\nЯщик;левый\n",
          "строка 2: ожидалась масса в килограммах (например 1250,5 или 1250.5), а стоит "
          "«левый»"},
@@ -95,7 +117,13 @@ TEST(ListReading, TellsTheRowThatCannotBeReadAndWhatWasExpected) {
          "или «CSV (разделители — запятые)»"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FailureOf([&] { ReadItemList(c.bytes); }), c.message) << c.what;
+        EXPECT_EQ(FailureOf([&] {
+                      ReadItemList(c.bytes,
+                                   c.bytes.find(';') != std::string::npos &&
+                                       std::string(c.what).find(".tsv") != std::string::npos);
+                  }),
+                  c.message)
+            << c.what;
 }
 
 TEST(ListReading, AmbiguousNumbersAreNotGuessed) {
