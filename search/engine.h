@@ -23,10 +23,10 @@ enum class WalkOrder { Binary, Combination };
 /// The most items the engine takes, the reader's limit.
 constexpr int kEngineMaxItems = 100;
 
-/// How the engine searches. Automatic first looks for a first division at the lower bound of
-/// the deviation (from 32 items on), then picks the half tables up to kHalfTableItems items and
-/// the sum tables beyond; tests force one to compare them (Bound falls back on the half or sum
-/// tables when it does not settle).
+/// How the engine searches. Automatic first looks for the divisions at the lower bound of the
+/// deviation (a first division from 26 items on, all of them from 32), then picks the half
+/// tables up to kHalfTableItems items and the sum tables beyond; tests force one to compare them
+/// (Bound falls back on the half or sum tables when it does not settle).
 enum class EngineMethod { Automatic, Bound, HalfTables, SumTables };
 
 /// Up to this many items the engine splits the items into two halves and merges tables of

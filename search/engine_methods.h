@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's three methods, behind the dispatch in engine.cpp.
+// The engine's methods, each file's head telling its idea, behind the choices in engine.cpp.
 
 #include <cstdint>
 #include <limits>

@@ -246,7 +246,7 @@ PilesDivision FindFirstBestPiles(const int32_t* weights, int n, int piles,
 class BestGroupings::Walk {
   public:
     Walk(const int32_t* weights, int n, int piles, const PilesOptions& options)
-        : m_filler(weights, n, options), m_n(n), m_piles(piles) {}
+        : m_filler(weights, n, options), m_n(n), m_piles(piles), m_nonZero(NonZero(weights, n)) {}
 
     PileFiller::Search& Filler() { return m_filler; }
 
@@ -261,7 +261,7 @@ class BestGroupings::Walk {
 
     uint64_t Count() {
         m_filler.SetPhase(PilesPhase::Counting);
-        if (NonZero() >= 2 && GatherFewGroupings(m_filler, m_piles, m_balance, &m_few)) {
+        if (m_nonZero >= 2 && GatherFewGroupings(m_filler, m_piles, m_balance, &m_few)) {
             m_gathered = true;
             return m_few.size();
         }
@@ -279,7 +279,7 @@ class BestGroupings::Walk {
         }
         m_sink = &sink;
         ListFrom(m_n, 0, nullptr);
-        if (m_n >= 1 && NonZero() <= 1) {  // every item in one pile: all ones, last
+        if (m_n >= 1 && m_nonZero <= 1) {  // every item in one pile: all ones, last
             std::vector<int> pileOf(static_cast<size_t>(m_n) + 1, 1);
             pileOf[0] = 0;
             sink.Division(pileOf.data(), m_n);
@@ -287,13 +287,6 @@ class BestGroupings::Walk {
     }
 
   private:
-    int NonZero() const {
-        int count = 0;
-        for (int i = 1; i <= m_n; ++i)
-            count += m_filler.Weight(i) != 0 ? 1 : 0;
-        return count;
-    }
-
     /// The remembered count's key: the items left and the opened piles' masses, sorted.
     void MakeKey(int left, int opened) {
         m_key.assign(m_sums.begin(), m_sums.begin() + opened);
@@ -406,6 +399,7 @@ class BestGroupings::Walk {
     std::vector<std::vector<int>> m_few;  // their digits, in walk order
     int m_n;
     int m_piles;
+    int m_nonZero;  // the items of a mass above 0
     PileBalance m_balance;
     PileBounds m_exact;
     std::vector<int> m_digits;    // [1..n]: the digits fixed so far

@@ -33,12 +33,12 @@
 // fewer items than piles leave piles empty, of mass 0.
 //
 // How, in brief (each file's head tells its part): the differencing heuristic gives a division
-// and so a balance to beat; a decision routine (PileFiller) answers "can these items bring these
-// piles within these bounds?"; the best balance is learned key by key from the outside in, each
-// key by questions from its bound towards the known division's; then the first division in the
-// walk is fixed item by item, from item n down, each digit in ascending order, asking the same
-// routine whether the items below can still complete the best balance. No search visits the
-// K^n divisions.
+// and so a balance to beat; a decision routine (PileFiller, piles_methods.h) answers "can these
+// items bring these piles within these bounds?"; the best balance is learned key by key from the
+// outside in, each key by questions from its bound towards the known division's; then the first
+// division in the walk is fixed item by item, from item n down, each digit in ascending order,
+// asking the same routine whether the items below can still complete the best balance. No search
+// visits the K^n divisions.
 
 /// The most piles the engine divides into.
 constexpr int kMostPiles = 16;
@@ -127,45 +127,3 @@ class BestGroupings {
     bool m_countOverflows = false;
     std::unique_ptr<Walk> m_walk;
 };
-
-/// How bounds belong to piles: to the pile of the same number, or to the piles ordered by their
-/// final masses, heaviest first (any pile may end in any place; the bounds must then not rise
-/// from one place to the next).
-enum class PileBinding { Numbered, Sorted };
-
-/// The masses piles 0 .. K-1 may end with, inclusive.
-struct PileBounds {
-    std::vector<int64_t> lower;
-    std::vector<int64_t> upper;
-};
-
-enum class FillAnswer { Yes, No, Stopped };
-
-/// The decision routine: can the given items be added to piles that already hold `sums` so that
-/// every pile ends within its bounds? Answers are exact. Failed questions are remembered (keyed
-/// by the items left and the piles' state), so one filler serves many questions about the same
-/// weights; the memory stays within kFillerMemory, and as much again for the questions first
-/// asked of the heaviest items alone.
-class PileFiller {
-  public:
-    PileFiller(const int32_t* weights, int n, const PilesOptions& options = {});
-    ~PileFiller();
-    PileFiller(const PileFiller&) = delete;
-    PileFiller& operator=(const PileFiller&) = delete;
-
-    /// items: numbers out of 1..n, each once; sums and bounds: one entry per pile (the same
-    /// count). On Yes, when given, (*pileOf)[item] receives the pile (0 .. K-1) of each of the
-    /// items in one completion; the vector must hold n + 1 entries.
-    FillAnswer CanFill(const std::vector<int>& items, const std::vector<int64_t>& sums,
-                       const PileBounds& bounds, PileBinding binding,
-                       std::vector<int>* pileOf = nullptr);
-
-    class Search;
-    Search& Inner() { return *m_search; }
-
-  private:
-    std::unique_ptr<Search> m_search;
-};
-
-/// The memory a filler's record of failed questions may take.
-constexpr uint64_t kFillerMemory = uint64_t{64} << 20;

@@ -1,6 +1,8 @@
 #pragma once
 
-// The parts of the K-pile engine behind piles.h: the filler's search, and the best balance.
+// The parts of the K-pile engine behind piles.h: the filler (the decision routine every method
+// asks) and its search, and the best balance. Not for the engine's callers: only the K-pile
+// files and their white-box tests include it.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,48 @@
 #include <vector>
 
 #include "search/piles.h"
+
+/// How bounds belong to piles: to the pile of the same number, or to the piles ordered by their
+/// final masses, heaviest first (any pile may end in any place; the bounds must then not rise
+/// from one place to the next).
+enum class PileBinding { Numbered, Sorted };
+
+/// The masses piles 0 .. K-1 may end with, inclusive.
+struct PileBounds {
+    std::vector<int64_t> lower;
+    std::vector<int64_t> upper;
+};
+
+enum class FillAnswer { Yes, No, Stopped };
+
+/// The decision routine: can the given items be added to piles that already hold `sums` so that
+/// every pile ends within its bounds? Answers are exact. Failed questions are remembered (keyed
+/// by the items left and the piles' state), so one filler serves many questions about the same
+/// weights; the memory stays within kFillerMemory, and as much again for the questions first
+/// asked of the heaviest items alone.
+class PileFiller {
+  public:
+    PileFiller(const int32_t* weights, int n, const PilesOptions& options = {});
+    ~PileFiller();
+    PileFiller(const PileFiller&) = delete;
+    PileFiller& operator=(const PileFiller&) = delete;
+
+    /// items: numbers out of 1..n, each once; sums and bounds: one entry per pile (the same
+    /// count). On Yes, when given, (*pileOf)[item] receives the pile (0 .. K-1) of each of the
+    /// items in one completion; the vector must hold n + 1 entries.
+    FillAnswer CanFill(const std::vector<int>& items, const std::vector<int64_t>& sums,
+                       const PileBounds& bounds, PileBinding binding,
+                       std::vector<int>* pileOf = nullptr);
+
+    class Search;
+    Search& Inner() { return *m_search; }
+
+  private:
+    std::unique_ptr<Search> m_search;
+};
+
+/// The memory a filler's record of failed questions may take.
+constexpr uint64_t kFillerMemory = uint64_t{64} << 20;
 
 /// Thrown where a K-pile search sees the stop flag raised; the entry points turn it into
 /// PilesStatus::Stopped.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/piles.h"
+#include "search/piles_methods.h"  // the filler, asked directly
 #include "tests/support/literal_piles.h"
 
 namespace {
