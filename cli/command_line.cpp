@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #ifndef _WIN32
@@ -68,9 +69,42 @@ bool WantsSheet(const QStringList& arguments) {
 
 namespace {
 
-/// Reads the options and runs the command they name.
-int RunOptions(const QStringList& arguments) {
-    QCommandLineParser parser;
+/// The options of the command line, declared on the parser.
+struct Options {
+    explicit Options(QCommandLineParser& parser);
+
+    QCommandLineOption help;
+    QCommandLineOption version;
+    QCommandLineOption find{QStringList{QStringLiteral("f"), QStringLiteral("find")},
+                            QStringLiteral("Найти без окна одно (one) или все (all) решения для "
+                                           "файла NAME."),
+                            QStringLiteral("one|all")};
+    QCommandLineOption combination{
+        QStringList{QStringLiteral("c"), QStringLiteral("combination")},
+        QStringLiteral("Перебор сочетаний вместо быстрого алгоритма (двоичного счётчика).")};
+    QCommandLineOption yes{QStringList{QStringLiteral("y"), QStringLiteral("yes")},
+                           QStringLiteral("Записать файл всех решений больше 1 ГБ без вопроса; с "
+                                          "--sample заменить существующий файл.")};
+    QCommandLineOption sample{
+        QStringList{QStringLiteral("s"), QStringLiteral("sample")},
+        QStringLiteral("Записать новый файл NAME.txt из 30 случайных грузов, как кнопка окна.")};
+    QCommandLineOption piles{
+        QStringList{QStringLiteral("p"), QStringLiteral("piles")},
+        QStringLiteral("Число куч K от %1 до %2, по умолчанию %1; с 3 куч порядок — счётчик, без "
+                       "--combination. ")
+                .arg(kDefaultPiles)
+                .arg(kMostPiles) +
+            QString::fromStdString(PilesAimText()),
+        QStringLiteral("K")};
+    QCommandLineOption sheet{
+        QStringList{QStringLiteral("sheet")},
+        QStringLiteral("С --find one записать и лист погрузки в PDF: кучи с грузами и массами, "
+                       "разница, имя файла и дата."),
+        QStringLiteral("FILE.pdf")};
+};
+
+Options::Options(QCommandLineParser& parser)
+    : help(parser.addHelpOption()), version(parser.addVersionOption()) {
     parser.setApplicationDescription(
         QStringLiteral(
             "Деление набора грузов на две кучи равной или ближайшей массы, или на K куч "
@@ -80,108 +114,103 @@ int RunOptions(const QStringList& arguments) {
             "же,\n"
             "что пишет окно, строки окна идут в стандартный вывод, сообщения — в поток ошибок.\n") +
         QString::fromStdString(ExitStatusHelp()));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption find(
-        QStringList{QStringLiteral("f"), QStringLiteral("find")},
-        QStringLiteral("Найти без окна одно (one) или все (all) решения для файла NAME."),
-        QStringLiteral("one|all"));
-    const QCommandLineOption combination(
-        QStringList{QStringLiteral("c"), QStringLiteral("combination")},
-        QStringLiteral("Перебор сочетаний вместо быстрого алгоритма (двоичного счётчика)."));
-    const QCommandLineOption yes(
-        QStringList{QStringLiteral("y"), QStringLiteral("yes")},
-        QStringLiteral("Записать файл всех решений больше 1 ГБ без вопроса; с --sample "
-                       "заменить существующий файл."));
-    const QCommandLineOption sample(
-        QStringList{QStringLiteral("s"), QStringLiteral("sample")},
-        QStringLiteral("Записать новый файл NAME.txt из 30 случайных грузов, как кнопка окна."));
-    const QCommandLineOption piles(
-        QStringList{QStringLiteral("p"), QStringLiteral("piles")},
-        QStringLiteral("Число куч K от %1 до %2, по умолчанию %1; с 3 куч порядок — счётчик, без "
-                       "--combination. ")
-                .arg(kDefaultPiles)
-                .arg(kMostPiles) +
-            QString::fromStdString(PilesAimText()),
-        QStringLiteral("K"));
-    const QCommandLineOption sheet(
-        QStringList{QStringLiteral("sheet")},
-        QStringLiteral("С --find one записать и лист погрузки в PDF: кучи с грузами и массами, "
-                       "разница, имя файла и дата."),
-        QStringLiteral("FILE.pdf"));
     parser.addOptions({find, combination, piles, yes, sample, sheet});
     parser.addPositionalArgument(
         QStringLiteral("NAME"),
         QStringLiteral("Файл грузов: имя без .txt, как в поле окна, или путь к файлу .txt; или "
                        "список из таблицы, файл .csv или .tsv (с названиями грузов)."),
         QStringLiteral("[NAME]"));
+}
 
-    if (!parser.parse(arguments))
-        return UsageError(parser.errorText());
-    // Qt offers --help-all beside --help; this program has no options of Qt's to add.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        PrintLine(stdout, parser.helpText().toStdString());
-        return ExitStatusOf(RunEnd::Done);
-    }
-    if (parser.isSet(version)) {
-        PrintLine(stdout, (QCoreApplication::applicationName() + QLatin1Char(' ') +
-                           QCoreApplication::applicationVersion())
-                              .toStdString());
-        return ExitStatusOf(RunEnd::Done);
-    }
-    if (parser.isSet(find) == parser.isSet(sample))
+/// The command the options name, once they are found to make one.
+struct Command {
+    bool sample = false;
+    QString name;
+    WalkOrder order = WalkOrder::Binary;
+    Solutions solutions = Solutions::One;
+    int piles = kDefaultPiles;
+    bool yes = false;
+    QString sheetPath;  // absolute, from the folder the command was started in; empty: none
+};
+
+/// The command of parsed options; otherwise the usage error's exit status, said on standard
+/// error.
+std::optional<int> Checked(const QCommandLineParser& parser, const Options& options,
+                           Command* command) {
+    if (parser.isSet(options.find) == parser.isSet(options.sample))
         return UsageError(QStringLiteral("Задайте одну команду: --find one|all или --sample."));
     const QStringList names = parser.positionalArguments();
     // An empty name is no file's name: said as a usage error, not sought as ".txt".
     if (names.size() != 1 || names[0].isEmpty())
         return UsageError(QStringLiteral("Задайте один файл грузов NAME."));
-    if (parser.isSet(sample) && parser.isSet(combination))
+    command->sample = parser.isSet(options.sample);
+    command->name = names[0];
+    if (command->sample && parser.isSet(options.combination))
         return UsageError(QStringLiteral("--combination относится только к --find."));
-    if (parser.isSet(sample) && parser.isSet(piles))
+    if (command->sample && parser.isSet(options.piles))
         return UsageError(QStringLiteral("--piles относится только к --find."));
-    int pileCount = kDefaultPiles;
-    if (parser.isSet(piles)) {
+    if (parser.isSet(options.piles)) {
         bool number = false;
-        pileCount = parser.value(piles).toInt(&number);
-        if (!number || !PilesAccepted(pileCount))
+        command->piles = parser.value(options.piles).toInt(&number);
+        if (!number || !PilesAccepted(command->piles))
             return UsageError(QStringLiteral("--piles ждёт число куч от %1 до %2, а не ")
                                   .arg(kDefaultPiles)
                                   .arg(kMostPiles) +
-                              parser.value(piles) + u'.');
+                              parser.value(options.piles) + u'.');
     }
-    if (parser.isSet(combination) && !WalkOrderApplies(pileCount))
-        return UsageError(
-            QStringLiteral("--combination делит только на две кучи, а не на %1.").arg(pileCount));
-    Solutions solutions = Solutions::One;
-    if (parser.isSet(find)) {
-        const QString which = parser.value(find);
+    if (parser.isSet(options.combination) && !WalkOrderApplies(command->piles))
+        return UsageError(QStringLiteral("--combination делит только на две кучи, а не на %1.")
+                              .arg(command->piles));
+    command->order = parser.isSet(options.combination) ? WalkOrder::Combination : WalkOrder::Binary;
+    if (parser.isSet(options.find)) {
+        const QString which = parser.value(options.find);
         if (which == QStringLiteral("all"))
-            solutions = Solutions::All;
+            command->solutions = Solutions::All;
         else if (which != QStringLiteral("one"))
             return UsageError(QStringLiteral("--find ждёт one или all, а не ") + which + u'.');
     }
-
-    if (parser.isSet(sample) && IsListFile(names[0].toStdString()))
+    if (command->sample && IsListFile(command->name.toStdString()))
         return UsageError(
             QStringLiteral("--sample пишет файл грузов .txt, а не список .csv или .tsv."));
-    if (parser.isSet(sheet) && (!parser.isSet(find) || solutions != Solutions::One))
-        return UsageError(QStringLiteral("--sheet относится только к --find one."));
-    if (parser.isSet(sheet) && parser.value(sheet).isEmpty())
-        return UsageError(QStringLiteral("--sheet ждёт имя файла PDF."));
-    // The sheet's path is the user's as given, from the folder the command was started in.
-    const QString sheetPath =
-        parser.isSet(sheet) ? QFileInfo(parser.value(sheet)).absoluteFilePath() : QString();
+    if (parser.isSet(options.sheet)) {
+        if (command->sample || command->solutions != Solutions::One)
+            return UsageError(QStringLiteral("--sheet относится только к --find one."));
+        if (parser.value(options.sheet).isEmpty())
+            return UsageError(QStringLiteral("--sheet ждёт имя файла PDF."));
+        command->sheetPath = QFileInfo(parser.value(options.sheet)).absoluteFilePath();
+    }
+    command->yes = parser.isSet(options.yes);
+    return std::nullopt;
+}
+
+/// Reads the options and runs the command they name.
+int RunOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const Options options(parser);
+    if (!parser.parse(arguments))
+        return UsageError(parser.errorText());
+    // Qt offers --help-all beside --help; this program has no options of Qt's to add.
+    if (parser.isSet(options.help) || parser.isSet(QStringLiteral("help-all"))) {
+        PrintLine(stdout, parser.helpText().toStdString());
+        return ExitStatusOf(RunEnd::Done);
+    }
+    if (parser.isSet(options.version)) {
+        PrintLine(stdout, (QCoreApplication::applicationName() + QLatin1Char(' ') +
+                           QCoreApplication::applicationVersion())
+                              .toStdString());
+        return ExitStatusOf(RunEnd::Done);
+    }
+    Command command;
+    if (const std::optional<int> refused = Checked(parser, options, &command))
+        return *refused;
     std::string input;
-    if (!EnterArgumentFolder(names[0], &input))
+    if (!EnterArgumentFolder(command.name, &input))
         return ExitStatusOf(RunEnd::WeightsFile);
     const int status =
-        parser.isSet(sample)
-            ? WriteSample(input, parser.isSet(yes))
-            : FindWithoutWindow(
-                  FindRequest{
-                      input, parser.isSet(combination) ? WalkOrder::Combination : WalkOrder::Binary,
-                      solutions, pileCount},
-                  parser.isSet(yes), sheetPath);
+        command.sample
+            ? WriteSample(input, command.yes)
+            : FindWithoutWindow(FindRequest{input, command.order, command.solutions, command.piles},
+                                command.yes, command.sheetPath);
     if (std::fflush(stdout) != 0) {
         PrintLine(stderr, IoMessage(errno));
         return ExitStatusOf(RunEnd::Unforeseen);

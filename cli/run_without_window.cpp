@@ -110,6 +110,60 @@ bool EnterArgumentFolder(const QString& argument, std::string* fileName) {
     return true;
 }
 
+namespace {
+
+/// What a finished search prints, and its exit status; the sheet is written after a result.
+int Reported(FindOutcome outcome, const KeptPanes& panes, const QString& sheetPath,
+             int stopStatus) {
+    switch (outcome) {
+        case FindOutcome::Written: {
+            PrintStatuses(panes);
+            PrintResults(stdout, panes);
+            if (sheetPath.isEmpty() || panes.sheet.Empty())
+                return ExitStatusOf(RunEnd::Done);
+            const QString failed =
+                WriteSheetPdf(panes.sheet, sheetPath, SheetDate(QDate::currentDate()));
+            if (!failed.isEmpty()) {
+                PrintLine(stderr, failed.toStdString());
+                return ExitStatusOf(RunEnd::WriteFailed);
+            }
+            PrintLine(stdout, "лист погрузки сохранён в файле " + sheetPath.toStdString());
+            return ExitStatusOf(RunEnd::Done);
+        }
+        case FindOutcome::TooLarge:
+            PrintStatuses(panes);
+            return ExitStatusOf(RunEnd::SearchRefused);
+        case FindOutcome::Stopped:
+            PrintResults(stderr, panes);
+            return stopStatus;
+        case FindOutcome::NotWritten:
+            PrintStatuses(panes);
+            PrintResults(stderr, panes);
+            return ExitStatusOf(RunEnd::NotStarted);
+        case FindOutcome::Refused:  // masses the piles' search does not divide
+            PrintStatuses(panes);
+            return ExitStatusOf(RunEnd::WeightsFile);
+    }
+    return ExitStatusOf(RunEnd::Unforeseen);
+}
+
+/// A failure the work raised: what the panes held, then the failure's words and status.
+int ReportedFailure(const std::exception_ptr& failure, const KeptPanes& panes) {
+    PrintResults(stderr, panes);
+    PrintStatuses(panes);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CargoError& error) {
+        PrintLine(stderr, error.Located());
+        return ExitStatusOf(EndOfFailure(error));
+    } catch (const std::exception& error) {
+        PrintLine(stderr, error.what());
+        return ExitStatusOf(RunEnd::Unforeseen);
+    }
+}
+
+}  // namespace
+
 int FindWithoutWindow(const FindRequest& request, bool yes, const QString& sheetPath) {
     KeptPanes panes(yes);
     WorkControl control;
@@ -169,53 +223,13 @@ int FindWithoutWindow(const FindRequest& request, bool yes, const QString& sheet
         std::fputs("\r\033[K", stderr);
     const int stopStatus = ExitStatusOf(RunEnd::Stopped, TerminationSignals::Caught());
 
-    if (failure) {
-        PrintResults(stderr, panes);
-        PrintStatuses(panes);
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CargoError& error) {
-            PrintLine(stderr, error.Located());
-            return ExitStatusOf(EndOfFailure(error));
-        } catch (const std::exception& error) {
-            PrintLine(stderr, error.what());
-            return ExitStatusOf(RunEnd::Unforeseen);
-        }
-    }
+    if (failure)
+        return ReportedFailure(failure, panes);
     if (!usable) {
         PrintStatuses(panes);
         return control.Stopped() ? stopStatus : ExitStatusOf(RunEnd::WeightsFile);
     }
-    switch (outcome) {
-        case FindOutcome::Written: {
-            PrintStatuses(panes);
-            PrintResults(stdout, panes);
-            if (sheetPath.isEmpty() || panes.sheet.Empty())
-                return ExitStatusOf(RunEnd::Done);
-            const QString failed =
-                WriteSheetPdf(panes.sheet, sheetPath, SheetDate(QDate::currentDate()));
-            if (!failed.isEmpty()) {
-                PrintLine(stderr, failed.toStdString());
-                return ExitStatusOf(RunEnd::WriteFailed);
-            }
-            PrintLine(stdout, "лист погрузки сохранён в файле " + sheetPath.toStdString());
-            return ExitStatusOf(RunEnd::Done);
-        }
-        case FindOutcome::TooLarge:
-            PrintStatuses(panes);
-            return ExitStatusOf(RunEnd::SearchRefused);
-        case FindOutcome::Stopped:
-            PrintResults(stderr, panes);
-            return stopStatus;
-        case FindOutcome::NotWritten:
-            PrintStatuses(panes);
-            PrintResults(stderr, panes);
-            return ExitStatusOf(RunEnd::NotStarted);
-        case FindOutcome::Refused:  // masses the piles' search does not divide
-            PrintStatuses(panes);
-            return ExitStatusOf(RunEnd::WeightsFile);
-    }
-    return ExitStatusOf(RunEnd::Unforeseen);
+    return Reported(outcome, panes, sheetPath, stopStatus);
 }
 
 int WriteSample(const std::string& input, bool yes) {
