@@ -101,9 +101,11 @@ void SheetWindow::SavePdf() {
     const QString source = QString::fromStdString(m_sheet.source);
     const QString suggested = QDir::current().absoluteFilePath(
         QStringLiteral("лист-") + QFileInfo(source).fileName() + QStringLiteral(".pdf"));
-    const QString path = PdfChooser::Choose(this, suggested);
+    QString path = PdfChooser::Choose(this, suggested);
     if (path.isEmpty())
         return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");  // the sheet is a PDF, whatever name was typed
     const QString failed = WriteSheetPdf(m_sheet, path, Date());
     if (!failed.isEmpty()) {
         InfoBox::Show(this, failed);

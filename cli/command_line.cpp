@@ -175,8 +175,9 @@ std::optional<int> Checked(const QCommandLineParser& parser, const Options& opti
     if (parser.isSet(options.sheet)) {
         if (command->sample || command->solutions != Solutions::One)
             return UsageError(QStringLiteral("--sheet относится только к --find one."));
-        if (parser.value(options.sheet).isEmpty())
-            return UsageError(QStringLiteral("--sheet ждёт имя файла PDF."));
+        if (!parser.value(options.sheet).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            return UsageError(QStringLiteral("--sheet ждёт имя файла .pdf, а не «") +
+                              parser.value(options.sheet) + QStringLiteral("»."));
         command->sheetPath = QFileInfo(parser.value(options.sheet)).absoluteFilePath();
     }
     command->yes = parser.isSet(options.yes);

@@ -643,10 +643,11 @@ std::vector<ListedItem> ReadItemList(const std::string& bytes, bool tabsOnly) {
             const std::string column =
                 header ? "в столбце " + Shown(Trimmed(first.fields[massColumn])) + " "
                        : std::string();
-            Refuse(item.line, column +
-                                  "ожидалась масса в килограммах (например 1250,5 или "
-                                  "1250.5), а стоит " +
-                                  Shown(field));
+            Refuse(item.line,
+                   column +
+                       "ожидалась масса в килограммах (например 1250,5 или "
+                       "1250.5), а " +
+                       (field.empty() ? std::string("ячейка пуста") : "стоит " + Shown(field)));
         }
         if (nameColumn < width)
             item.name = CleanName(FieldOf(records[r], nameColumn));

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -55,7 +56,16 @@ void DrawPiles(QPainter& painter, const LoadingSheet& sheet, const QRectF& area)
     titleWidth += 8;
     massWidth += 8;
     const double barRoom = std::max(10.0, area.width() - titleWidth - massWidth);
-    const auto heaviest = static_cast<double>(std::max<int64_t>(1, sheet.piles.front().weight));
+    // Bars are scaled to the longest run of items above 0 kg: with masses below zero (tare) a
+    // pile's items may outweigh the heaviest pile's mass, and no bar may leave the picture.
+    int64_t longest = 1;
+    for (const LoadingSheet::Pile& pile : sheet.piles) {
+        int64_t run = 0;
+        for (const LoadingSheet::Item& item : pile.items)
+            run += std::max<int64_t>(0, item.weight);
+        longest = std::max(longest, run);
+    }
+    const auto heaviest = static_cast<double>(longest);
     const QColor fills[] = {QColor(0xC8, 0xDC, 0xF0), QColor(0xF0, 0xDC, 0xB4)};
     double top = area.top();
     for (const LoadingSheet::Pile& pile : sheet.piles) {
@@ -158,13 +168,18 @@ void PaintSheet(QPagedPaintDevice& device, const LoadingSheet& sheet, const QStr
             setSize(10, false);
             const double height = QFontMetricsF(font).height();
             if (y + height > page.height()) {
+                // The dock must know which vehicle the items of a new page go on.
                 newPage();
+                line(PileTitle(pile) + QStringLiteral(" (продолжение) — ") + Text(pile.mass), 12,
+                     true);
                 setSize(10, false);
             }
-            // A box to tick on the dock, the item, its mass at the right.
+            // A box to tick on the dock, the item, its mass at the right; a name too long for
+            // its room ends with "…".
             painter.drawRect(QRectF(4, y + height * 0.2, height * 0.6, height * 0.6));
-            painter.drawText(QRectF(20, y, page.width() - 120, height),
-                             Qt::AlignLeft | Qt::AlignVCenter, ItemLabel(item));
+            const double room = page.width() - 130;
+            painter.drawText(QRectF(20, y, room, height), Qt::AlignLeft | Qt::AlignVCenter,
+                             QFontMetricsF(font).elidedText(ItemLabel(item), Qt::ElideRight, room));
             painter.drawText(QRectF(page.width() - 110, y, 110, height),
                              Qt::AlignRight | Qt::AlignVCenter, Text(item.mass));
             y += height;
@@ -174,6 +189,26 @@ void PaintSheet(QPagedPaintDevice& device, const LoadingSheet& sheet, const QStr
 
 QString SheetDate(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+/// Why the system would not create the file, in words.
+QString CreateFailure(const QFileInfo& target, int code, const QString& fallback) {
+    switch (code) {
+        case ENOENT:
+            return QStringLiteral("нет папки ") + target.absolutePath();
+        case ENOTDIR:
+            return target.absolutePath() + QStringLiteral(" — не папка");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return QStringLiteral("нет доступа к папке ") + target.absolutePath();
+        case ENAMETOOLONG:
+            return QStringLiteral("имя длиннее, чем позволяет система");
+        case ENOSPC:
+            return QStringLiteral("на диске нет места");
+        default:
+            return fallback;
+    }
 }
 
 QString WriteSheetPdf(const LoadingSheet& sheet, const QString& path, const QString& date) {
@@ -188,13 +223,15 @@ QString WriteSheetPdf(const LoadingSheet& sheet, const QString& path, const QStr
         if (!existing.open(QIODevice::ReadOnly) || !existing.read(5).startsWith("%PDF"))
             return failed + QStringLiteral("такой файл уже есть, и это не PDF: он не заменяется");
     }
-    if (!target.absoluteDir().exists())
+    const QFileInfo folder(target.absolutePath());
+    if (folder.exists() && !folder.isDir())
+        return failed + target.absolutePath() + QStringLiteral(" — не папка");
+    if (!folder.exists())
         return failed + QStringLiteral("нет папки ") + target.absolutePath();
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return failed + (target.exists() || QFileInfo(target.absolutePath()).isWritable()
-                             ? file.errorString()
-                             : QStringLiteral("нет доступа к папке ") + target.absolutePath());
+        return failed + CreateFailure(target, errno, file.errorString());
     {
         QPdfWriter writer(&file);
         writer.setTitle(QStringLiteral("Лист погрузки: ") + Text(sheet.source));
@@ -203,7 +240,8 @@ QString WriteSheetPdf(const LoadingSheet& sheet, const QString& path, const QStr
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         PaintSheet(writer, sheet, date);
     }
+    errno = 0;
     if (!file.commit())
-        return failed + file.errorString();
+        return failed + CreateFailure(target, errno, file.errorString());
     return QString();
 }

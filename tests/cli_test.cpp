@@ -866,6 +866,18 @@ TEST(CommandLine, TheLoadingSheetIsWrittenAsAPdfWithoutADisplay) {
           "1. Ящик", "2. Бочка", "3. Мешок", "4. Туба", "5. Куль", "кучи: 0"})
         EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
     EXPECT_TRUE(std::filesystem::exists("lists/outk3oneload.csv.txt"));
+
+    // A sheet of many items goes on to a second page, which says whose sheet and whose pile
+    // it continues.
+    std::string many = "Груз;Масса\n";
+    for (int i = 1; i <= 100; ++i)
+        many += "Место " + std::to_string(i) + ";" + std::to_string(i) + "\n";
+    WriteFile("many.csv", many);
+    ASSERT_EQ(RunProgram({"--find", "one", "--sheet", "many.pdf", "many.csv"}).exitCode, 0);
+    const std::string pages = PdfText((folder.Path() / "many.pdf").string());
+    EXPECT_TRUE(Contains(pages, "Лист погрузки: many.csv")) << pages;
+    EXPECT_TRUE(Contains(pages, "— страница 2")) << pages;
+    EXPECT_TRUE(Contains(pages, "(продолжение)")) << pages;
 }
 
 TEST(CommandLine, TheLoadingSheetIsRefusedWhereItCannotBe) {
@@ -882,13 +894,22 @@ TEST(CommandLine, TheLoadingSheetIsRefusedWhereItCannotBe) {
     EXPECT_TRUE(Contains(nowhere.err, "Лист погрузки не записан в ")) << nowhere.err;
     EXPECT_TRUE(Contains(nowhere.err, ": нет папки ")) << nowhere.err;
     EXPECT_TRUE(std::filesystem::exists("outbinpdata.txt"));
-    // Named after the weights file or a result, the sheet replaces neither.
+    // Named after the weights file or a result, the sheet replaces neither: it is a .pdf, and
+    // an existing file that is not a PDF stays as it was.
     for (const char* name : {"data.txt", "outbinpdata.txt"}) {
         const std::string before = ReadFile(name);
         const Ran over = RunProgram({"--find", "one", "--sheet", name, "data"});
-        EXPECT_EQ(over.exitCode, ExitStatusOf(RunEnd::WriteFailed)) << name;
-        EXPECT_TRUE(Contains(over.err, "такой файл уже есть, и это не PDF: он не заменяется"))
-            << over.err;
+        EXPECT_EQ(over.exitCode, ExitStatusOf(RunEnd::Usage)) << name;
+        EXPECT_TRUE(Contains(over.err, "--sheet ждёт имя файла .pdf")) << over.err;
         EXPECT_EQ(ReadFile(name), before) << name;
     }
+    WriteFile("notes.pdf", "my notes\n");
+    const Ran notes = RunProgram({"--find", "one", "--sheet", "notes.pdf", "data"});
+    EXPECT_EQ(notes.exitCode, ExitStatusOf(RunEnd::WriteFailed));
+    EXPECT_TRUE(Contains(notes.err, "такой файл уже есть, и это не PDF: он не заменяется"))
+        << notes.err;
+    EXPECT_EQ(ReadFile("notes.pdf"), "my notes\n");
+    const Ran under = RunProgram({"--find", "one", "--sheet", "data.txt/s.pdf", "data"});
+    EXPECT_EQ(under.exitCode, ExitStatusOf(RunEnd::WriteFailed));
+    EXPECT_TRUE(Contains(under.err, "data.txt — не папка")) << under.err;
 }

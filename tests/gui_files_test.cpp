@@ -225,6 +225,29 @@ class FilesTest : public WindowTest {
         QVERIFY(Button("Button5")->isVisible());
     }
 
+    // With masses below zero (tare) a pile's items outweigh its mass; no bar may leave the
+    // picture for that.
+    void thePictureOfThePilesStaysInsideItsArea() {
+        LoadingSheet sheet;
+        sheet.piles = {{1,
+                        "9,500 кг",
+                        95000,
+                        {{1, "Ящик", "12,500 кг", 125000}, {2, "Тара", "-3,000 кг", -30000}}},
+                       {2,
+                        "9,500 кг",
+                        95000,
+                        {{3, "Бочка", "7,500 кг", 75000}, {4, "Мешок", "2,000 кг", 20000}}}};
+        QImage image(500, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            DrawPiles(painter, sheet, QRectF(0, 0, 400, 80));
+        }
+        for (int x = 400; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                QCOMPARE(image.pixel(x, y), QColor(Qt::white).rgb());
+    }
+
     void aFileOfAnotherKindIsRefusedInWords() {
         SetName(QStringLiteral("kept"));
         form->OpenWeightsFile(QStringLiteral("load.xlsx"));

@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +40,7 @@
 #include "base/text_forms.h"
 #include "find/messages.h"
 #include "find/result_policy.h"
+#include "sheet/sheet_drawing.h"
 #include "tests/support/load_shapes.h"
 
 namespace window_test {
