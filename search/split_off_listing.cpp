@@ -54,8 +54,6 @@ namespace {
 
 using sum_sets::Word;
 
-/// The heaviest masses split off at most: 4096 choices of them.
-constexpr int kMostHeavy = 12;
 /// The first items, whose subsets the walk looks up by sum instead of walking them (2^16 sums
 /// and masks, 1 MB, fewer under a small memory limit): most of its steps would lie among them.
 constexpr int kBottomItems = 16;
@@ -378,7 +376,7 @@ std::unique_ptr<BestDivisions::Method> Listing(const EngineProblem& p,
     while (bottom > 1 && (uint64_t{1} << bottom) * 16 > p.memoryLimit / 64)
         --bottom;
     std::vector<Plan> plans;
-    for (int h = 0; h <= std::min(kMostHeavy, p.n); ++h) {
+    for (int h = 0; h <= std::min(sum_sets::kMostSplitOff, p.n); ++h) {
         Plan plan = PlanFor(common.units, p.n, h, mostTarget);
         plan.bottom = bottom;
         size_t most = 0;

@@ -456,9 +456,6 @@ struct SplitOff {
     WindowPlan plan;  // the count over the lighter masses
 };
 
-/// Branches on at most this many of the heaviest masses (4096 subsets).
-constexpr size_t kMostSplitOff = 12;
-
 SplitOff SplitOffFor(const WindowPlan& whole, size_t heavy) {
     SplitOff split;
     split.heavy = heavy;
@@ -513,7 +510,8 @@ SplitOff NarrowestSplit(const WindowPlan& whole) {
     // The fewest heavy masses that give the narrowest window: one more container split off may
     // narrow it by less than half and still by much (nine containers among 61 parcels).
     int64_t widest = whole.widest / 2 + 1;
-    for (size_t heavy = 1; heavy <= kMostSplitOff && heavy < whole.masses.size(); ++heavy) {
+    for (size_t heavy = 1;
+         heavy <= static_cast<size_t>(kMostSplitOff) && heavy < whole.masses.size(); ++heavy) {
         SplitOff split = SplitOffFor(whole, heavy);
         if (split.lightTargets.empty())
             continue;

@@ -24,6 +24,10 @@ using Words = ZeroedArray<Word>;
 /// (a few milliseconds of work).
 constexpr uint64_t kChunk = uint64_t{1} << 20;
 
+/// The count and the listing by heavy masses split off branch on at most this many of the
+/// heaviest masses: 4096 choices of them.
+constexpr int kMostSplitOff = 12;
+
 inline int TrailingZeros(Word w) {
 #if defined(__GNUC__)
     return __builtin_ctzll(w);
