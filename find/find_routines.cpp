@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "base/failure.h"
 #include "base/opened_file.h"
@@ -94,8 +95,46 @@ std::vector<int> PilesOfSelection(const CargoSet& cargo, const std::vector<int>&
     return pileOf;
 }
 
-FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivisions& divisions,
-                               const std::string& resultName, double start, WorkControl* control);
+FindOutcome ListNamedDivisions(Panes& panes, WalkOrder order, const CargoSet& cargo,
+                               BestDivisions& divisions, const std::string& resultName,
+                               double start, WorkControl* control);
+
+/// Hands every division to the sink, and ends a stopped file with its stop line (*stopLine).
+/// A failed write says in Memo2 that the file is not this one, and is raised again.
+template <class File>
+SearchStatus EmitInto(Panes& panes, BestDivisions& divisions, File& file, SolutionSink& sink,
+                      std::string* stopLine) {
+    try {
+        const SearchStatus emitted = divisions.Emit(sink);
+        if (emitted == SearchStatus::Stopped) {
+            *stopLine = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
+                                           divisions.Count(), divisions.CountOverflows());
+            file.WriteStopLine(*stopLine);
+        }
+        return emitted;
+    } catch (const CargoError& failure) {
+        // The file under its final name is still the earlier one: say that this one is not.
+        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
+        throw;
+    }
+}
+
+/// The outcome of a listing that did not end (the system had not the memory it may take, or it
+/// was stopped), said in the panes; empty when it ended.
+std::optional<FindOutcome> Unfinished(Panes& panes, WalkOrder order, BestDivisions& divisions,
+                                      SearchStatus emitted, const std::string& stopLine,
+                                      int64_t written) {
+    if (emitted == SearchStatus::TooLarge) {
+        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(), false));
+        return FindOutcome::TooLarge;
+    }
+    if (emitted == SearchStatus::Stopped) {
+        panes.AddLine(Panes::Pane::Memo3, stopLine);
+        panes.ShowAllSolutions(StoppedSolutionsCaption(written));
+        return FindOutcome::Stopped;
+    }
+    return std::nullopt;
+}
 
 void BeginLoading(WorkControl* control) {
     if (control != nullptr)
@@ -153,7 +192,7 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
         return FindOutcome::Stopped;
     }
     if (cargo.Named() && divisions.CanList())
-        return ListNamedDivisions(panes, cargo, divisions, resultName, start, control);
+        return ListNamedDivisions(panes, order, cargo, divisions, resultName, start, control);
     SolutionFile file(cargo, resultName);
     const uint64_t bytes =
         cargo.Named() ? PilesSolutionFile(cargo, 2, resultName).EstimatedBytes(divisions.Count())
@@ -180,29 +219,11 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
     CountedSink sink(file, control);
-    SearchStatus emitted = SearchStatus::Done;
     std::string stopLine;
-    try {
-        emitted = divisions.Emit(sink);
-        if (emitted == SearchStatus::Stopped) {
-            stopLine = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
-                                          divisions.Count(), divisions.CountOverflows());
-            file.WriteStopLine(stopLine);
-        }
-    } catch (const CargoError& failure) {
-        // The file under its final name is still the earlier one: say that this one is not.
-        panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
-        throw;
-    }
-    if (emitted == SearchStatus::TooLarge) {  // the system had not the memory it may take
-        panes.SetStatus(TooLargeStatus(order, divisions.ListingMemoryNeeded(), false));
-        return FindOutcome::TooLarge;
-    }
-    if (emitted == SearchStatus::Stopped) {
-        panes.AddLine(Panes::Pane::Memo3, stopLine);
-        panes.ShowAllSolutions(StoppedSolutionsCaption(file.SolutionCount()));
-        return FindOutcome::Stopped;
-    }
+    const SearchStatus emitted = EmitInto(panes, divisions, file, sink, &stopLine);
+    if (const std::optional<FindOutcome> unfinished =
+            Unfinished(panes, order, divisions, emitted, stopLine, file.SolutionCount()))
+        return *unfinished;
     const double elapsed = ClockReading() - start;
     ReportAllSolutions(panes, cargo, divisions.BestDeviation(), file.SolutionCount(), elapsed, file,
                        SavedLine(resultName));
@@ -211,8 +232,9 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
 
 namespace {
 
-FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivisions& divisions,
-                               const std::string& resultName, double start, WorkControl* control) {
+FindOutcome ListNamedDivisions(Panes& panes, WalkOrder order, const CargoSet& cargo,
+                               BestDivisions& divisions, const std::string& resultName,
+                               double start, WorkControl* control) {
     PilesSolutionFile file(cargo, 2, resultName);
     double questionSpan = 0;  // the time a question stood open is not the search's
     if (!ConfirmResultSize(panes, divisions.Count(), divisions.CountOverflows(),
@@ -222,29 +244,17 @@ FindOutcome ListNamedDivisions(Panes& panes, const CargoSet& cargo, BestDivision
     if (control != nullptr)
         control->Begin(WorkControl::Phase::Writing, divisions.Count(), divisions.CountOverflows());
     NamedSink sink(cargo, file, control);
-    SearchStatus emitted = SearchStatus::Done;
-    std::string stopLine;
     try {
         file.Begin(SolutionCountText(divisions.Count(), divisions.CountOverflows()));
-        emitted = divisions.Emit(sink);
-        if (emitted == SearchStatus::Stopped) {
-            stopLine = StoppedWritingLine(static_cast<uint64_t>(file.SolutionCount()),
-                                          divisions.Count(), divisions.CountOverflows());
-            file.WriteStopLine(stopLine);
-        }
     } catch (const CargoError& failure) {
         panes.AddLine(Panes::Pane::Memo2, NotSavedLine(failure.what()));
         throw;
     }
-    if (emitted == SearchStatus::TooLarge) {
-        panes.SetStatus(TooLargeStatus(WalkOrder::Binary, divisions.ListingMemoryNeeded(), false));
-        return FindOutcome::TooLarge;
-    }
-    if (emitted == SearchStatus::Stopped) {
-        panes.AddLine(Panes::Pane::Memo3, stopLine);
-        panes.ShowAllSolutions(StoppedSolutionsCaption(file.SolutionCount()));
-        return FindOutcome::Stopped;
-    }
+    std::string stopLine;
+    const SearchStatus emitted = EmitInto(panes, divisions, file, sink, &stopLine);
+    if (const std::optional<FindOutcome> unfinished =
+            Unfinished(panes, order, divisions, emitted, stopLine, file.SolutionCount()))
+        return *unfinished;
     ReportAllPilesSolutions(panes, sink.Balance(), ClockReading() - start, file,
                             SavedLine(resultName));
     return FindOutcome::Written;

@@ -1,12 +1,6 @@
 // Arbitrary bytes as a spreadsheet list: the reader and the loading. Any crash, sanitizer report
 // or hang is a finding; so is a row taken whose mass the weights file's syntax does not read, or
 // a name that is not one clean line of UTF-8.
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,23 +11,9 @@
 #include "data/item_list.h"
 #include "data/weights_file.h"
 #include "data/weights_reader.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
-
-class NullPanes : public Panes {
-  public:
-    void ClearResults() override {}
-    void AddLine(Pane, const std::string&) override {}
-    void SetStatus(const std::string&) override {}
-    void ShowOffer(const std::string&) override {}
-    void ShowAllSolutions(const std::string&) override {}
-    bool Ask(const std::string&) override { return false; }
-};
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 /// Well-formed UTF-8 without control characters.
 bool CleanUtf8(const std::string& text) {
@@ -66,14 +46,7 @@ void CheckRows(const std::string& bytes, bool tabsOnly) {
 }
 
 const std::string& FileName() {
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = getpid();
-#endif
-    static const std::string name = (std::filesystem::temp_directory_path() /
-                                     ("cargosplit-fuzz-" + std::to_string(process) + ".csv"))
-                                        .string();
+    static const std::string name = FuzzFileName(".csv");
     return name;
 }
 

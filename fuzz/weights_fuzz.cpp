@@ -1,11 +1,5 @@
 // Arbitrary bytes as a weights file: the check, the loading and, for small sets, every search
 // against its literal walk. Any crash, sanitizer report, hang or disagreement is a finding.
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,21 +9,11 @@
 #include "base/failure.h"
 #include "data/weights_file.h"
 #include "data/weights_reader.h"
+#include "fuzz/fuzz_support.h"
 #include "search/engine.h"
 #include "tests/support/literal_walks.h"
 
 namespace {
-
-class NullPanes : public Panes {
-  public:
-    void ClearResults() override {}
-    void AddLine(Pane, const std::string& line) override { lines += line.size(); }
-    void SetStatus(const std::string&) override {}
-    void ShowOffer(const std::string&) override {}
-    void ShowAllSolutions(const std::string&) override {}
-    bool Ask(const std::string&) override { return false; }
-    size_t lines = 0;
-};
 
 struct KeepingSink : SolutionSink {
     void Better(int32_t) override {
@@ -47,20 +31,8 @@ struct KeepingSink : SolutionSink {
     uint64_t count = 0;
 };
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
 const std::string& FileName() {
-#ifdef _WIN32
-    const int process = _getpid();
-#else
-    const int process = getpid();
-#endif
-    static const std::string name = (std::filesystem::temp_directory_path() /
-                                     ("cargosplit-fuzz-" + std::to_string(process) + ".txt"))
-                                        .string();
+    static const std::string name = FuzzFileName(".txt");
     return name;
 }
 
