@@ -15,12 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
-/// The README the window's links open: installed, beside the program, or built in; the Russian
-/// one for a Russian reader.
-QUrl ReadmeUrl(const QString& fragment, bool russian);
-/// Whether the system's regional settings are Russian.
-bool ReadsRussian();
-
 /// The main window: every control at a fixed place, no layout manager; the commands of the
 /// six events; the Panes through which the core fills the window.
 class TForm1 : public QWidget, public Panes {

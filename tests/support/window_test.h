@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <csignal>
 #include "app/dialogs.h"
+#include "app/help_links.h"
 #include "app/icon.h"
 #include "app/long_work.h"
 #include "app/progress_window.h"
