@@ -40,7 +40,8 @@
 // where a Split over k items listed few sums for a v of at least half of S, of every mass up to
 // S, Split's lists are kept instead, up to S: the sums of items 1..k/2 once, and those of items
 // k/2+1..j for each j up to k, so that each question below is two ends closing in, with no
-// merge (wide masses near the largest total: 70 million instructions instead of 164). With
+// merge (for wide masses near the largest total, 70 million instructions where merging again
+// takes 164). With
 // two targets (the half exactly between two multiples of g) both are built and the smaller
 // counter value wins.
 //
@@ -94,7 +95,7 @@ namespace {
 /// more where many are equal).
 constexpr uint64_t kSplitSums = uint64_t{1} << 12;
 /// Or this many where most masses repeat others, whose descent would try the same sums again and
-/// again, taking one copy or another (2^16 or 2^20 leave some loads capped at their largest crate
+/// again, taking one copy or another (2^16 or 2^20 make some loads capped at their largest crate
 /// five times slower).
 constexpr uint64_t kSplitSumsRepeating = uint64_t{1} << 18;
 
@@ -622,7 +623,7 @@ class BoundSearch {
     }
 
     /// The masses of items i..n, sorted, made when first asked for: most searches ask about a
-    /// few suffixes, and making all of them took some n^2 / 2 common factors.
+    /// few suffixes, and making all of them would cost some n^2 / 2 common factors.
     const SortedMasses& Suffix(int i) {
         std::optional<SortedMasses>& suffix = m_sortedSuffix[Index(i)];
         if (suffix)

@@ -11,7 +11,8 @@
 // The engine learns the least deviation first, then seeks the divisions at exactly that
 // deviation; tables over sums are the fallback. One idea per file:
 // - least_deviation.cpp: the least difference of any division, proven by dominance, a
-//   differencing search or reachable sums as bits (from 32 items on, masses of either sign).
+//   differencing search or reachable sums as bits (masses of either sign; asked first from 26
+//   items on for a first division, from 32 for all of them).
 // - bound_first.cpp: the first division in walk order at a given deviation (that least one, or
 //   the lower bound from the masses' common factor), built item by item with exact tests pruned
 //   by the masses that fit and stopped at their first witness; gives up after a budget of steps.
