@@ -482,11 +482,20 @@ std::string SeparatorName(char separator) {
 }
 
 /// Names a total row has, which is no item to load.
+/// The word must stand alone ("Итого", "Всего:", "Total 12"): "Суммарный вес" is an item.
 bool IsTotalRow(const std::string& name) {
     const std::string lowered = Lowered(name);
-    for (const char* word : {"итого", "всего", "total", "сумма"})
-        if (lowered.compare(0, std::char_traits<char>::length(word), word) == 0)
+    for (const char* word : {"итого", "всего", "total", "сумма"}) {
+        const size_t length = std::char_traits<char>::length(word);
+        if (lowered.compare(0, length, word) != 0)
+            continue;
+        if (lowered.size() == length)
             return true;
+        const auto next = static_cast<unsigned char>(lowered[length]);
+        const bool letter = (next >= 'a' && next <= 'z') || next == 0xD0 || next == 0xD1;
+        if (!letter)
+            return true;
+    }
     return false;
 }
 
@@ -497,11 +506,20 @@ bool IsDigits(const std::string& field) {
 
 }  // namespace
 
+namespace {
+/// The name's last four characters in lower case.
+std::string Ending(const std::string& fileName) {
+    return fileName.size() < 4 ? std::string() : Lowered(fileName.substr(fileName.size() - 4));
+}
+}  // namespace
+
 bool IsItemListName(const std::string& fileName) {
-    if (fileName.size() < 4)
-        return false;
-    const std::string tail = Lowered(fileName.substr(fileName.size() - 4));
-    return tail == ".csv" || tail == ".tsv";
+    const std::string ending = Ending(fileName);
+    return ending == ".csv" || ending == ".tsv";
+}
+
+bool IsTabSeparatedName(const std::string& fileName) {
+    return Ending(fileName) == ".tsv";
 }
 
 std::string ListTextAsUtf8(const std::string& bytes) {

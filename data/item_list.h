@@ -18,6 +18,8 @@
 
 /// Whether a file of that name is read as a list: its name ends in ".csv" or ".tsv", any case.
 bool IsItemListName(const std::string& fileName);
+/// Whether the list's fields are parted by tabs whatever its rows hold: ".tsv", any case.
+bool IsTabSeparatedName(const std::string& fileName);
 
 /// One item of a list: its name (UTF-8, maybe empty) and its mass written in the weights file's
 /// number syntax ("-12.5"), so that it is scaled exactly as a weights file's mass is.

@@ -146,9 +146,7 @@ std::vector<ListedItem> ReadList(std::FILE* file, const std::string& fileName) {
     if (std::ferror(file) != 0)
         RaiseIoError();
     try {
-        return ReadItemList(
-            bytes, fileName.size() >= 4 && (fileName.compare(fileName.size() - 4, 4, ".tsv") == 0 ||
-                                            fileName.compare(fileName.size() - 4, 4, ".TSV") == 0));
+        return ReadItemList(bytes, IsTabSeparatedName(fileName));
     } catch (const InputRefusal& refusal) {
         throw InputRefusal("Список " + fileName + ", " + refusal.what());
     }

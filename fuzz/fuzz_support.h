@@ -9,6 +9,8 @@
 #include <unistd.h>
 #endif
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,4 +43,14 @@ inline std::string FuzzFileName(const std::string& ending) {
     return (std::filesystem::temp_directory_path() /
             ("cargosplit-fuzz-" + std::to_string(process) + ending))
         .string();
+}
+
+/// Writes the input to the file; false where the file cannot be written (the input is skipped).
+inline bool WriteFuzzFile(const std::string& name, const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    return true;
 }

@@ -56,11 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     CheckRows(bytes, false);
     CheckRows(bytes, true);
-    std::FILE* file = std::fopen(FileName().c_str(), "wb");
-    if (file == nullptr)
+    if (!WriteFuzzFile(FileName(), data, size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
     NullPanes panes;
     try {
         if (CheckInputFile(panes, FileName())) {

@@ -61,11 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseCount(bytes.substr(0, 300), &count);
     ParseMass(bytes.substr(0, 300), &mass);
 
-    std::FILE* file = std::fopen(FileName().c_str(), "wb");
-    if (file == nullptr)
+    if (!WriteFuzzFile(FileName(), data, size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     NullPanes panes;
     try {

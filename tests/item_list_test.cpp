@@ -70,6 +70,8 @@ TEST(ListReading, ReadsTheListsSpreadsheetsSave) {
         {"Excel's sep= line naming the separator", "sep=,\r\nГруз,Масса\r\nЯщик,\"12,5\"\r\n",
          "Ящик=12.5"},
         {"a comma list with names and whole masses", "1,Ящик,12\n2,Бочка,7\n", "Ящик=12|Бочка=7"},
+        {"names that only begin like a total", "Груз;Масса\nСуммарный вес;4\nTotalizer;5\n",
+         "Суммарный вес=4|Totalizer=5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Rows(ReadItemList(c.bytes)), c.rows) << c.what;
@@ -109,6 +111,8 @@ TEST(ListReading, TellsTheRowThatCannotBeReadAndWhatWasExpected) {
          "один"},
         {"a total row", "Груз;Масса\nЯщик;10\nИтого;10\n",
          "строка 3: строка итога «Итого» — не груз: уберите её из списка"},
+        {"a total row with a colon", "Груз;Масса\nЯщик;10\nВсего:;10\n",
+         "строка 3: строка итога «Всего:» — не груз: уберите её из списка"},
         {"no column of masses", "Груз;Место\nЯщик;левый\n",
          "строка 2: ожидалась масса в килограммах (например 1250,5 или 1250.5), а стоит "
          "«левый»"},
@@ -172,6 +176,11 @@ TEST_F(ListLoading, RefusalsNameTheListAndItsLine) {
     WriteFile("many.tsv", many);
     EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "many.tsv"); }),
               "В списке many.tsv слишком много грузов: 101, программа принимает не больше 100");
+    // A tab-separated list is one whatever the case of its ending.
+    WriteFile("semi.Tsv", "Груз;Масса\nЯщик;5\n");
+    EXPECT_EQ(FailureOf([&] { LoadCargoSet(panes, "semi.Tsv"); }),
+              "Список semi.Tsv, строка 1: в файле .tsv поля разделяются табуляцией, а здесь они "
+              "разделены точкой с запятой: сохраните файл как .csv");
     // A missing list is said, not created as an empty file to fill.
     EXPECT_EQ(CheckWeights(panes, "missing.csv"), CheckOutcome::Unusable);
     EXPECT_EQ(panes.status, "Нет файла с именем missing.csv");
