@@ -16,7 +16,7 @@
 #ifdef CARGOSPLIT_WITH_GECODE
 #include "bench/gecode_piles_peer.h"
 #endif
-#include "search/piles.h"
+#include "search/piles/piles.h"
 #include "tests/support/load_shapes.h"
 
 namespace {

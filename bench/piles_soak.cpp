@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/piles.h"
+#include "search/piles/piles.h"
 #include "tests/support/literal_piles.h"
 #include "tests/support/load_shapes.h"
 

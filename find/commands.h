@@ -7,7 +7,7 @@
 #include "base/work_control.h"
 #include "data/weights_file.h"  // MissingFile, the check's choice for a name with no file
 #include "search/engine.h"
-#include "search/piles.h"  // kMostPiles
+#include "search/piles/piles.h"  // kMostPiles
 
 // The front door of find/: what a front end (the window, the command line) asks of the core,
 // one entry per command, each with the type of its outcome beside it. A front end shows, asks

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/text_forms.h"
-#include "search/piles.h"
+#include "search/piles/piles.h"
 
 const char* const kStoppingText = "Остановка…";
 const char* const kStoppedSearchLine = "Поиск прерван: результат не записан";

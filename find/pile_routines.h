@@ -6,9 +6,9 @@
 #include "base/panes.h"
 #include "base/work_control.h"
 #include "find/commands.h"
-#include "search/piles.h"
+#include "search/piles/piles.h"
 
-// The searches behind FindSolutions from three piles on: the K-pile engine (search/piles.h)
+// The searches behind FindSolutions from three piles on: the K-pile engine (search/piles/piles.h)
 // answers, in its counter order (item 1 the lowest digit, digit d pile d, digit 0 the last
 // pile); the combination order is a two-pile walk and does not apply. The aim, for any K: the
 // heaviest pile as light as possible, then the lightest as heavy as possible, then the next

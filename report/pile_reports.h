@@ -7,7 +7,7 @@
 #include "base/panes.h"
 #include "base/result_file.h"
 #include "data/cargo_set.h"
-#include "search/piles.h"
+#include "search/piles/piles.h"
 
 // The reports of a division into three piles or more: the items and the mass of every pile, the
 // heaviest and the lightest pile and their difference, the time. Lines and files in the style of

@@ -4,43 +4,39 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "search/common_units.h"
-#include "search/engine_methods.h"
-#include "search/grouped_halves.h"
+#include "search/deviation/deviation.h"
+#include "search/half_tables/half_tables.h"
+#include "search/problem.h"
+#include "search/shared/common_units.h"
+#include "search/sum_tables/sum_tables.h"
 
-// The engine learns the least deviation first, then seeks the divisions at exactly that
-// deviation; tables over sums are the fallback. One idea per file:
-// - least_deviation.cpp: the least difference of any division, proven by dominance, a
-//   differencing search or reachable sums as bits (masses of either sign; asked first from 26
-//   items on for a first division, from 32 for all of them).
-// - bound_first.cpp: the first division in walk order at a given deviation (that least one, or
-//   the lower bound from the masses' common factor), built item by item with exact tests pruned
-//   by the masses that fit and stopped at their first witness; gives up after a budget of steps.
-// - fitting_masses.cpp: the plain answers both searches ask first (too few masses fit, or
-//   just enough).
-// - sparse_divisions.cpp: all divisions at the least deviation, counted by a remembered
-//   recursion over (item, sum) and listed in walk order, where they are few enough.
-// - half_tables.cpp (up to kHalfTableItems items, kWideHalfTableItems where the sums are too
-//   wide for tables per sum): each half's subset sums sorted; the least deviation by two
-//   pointers, the first and every division by walking one half in walk order and looking the
-//   other up. 31 items take milliseconds instead of 2^31 passes.
-// - lattice_sums.cpp: masses in regular steps or nearly equal, whose sums all fall on a
-//   lattice, counted and tested by number of masses and offset sum instead of by sum.
-// - grouped_halves.cpp: masses grouped by value and dealt to two halves of few distinct sums
-//   each (many equal masses, or up to 44 items): the least deviation, and the count where no
-//   listing would fit, met in the middle. distinct_sums.h: the merge that lists a few masses'
-//   distinct sums (bound_first.cpp's tests use it too).
-// - combination_gathering.h: divisions met in another order handed over in combination order,
-//   in turns where they do not all fit at once.
-// - split_off_listing.cpp: every division listed in walk order from the lighter masses' sums
-//   alone, the heaviest branched on (containers among parcels), where the tables over every
-//   sum would not fit.
-// - sum_sets.h, sum_tables_first.cpp, sum_counts.cpp, sum_tables_listing.cpp (beyond): sets of
-//   reachable sums as bits, checkpointed for a first division, counts per sum for the number of
-//   divisions, and tables per item (and size) for the listing. Where they would pass the memory
-//   limit the search says so instead.
-// Up to 31 items the half tables answer whatever the masses; from 32 the least deviation comes
-// first and the tables only where the searches at it do not settle.
+// The ladder: every choice of method and every fallback of the two-pile engine, in one place.
+// Each family (a folder) answers one kind of question within its limit and says when it cannot;
+// only this file decides what is asked next, and hands each method what the earlier ones
+// learned (EngineProblem::learned).
+//
+// A first division (FindFirstBest):
+//   1. From 26 items (kBoundFirstFromItems): the least deviation (deviation/least_deviation.cpp),
+//      then the first division at it in walk order (deviation/bound_first.cpp), within a budget
+//      of steps sized by what the tables would cost (StepBudget); with an odd total the
+//      combination order tries the deviation one further. Where the least deviation is not
+//      proven, a division at the lower bound from the masses' common factor, if one is found.
+//   2. Otherwise the half tables (half_tables/) up to kHalfTableItems items, or
+//      kWideHalfTableItems where the sums are too wide for tables per sum;
+//   3. beyond, the sum tables (sum_tables/), which say when they would pass the memory limit.
+// Every division (BestDivisions):
+//   1. From 32 items (kBoundFromItems), masses not negative: the least deviation, then the
+//      divisions at it counted and listed one by one where a few states settle them
+//      (deviation/sparse_divisions.cpp).
+//   2. Where no listing could fit within the memory limit: a count proven at once to pass 2^63
+//      (sum_tables/), or counted by grouped halves (half_tables/grouped_count.cpp), or over sums
+//      with the heaviest masses split off (sum_tables/); else refused for the listing's memory.
+//   3. The half tables or the sum tables, as for a first division; the sum tables told the
+//      deviation at the lower bound where a division reaches it (AllBySumTables).
+//   4. Where the tables would not fit: the one-by-one count again, with many states.
+//   A count whose family cannot list in combination order (too many to gather) is listed by the
+//   sum tables, built when the listing begins (WithListing).
+// Up to 31 items the half tables answer whatever the masses in a few milliseconds.
 
 namespace {
 
@@ -99,19 +95,36 @@ bool AnyNegative(const EngineProblem& problem) {
     return false;
 }
 
-/// The first division at the least deviation, learned first (into learned->leastDeviation);
+/// Steps the searches at the least deviation may take before they give up: about as long as the
+/// tables that would answer instead take (a step, some 100 ns, against some 3 ns per byte of tables
+/// built), at least some 100 ms; some 10 ms where the half tables answer; some tens of seconds
+/// where no table fits (the search is then the only answer short of a refusal, and «Прервать» ends
+/// it).
+uint64_t StepBudget(const EngineProblem& p, TablesCost tables) {
+    if (tables == TablesCost::Cheap)
+        return uint64_t{1} << 17;
+    if (p.n <= kHalfTableItems)
+        return uint64_t{1} << 20;
+    const uint64_t tableBytes = SumTablesMemory(p, TablesFor::FirstSolution);
+    if (tableBytes > p.memoryLimit)
+        return uint64_t{1} << 28;
+    return std::max(uint64_t{1} << 20, std::min(tableBytes / 32, uint64_t{1} << 28));
+}
+
+/// The first division at the least deviation, learned first (into learned->learned);
 /// nothing where it is not learned cheaply or the division is not found quickly (the table
 /// methods answer then).
-std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
+std::optional<FirstFound> FirstAtLeast(EngineProblem* learned, TablesCost tables) {
     const EngineProblem& problem = *learned;
     const bool negative = AnyNegative(problem);
+    const uint64_t steps = StepBudget(problem, tables);
     uint64_t bytes = 0;
-    const std::optional<int64_t> least = LeastDeviation(problem, &bytes);
+    const std::optional<int64_t> least = LeastDeviation(problem, tables, &bytes);
     if (!least)
-        return problem.tablesAreCheap ? std::nullopt : BoundFirst(problem);
+        return tables == TablesCost::Cheap ? std::nullopt : BoundFirst(problem, steps);
     if (!negative)
-        learned->leastDeviation = least;  // the tables need no sums beyond it
-    std::optional<FirstFound> found = FirstAtDeviation(problem, *least);
+        learned->learned.leastDeviation = least;  // the tables need no sums beyond it
+    std::optional<FirstFound> found = FirstAtDeviation(problem, *least, steps);
     if (found || problem.order == WalkOrder::Binary)
         return found;
     // With an odd total the two sides of a best division lie 1 apart from the half; when the
@@ -121,7 +134,7 @@ std::optional<FirstFound> FirstAtLeast(EngineProblem* learned) {
     for (int i = 1; i <= problem.n; ++i)
         total += problem.weights[i];
     if (total % 2 != 0 && !negative)
-        found = FirstAtDeviation(problem, *least + 1);
+        found = FirstAtDeviation(problem, *least + 1, steps);
     return found;
 }
 
@@ -144,18 +157,46 @@ uint64_t ListingBeyondLimit(const EngineProblem& problem) {
     return least > problem.memoryLimit ? least : 0;
 }
 
-/// Every division at the least deviation, learned first (into problem->leastDeviation): counted
+/// The sum tables' count and listing; where the least deviation is not known, told first the
+/// deviation at the lower bound when a division reaches it within the search's budget, so that
+/// the tables need no reachable sums.
+AllFound AllBySumTables(EngineProblem problem) {
+    if (!problem.learned.leastDeviation) {
+        EngineProblem binary = problem;
+        binary.order = WalkOrder::Binary;
+        if (const std::optional<FirstFound> atBound =
+                BoundFirst(binary, StepBudget(binary, TablesCost::Costly))) {
+            problem.learned.atBound = atBound->deviation;
+            problem.learned.atBoundIsFullSet =
+                static_cast<int>(atBound->selection.size()) == problem.n;
+        }
+    }
+    return SumTablesAll(problem);
+}
+
+/// A count whose own family cannot list its divisions in the walk's order (too many to gather
+/// in combination order) is listed by the sum tables, built when the listing begins.
+AllFound WithListing(AllFound found, const EngineProblem& problem) {
+    if (found.listingElsewhere) {
+        found.listingMemory = SumTablesMemory(problem, TablesFor::Listing);
+        found.method = DeferredTablesListing(problem);
+        found.listingElsewhere = false;
+    }
+    return found;
+}
+
+/// Every division at the least deviation, learned first (into problem->learned): counted
 /// one by one where a few states settle it; otherwise by the tables, and one by one again with
 /// many states where the tables would not fit.
 AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
     if (!AnyNegative(*problem)) {
         uint64_t bytes = 0;
-        problem->leastDeviation = LeastDeviation(*problem, &bytes);
+        problem->learned.leastDeviation = LeastDeviation(*problem, TablesCost::Costly, &bytes);
     }
-    const std::optional<int64_t> least = problem->leastDeviation;
+    const std::optional<int64_t> least = problem->learned.leastDeviation;
     if (least)
         if (std::optional<AllFound> sparse = SparseAll(*problem, *least, kQuickSparseStates))
-            return std::move(*sparse);
+            return WithListing(std::move(*sparse), *problem);
     // Where no listing could fit (wide sums of 49 items and more), the refusal comes at once, not
     // after a count of seconds that would change nothing; unless the count is proven at once to
     // pass 2^63, which no disk holds, and which the count then says, or the count comes at once
@@ -163,9 +204,9 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
     if (least && !UseHalfTables(*problem, method) && !CountedOnALattice(*problem)) {
         const uint64_t listing = ListingBeyondLimit(*problem);
         if (listing > 0) {
-            problem->countBeyondLimit = CountSurelyBeyondLimit(*problem);
-            if (!problem->countBeyondLimit) {
-                if (std::optional<AllFound> counted = grouped_halves::CountOnly(
+            problem->learned.countBeyondLimit = CountSurelyBeyondLimit(*problem);
+            if (!problem->learned.countBeyondLimit) {
+                if (std::optional<AllFound> counted = GroupedCount(
                         *problem, *least, std::min(kCountingHalfSums, problem->memoryLimit / 48))) {
                     counted->listingMemory = listing;
                     return std::move(*counted);
@@ -187,10 +228,10 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
         }
     }
     AllFound found =
-        UseHalfTables(*problem, method) ? HalfTablesAll(*problem) : SumTablesAll(*problem);
+        UseHalfTables(*problem, method) ? HalfTablesAll(*problem) : AllBySumTables(*problem);
     if (found.status == SearchStatus::TooLarge && least)
         if (std::optional<AllFound> sparse = SparseAll(*problem, *least, kSparseStates))
-            return std::move(*sparse);
+            return WithListing(std::move(*sparse), *problem);
     return found;
 }
 
@@ -237,9 +278,9 @@ OneSolution FindFirstBest(WalkOrder order, const int32_t* weights, int n, int32_
     try {
         problem.CheckStop(EnginePhase::Tables);
         std::optional<FirstFound> atBound;
-        problem.tablesAreCheap = n < kBoundFromItems;
+        const TablesCost tables = n < kBoundFromItems ? TablesCost::Cheap : TablesCost::Costly;
         if (UseBound(problem, options.method, kBoundFirstFromItems))
-            atBound = FirstAtLeast(&problem);
+            atBound = FirstAtLeast(&problem, tables);
         if (atBound)
             found = std::move(*atBound);
         else
@@ -272,7 +313,7 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
             found = AllAtLeast(&problem, options.method);
         else
             found = UseHalfTables(problem, options.method) ? HalfTablesAll(problem)
-                                                           : SumTablesAll(problem);
+                                                           : AllBySumTables(problem);
     } catch (const SearchStopped&) {
         m_status = SearchStatus::Stopped;
         return;

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "search/piles.h"
-#include "search/piles_methods.h"  // the filler, asked directly
+#include "search/piles/pile_filler.h"  // the filler, asked directly
+#include "search/piles/piles.h"
 #include "tests/support/literal_piles.h"
 
 namespace {

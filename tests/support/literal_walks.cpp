@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "data/cargo_set.h"
-#include "search/steps.h"
+#include "search/shared/steps.h"
 
 WalkResult LiteralOneBinary(const int32_t* weights, int n, int32_t half) {
     WalkResult result;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 #include "search/engine.h"
-#include "search/steps.h"
+#include "search/shared/steps.h"
 #include "tests/support/literal_walks.h"
 #include "tests/support/load_shapes.h"
 

@@ -21,9 +21,9 @@
 
 #include <memory>
 
-#include "search/combination_gathering.h"
-#include "search/split_off_listing.h"
-#include "search/sum_sets.h"
+#include "search/shared/combination_gathering.h"
+#include "search/sum_tables/split_off_listing.h"
+#include "search/sum_tables/sum_sets.h"
 
 using namespace sum_sets;
 
@@ -311,4 +311,27 @@ AllFound SumTablesAll(const EngineProblem& p) {
     else
         found.method = std::make_unique<sum_tables::CombinationAll>(p, &found);
     return found;
+}
+
+namespace {
+
+/// The sum tables' listing, built only when the listing begins.
+class DeferredListing : public BestDivisions::Method {
+  public:
+    explicit DeferredListing(const EngineProblem& p) : m_p(p) {}
+    SearchStatus Emit(SolutionSink& sink) override {
+        AllFound tables = SumTablesAll(m_p);
+        if (tables.status != SearchStatus::Done)
+            return tables.status;
+        return tables.method->Emit(sink);
+    }
+
+  private:
+    const EngineProblem m_p;
+};
+
+}  // namespace
+
+std::unique_ptr<BestDivisions::Method> DeferredTablesListing(const EngineProblem& problem) {
+    return std::make_unique<DeferredListing>(problem);
 }

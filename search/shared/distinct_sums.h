@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/saturating_count.h"
+#include "search/shared/saturating_count.h"
 
 /// A sum and the number of subsets that make it (saturating at kCountLimit).
 struct CountedSum {

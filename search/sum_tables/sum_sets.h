@@ -11,9 +11,10 @@
 #include <numeric>
 #include <vector>
 
-#include "search/common_units.h"
-#include "search/engine_methods.h"
-#include "search/zeroed_memory.h"
+#include "search/problem.h"
+#include "search/shared/common_units.h"
+#include "search/shared/zeroed_memory.h"
+#include "search/sum_tables/sum_tables.h"
 
 namespace sum_sets {
 
@@ -72,8 +73,8 @@ struct Scale {
             (units[static_cast<size_t>(i)] < 0 ? low : high) += units[static_cast<size_t>(i)];
         // The binary walk's targets lie at most its least deviation above the half, once that
         // is known; with no negative mass no larger sum helps to make them.
-        if (p.order == WalkOrder::Binary && p.leastDeviation && low == 0)
-            high = std::min(high, FloorDiv(p.half + *p.leastDeviation, unit));
+        if (p.order == WalkOrder::Binary && p.learned.leastDeviation && low == 0)
+            high = std::min(high, FloorDiv(p.half + *p.learned.leastDeviation, unit));
         bits = static_cast<uint64_t>(high - low) + 1;
         words = (bits + 63) / 64;
     }

@@ -1,4 +1,4 @@
-#include "search/steps.h"
+#include "search/shared/steps.h"
 
 void CounterStep(bool* flags, const int32_t* weights, int32_t* runningSum) {
     int i = 1;

@@ -60,7 +60,7 @@
 // Cost. The binary order: n decisions, each a descent of a few steps to Split when a witness
 // comes at once, and a Split test per new question: O(k) per sum listed, some thousands of sums
 // for four-decimal or gram masses, a few kilobytes. The combination order: n tests per size
-// tried. At most a budget of steps in all (some 10 ms up to 44 items, where the half tables are
+// tried. At most the steps the ladder allows (some 10 ms up to 44 items, where the half tables are
 // cheap, some 100 ms above); a step is a descent or eight sums listed. The kept lists take at
 // most 16 MB; no other memory.
 //
@@ -83,11 +83,12 @@
 #include <optional>
 #include <unordered_map>
 
-#include "search/common_units.h"
-#include "search/distinct_sums.h"
-#include "search/engine_methods.h"
-#include "search/grouped_halves.h"
-#include "search/lattice_sums.h"
+#include "search/deviation/deviation.h"
+#include "search/shared/common_units.h"
+#include "search/shared/distinct_sums.h"
+#include "search/shared/fitting_masses.h"
+#include "search/shared/grouped_halves.h"
+#include "search/shared/lattice_sums.h"
 
 namespace {
 
@@ -102,21 +103,6 @@ constexpr uint64_t kSplitSumsRepeating = uint64_t{1} << 18;
 /// Reach's answers remembered at most (some 100 MB): a search of tens of seconds on wide masses
 /// near the largest totals would otherwise remember gigabytes of them.
 constexpr size_t kMostAnswers = size_t{1} << 21;
-
-/// Steps the tests may take before the method gives up: about as long as the tables that would
-/// answer instead take (a step, some 100 ns, against some 3 ns per byte of tables built), at
-/// least some 100 ms; some 10 ms where the half tables answer; some tens of seconds where no
-/// table fits (the search is then the only answer short of a refusal, and «Прервать» ends it).
-uint64_t StepBudget(const EngineProblem& p) {
-    if (p.tablesAreCheap)
-        return uint64_t{1} << 17;
-    if (p.n <= kHalfTableItems)
-        return uint64_t{1} << 20;
-    const uint64_t tables = SumTablesMemory(p, TablesFor::FirstSolution);
-    if (tables > p.memoryLimit)
-        return uint64_t{1} << 28;
-    return std::max(uint64_t{1} << 20, std::min(tables / 32, uint64_t{1} << 28));
-}
 
 struct GiveUp {};
 
@@ -205,8 +191,8 @@ struct SortedMasses {
 
 class BoundSearch {
   public:
-    BoundSearch(const EngineProblem& p, std::optional<int64_t> deviation)
-        : m_p(p), m_n(p.n), m_budget(StepBudget(p)), m_known(deviation) {}
+    BoundSearch(const EngineProblem& p, std::optional<int64_t> deviation, uint64_t steps)
+        : m_p(p), m_n(p.n), m_budget(steps), m_known(deviation) {}
 
     std::optional<FirstFound> Run() {
         if (!Prepare())
@@ -732,10 +718,11 @@ class BoundSearch {
 
 }  // namespace
 
-std::optional<FirstFound> BoundFirst(const EngineProblem& problem) {
-    return BoundSearch(problem, std::nullopt).Run();
+std::optional<FirstFound> BoundFirst(const EngineProblem& problem, uint64_t steps) {
+    return BoundSearch(problem, std::nullopt, steps).Run();
 }
 
-std::optional<FirstFound> FirstAtDeviation(const EngineProblem& problem, int64_t deviation) {
-    return BoundSearch(problem, deviation).Run();
+std::optional<FirstFound> FirstAtDeviation(const EngineProblem& problem, int64_t deviation,
+                                           uint64_t steps) {
+    return BoundSearch(problem, deviation, steps).Run();
 }

@@ -35,8 +35,9 @@
 #include <utility>
 #include <vector>
 
-#include "search/engine_methods.h"
-#include "search/zeroed_memory.h"
+#include "search/half_tables/half_tables.h"
+#include "search/problem.h"
+#include "search/shared/zeroed_memory.h"
 
 namespace half_tables {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "search/engine_methods.h"
+#include "search/problem.h"
 
 namespace split_off {
 

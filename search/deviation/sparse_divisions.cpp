@@ -35,9 +35,11 @@
 #include <numeric>
 #include <optional>
 
-#include "search/combination_gathering.h"
-#include "search/common_units.h"
-#include "search/engine_methods.h"
+#include "search/deviation/deviation.h"
+#include "search/problem.h"
+#include "search/shared/combination_gathering.h"
+#include "search/shared/common_units.h"
+#include "search/shared/fitting_masses.h"
 
 namespace {
 
@@ -233,21 +235,6 @@ class SparseDivisions : public BestDivisions::Method {
     uint64_t m_ticks = 0;
 };
 
-/// The sum tables' listing, built only when the listing begins.
-class TablesListing : public BestDivisions::Method {
-  public:
-    explicit TablesListing(const EngineProblem& p) : m_p(p) {}
-    SearchStatus Emit(SolutionSink& sink) override {
-        AllFound tables = SumTablesAll(m_p);
-        if (tables.status != SearchStatus::Done)
-            return tables.status;
-        return tables.method->Emit(sink);
-    }
-
-  private:
-    const EngineProblem m_p;
-};
-
 }  // namespace
 
 std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviation,
@@ -276,9 +263,8 @@ std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviatio
     found.count = *solutions;
     found.countOverflows = *solutions >= kCountLimit;
     if (problem.order == WalkOrder::Combination && !CombinationGathering::Gatherable(*solutions)) {
-        // Too many to sort in memory (and a file of gigabytes): the tables list them if asked.
-        found.listingMemory = SumTablesMemory(problem, TablesFor::Listing);
-        found.method = std::make_unique<TablesListing>(problem);
+        // Too many to sort in memory (and a file of gigabytes): the ladder finds another listing.
+        found.listingElsewhere = true;
         return found;
     }
     found.listingMemory = method->ListingBytes(*solutions);

@@ -22,7 +22,7 @@
 //   take 2: {2}. Target 7: 7 not in N_2, take 3, rest 3; 3 in N_1, leave 2 out; take 1: {1, 3}.
 //   Counter values 010 and 101: {2} comes first.
 
-#include "search/sum_sets.h"
+#include "search/sum_tables/sum_sets.h"
 
 using namespace sum_sets;
 

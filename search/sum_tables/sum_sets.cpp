@@ -1,6 +1,6 @@
 // The operations on sets of reachable sums that the table methods share (see sum_sets.h).
 
-#include "search/sum_sets.h"
+#include "search/sum_tables/sum_sets.h"
 
 namespace sum_sets {
 

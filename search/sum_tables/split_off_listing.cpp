@@ -40,14 +40,14 @@
 //   {2} needs 3 in L_1: enter; item 1 taken, 0 in L_0: {1, 2} (counter 00011).
 //   Back at item 5, taken: {} needs 12 - 2 = 10 in L_3: yes; ... {3, 4, 5} (counter 11100).
 
-#include "search/split_off_listing.h"
+#include "search/sum_tables/split_off_listing.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "search/combination_gathering.h"
-#include "search/common_units.h"
-#include "search/sum_sets.h"
+#include "search/shared/combination_gathering.h"
+#include "search/shared/common_units.h"
+#include "search/sum_tables/sum_sets.h"
 
 namespace split_off {
 namespace {

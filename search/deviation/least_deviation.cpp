@@ -49,11 +49,12 @@
 #include <numeric>
 #include <optional>
 
-#include "search/common_units.h"
-#include "search/engine_methods.h"
-#include "search/grouped_halves.h"
-#include "search/lattice_sums.h"
-#include "search/zeroed_memory.h"
+#include "search/deviation/deviation.h"
+#include "search/problem.h"
+#include "search/shared/common_units.h"
+#include "search/shared/grouped_halves.h"
+#include "search/shared/lattice_sums.h"
+#include "search/shared/zeroed_memory.h"
 
 namespace {
 
@@ -163,7 +164,8 @@ int64_t GreatestSumUpTo(const EngineProblem& p, const std::vector<int64_t>& unit
 
 }  // namespace
 
-std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNeeded) {
+std::optional<int64_t> LeastDifference(const EngineProblem& p, TablesCost tables,
+                                       uint64_t* bytesNeeded) {
     *bytesNeeded = 0;
     if (p.n < 2)
         return std::nullopt;
@@ -210,7 +212,7 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
         return *least * g;
     // A bit per sum up to half the total: where the tables are cheap, only while the bits are
     // cheaper still (a pass over a megabyte against the tables' milliseconds).
-    if (p.tablesAreCheap && total / 16 > kCheapTablesBits)
+    if (tables == TablesCost::Cheap && total / 16 > kCheapTablesBits)
         return std::nullopt;
     const int64_t below = GreatestSumUpTo(p, units, total / 2, bytesNeeded);
     if (below < 0)
@@ -218,8 +220,9 @@ std::optional<int64_t> LeastDifference(const EngineProblem& p, uint64_t* bytesNe
     return (total - 2 * below) * g;
 }
 
-std::optional<int64_t> LeastDeviation(const EngineProblem& p, uint64_t* bytesNeeded) {
-    const std::optional<int64_t> difference = LeastDifference(p, bytesNeeded);
+std::optional<int64_t> LeastDeviation(const EngineProblem& p, TablesCost tables,
+                                      uint64_t* bytesNeeded) {
+    const std::optional<int64_t> difference = LeastDifference(p, tables, bytesNeeded);
     if (!difference)
         return std::nullopt;
     int64_t total = 0;

@@ -38,9 +38,9 @@
 #include <functional>
 #include <limits>
 
-#include "search/lattice_sums.h"
-#include "search/split_off_listing.h"
-#include "search/sum_sets.h"
+#include "search/shared/lattice_sums.h"
+#include "search/sum_tables/split_off_listing.h"
+#include "search/sum_tables/sum_sets.h"
 
 namespace sum_sets {
 
@@ -639,16 +639,12 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
     Words reachable;  // the sums of the non-empty subsets, when needed
     // The least deviation, when the engine learned it already or some subset the walk visits
     // reaches the least deviation any sum could have.
-    bool known = p.leastDeviation.has_value();
-    int64_t least = p.leastDeviation.value_or(0);
-    if (!known) {
-        EngineProblem binary = p;
-        binary.order = WalkOrder::Binary;
-        const std::optional<FirstFound> atBound = BoundFirst(binary);
-        // Unless the walk does not visit the one subset found.
-        known = atBound && !(fullSet == FullSet::Skipped &&
-                             static_cast<int>(atBound->selection.size()) == p.n);
-        least = known ? atBound->deviation : 0;
+    bool known = p.learned.leastDeviation.has_value();
+    int64_t least = p.learned.leastDeviation.value_or(0);
+    if (!known && p.learned.atBound) {
+        // unless the walk does not visit the one subset found
+        known = !(fullSet == FullSet::Skipped && p.learned.atBoundIsFullSet);
+        least = known ? *p.learned.atBound : 0;
     }
     for (;;) {
         int64_t candidates[2];
@@ -669,7 +665,7 @@ bool BestAndCount(const EngineProblem& p, const Scale& s, FullSet fullSet, AllFo
                 if (Test(reachable.data(), s.IndexOf(candidates[k])))
                     targets->push_back(candidates[k]);
         }
-        if (known && p.countBeyondLimit) {  // proven before the count was asked for
+        if (known && p.learned.countBeyondLimit) {  // proven before the count was asked for
             found->count = kCountLimit;
             found->countOverflows = true;
             return true;
@@ -709,12 +705,12 @@ bool CountedOnALattice(const EngineProblem& p) {
 
 bool CountSurelyBeyondLimit(const EngineProblem& p) {
     using namespace sum_sets;
-    if (!p.leastDeviation)
+    if (!p.learned.leastDeviation)
         return false;
     const Scale s(p);
     if (CountingLattice(p, s))
         return false;  // counted at once, exactly
-    std::vector<int64_t> targets = TargetsAt(p, s, *p.leastDeviation);
+    std::vector<int64_t> targets = TargetsAt(p, s, *p.learned.leastDeviation);
     if (targets.empty())
         return false;
     const WindowPlan whole = PlanWindow(p, s, targets);
@@ -723,10 +719,10 @@ bool CountSurelyBeyondLimit(const EngineProblem& p) {
 
 std::optional<AllFound> CountBySums(const EngineProblem& p, uint64_t mostBytes) {
     using namespace sum_sets;
-    if (!p.leastDeviation)
+    if (!p.learned.leastDeviation)
         return std::nullopt;
     const Scale s(p);
-    std::vector<int64_t> targets = TargetsAt(p, s, *p.leastDeviation);
+    std::vector<int64_t> targets = TargetsAt(p, s, *p.learned.leastDeviation);
     EngineProblem within = p;
     within.memoryLimit = std::min(p.memoryLimit, mostBytes);
     if (!targets.empty() && !CountingLattice(p, s) &&

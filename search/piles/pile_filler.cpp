@@ -62,8 +62,8 @@
 
 #include <algorithm>
 
-#include "search/common_units.h"
-#include "search/piles_methods.h"
+#include "search/piles/pile_filler.h"
+#include "search/shared/common_units.h"
 
 namespace {
 

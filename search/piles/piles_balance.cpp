@@ -31,7 +31,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "search/piles_methods.h"
+#include "search/piles/pile_filler.h"
 
 int CompareBalance(const PileBalance& a, const PileBalance& b) {
     const size_t piles = a.size();

@@ -1,4 +1,4 @@
-#include "search/common_units.h"
+#include "search/shared/common_units.h"
 
 #include <numeric>
 

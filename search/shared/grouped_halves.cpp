@@ -1,9 +1,8 @@
-#include "search/grouped_halves.h"
+#include "search/shared/grouped_halves.h"
 
 #include <algorithm>
 
-#include "search/common_units.h"
-#include "search/distinct_sums.h"
+#include "search/shared/distinct_sums.h"
 
 namespace grouped_halves {
 
@@ -96,41 +95,6 @@ std::vector<uint64_t> CountAt(const EngineProblem& p, const Halves& halves,
         }
     }
     return counts;
-}
-
-std::optional<AllFound> CountOnly(const EngineProblem& p, int64_t deviation, uint64_t most) {
-    const CommonUnits common = InCommonUnits(p.weights, p.n);
-    if (common.negative || common.factor == 0)
-        return std::nullopt;
-    const int64_t g = common.factor;
-    const std::vector<int64_t> masses(common.units.begin() + 1, common.units.end());
-    int64_t total = 0;
-    for (const int64_t mass : masses)
-        total += mass;
-    std::optional<Halves> halves = Deal(masses, most);
-    if (!halves)
-        return std::nullopt;
-    int64_t candidates[2];
-    const int candidateCount = Targets(p.half, deviation, candidates);
-    std::vector<int64_t> targets;
-    for (int k = 0; k < candidateCount; ++k)
-        if (candidates[k] % g == 0 && candidates[k] >= 0 && candidates[k] / g <= total)
-            targets.push_back(candidates[k] / g);
-    const std::vector<uint64_t> counts = CountAt(p, *halves, targets);
-    AllFound found;
-    found.deviation = deviation;
-    for (size_t k = 0; k < targets.size(); ++k) {
-        uint64_t count = counts[k];
-        if (targets[k] == 0 && count < kCountLimit)
-            --count;  // the empty subset is never visited
-        if (p.order == WalkOrder::Combination && targets[k] == total && count < kCountLimit)
-            --count;  // nor is the full set by the combination walk
-        found.count = AddCounts(found.count, count);
-    }
-    if (found.count == 0)
-        return std::nullopt;
-    found.countOverflows = found.count >= kCountLimit;
-    return found;
 }
 
 }  // namespace grouped_halves

@@ -36,8 +36,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "search/piles_methods.h"
-#include "search/saturating_count.h"
+#include "search/piles/pile_filler.h"
+#include "search/shared/saturating_count.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/piles.h"
+#include "search/piles/piles.h"
 
 /// How bounds belong to piles: to the pile of the same number, or to the piles ordered by their
 /// final masses, heaviest first (any pile may end in any place; the bounds must then not rise

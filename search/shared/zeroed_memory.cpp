@@ -1,4 +1,4 @@
-#include "search/zeroed_memory.h"
+#include "search/shared/zeroed_memory.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -27,7 +27,7 @@
 #include <optional>
 #include <vector>
 
-#include "search/engine_methods.h"
+#include "search/problem.h"
 
 namespace grouped_halves {
 
@@ -46,10 +46,5 @@ int64_t GreatestUpTo(const EngineProblem& p, const Halves& halves, int64_t limit
 /// How many subsets make each target (the empty one too), saturating at kCountLimit.
 std::vector<uint64_t> CountAt(const EngineProblem& p, const Halves& halves,
                               const std::vector<int64_t>& targets);
-
-/// The best divisions at this deviation counted (as the walk of the problem's order counts
-/// them), with no listing; nothing where the masses do not fall into halves of at most `most`
-/// distinct sums, any is negative, or only the full set meets the deviation.
-std::optional<AllFound> CountOnly(const EngineProblem& p, int64_t deviation, uint64_t most);
 
 }  // namespace grouped_halves

@@ -24,7 +24,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "search/engine_methods.h"
+#include "search/problem.h"
+#include "search/shared/fitting_masses.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/engine_methods.h"
+#include "search/problem.h"
 #include "search/solution_sink.h"
 
 /// Best divisions met in any order, gathered as bit masks and handed over in the combination

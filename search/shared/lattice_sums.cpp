@@ -29,7 +29,7 @@
 // pairs with offsets summing to 3: {5, 11} and {7, 9}: 2), j = 3 gives 0.5, j = 4 below 0.
 // Two subsets make 16.
 
-#include "search/lattice_sums.h"
+#include "search/shared/lattice_sums.h"
 
 #include <algorithm>
 #include <numeric>

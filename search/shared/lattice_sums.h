@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "search/engine_methods.h"
+#include "search/problem.h"
 
 namespace lattice_sums {
 
