@@ -76,6 +76,19 @@ inline int Targets(int64_t half, int64_t deviation, int64_t* targets) {
     return deviation == 0 ? 1 : 2;
 }
 
+/// Those of the sums a best subset can have that are multiples of `factor`, in its units, from
+/// `lowest` to `highest` units: the targets of a method that works in the masses' common factor.
+inline std::vector<int64_t> TargetsInUnits(int64_t half, int64_t deviation, int64_t factor,
+                                           int64_t lowest, int64_t highest) {
+    int64_t sums[2];
+    const int count = Targets(half, deviation, sums);
+    std::vector<int64_t> inUnits;
+    for (int k = 0; k < count; ++k)
+        if (sums[k] % factor == 0 && sums[k] / factor >= lowest && sums[k] / factor <= highest)
+            inUnits.push_back(sums[k] / factor);
+    return inUnits;
+}
+
 /// The least deviation over the subsets the walk visits and the first subset in walk order
 /// that has it, as a method finds them: 64 bits, kNone when it finds no subset. The public
 /// OneSolution is what the walk reports after its start rule (only a deviation below the

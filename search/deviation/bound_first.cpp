@@ -32,6 +32,8 @@
 //   Combination order: no single mass is 10; two masses: item 1 with one of items 2..5
 //   making 7? no; item 2 with one making 5? no; item 3 with one making 6: item 4. Items 3, 4.
 
+#include <limits>
+
 #include "search/deviation/bound_search.h"
 #include "search/deviation/deviation.h"
 #include "search/shared/common_units.h"
@@ -55,11 +57,9 @@ bool BoundSearch::Prepare() {
     if (m_known) {
         // The sums at the known deviation that some subset can have: multiples of g.
         m_deviation = *m_known;
-        int64_t sums[2];
-        const int count = Targets(m_p.half, m_deviation, sums);
-        for (int k = 0; k < count; ++k)
-            if (sums[k] % g == 0 && (negative || sums[k] / g <= m_prefix[Index(m_n)]))
-                m_targets.push_back(sums[k] / g);
+        m_targets =
+            TargetsInUnits(m_p.half, m_deviation, g, std::numeric_limits<int64_t>::min(),
+                           negative ? std::numeric_limits<int64_t>::max() : m_prefix[Index(m_n)]);
         if (m_targets.empty())
             return false;
         if (m_p.order == WalkOrder::Combination)

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -243,15 +244,11 @@ std::optional<AllFound> SparseAll(const EngineProblem& problem, int64_t deviatio
     if (common.negative || common.factor == 0)
         return std::nullopt;
     const int64_t g = common.factor;
-    int64_t sums[2];
-    const int count = Targets(problem.half, deviation, sums);
-    std::vector<int64_t> targets;
-    for (int k = 0; k < count; ++k) {
-        if (sums[k] <= 0)
-            return std::nullopt;  // the empty subset's sum, or none: the tables answer
-        if (sums[k] % g == 0)
-            targets.push_back(sums[k] / g);
-    }
+    if (problem.half - deviation <= 0)
+        return std::nullopt;  // the empty subset's sum, or none: the tables answer
+    const std::vector<int64_t> targets =
+        TargetsInUnits(problem.half, deviation, g, std::numeric_limits<int64_t>::min(),
+                       std::numeric_limits<int64_t>::max());
     if (targets.empty())
         return std::nullopt;
     auto method = std::make_unique<SparseDivisions>(problem, g, targets, stateCap);

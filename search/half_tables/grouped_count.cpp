@@ -27,12 +27,7 @@ std::optional<AllFound> GroupedCount(const EngineProblem& p, int64_t deviation, 
     std::optional<grouped_halves::Halves> halves = grouped_halves::Deal(masses, most);
     if (!halves)
         return std::nullopt;
-    int64_t candidates[2];
-    const int candidateCount = Targets(p.half, deviation, candidates);
-    std::vector<int64_t> targets;
-    for (int k = 0; k < candidateCount; ++k)
-        if (candidates[k] % g == 0 && candidates[k] >= 0 && candidates[k] / g <= total)
-            targets.push_back(candidates[k] / g);
+    const std::vector<int64_t> targets = TargetsInUnits(p.half, deviation, g, 0, total);
     const std::vector<uint64_t> counts = grouped_halves::CountAt(p, *halves, targets);
     AllFound found;
     found.deviation = deviation;

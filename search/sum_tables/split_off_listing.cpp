@@ -47,6 +47,7 @@
 
 #include "search/shared/combination_gathering.h"
 #include "search/shared/common_units.h"
+#include "search/sum_tables/heavy_split.h"
 #include "search/sum_tables/sum_sets.h"
 
 namespace split_off {
@@ -62,10 +63,7 @@ constexpr int kBottomItems = 16;
 constexpr size_t kMostChoices = 64;
 
 /// A choice of the heavy masses: their sum and which of them (bit r: the heavy item of rank r).
-struct Choice {
-    int64_t sum = 0;
-    uint32_t mask = 0;
-};
+using Choice = sum_sets::HeavyChoice;
 
 /// Which items are split off, and where each set of the lighter masses' sums lies: the plan
 /// both the forecast and the allocation read.
@@ -89,19 +87,7 @@ struct Plan {
     /// The choices of the heavy masses whose sum leaves the lighter ones a part of `target`
     /// they can make, ascending by sum.
     std::vector<Choice> ChoicesFor(int64_t target) const {
-        std::vector<Choice> choices;
-        const auto h = static_cast<uint32_t>(heavy.size());
-        for (uint32_t mask = 0; mask < (uint32_t{1} << h); ++mask) {
-            int64_t sum = 0;
-            for (uint32_t r = 0; r < h; ++r)
-                if ((mask >> r & 1u) != 0)
-                    sum += heavy[r];
-            if (sum <= target && sum >= target - lighterTotal)
-                choices.push_back(Choice{sum, mask});
-        }
-        std::sort(choices.begin(), choices.end(),
-                  [](const Choice& a, const Choice& b) { return a.sum < b.sum; });
-        return choices;
+        return sum_sets::ChoicesLeaving(heavy, lighterTotal, target);
     }
 };
 
