@@ -30,21 +30,6 @@
 
 namespace {
 
-const char* const kTaskLines[] = {
-    "Имеется набор грузов в количестве от 25 до 30 штук ",
-    "включительно, при этом каждый груз имеет свой ",
-    "порядковый номер и массу от 1 до 900 кг, заданную с ",
-    "точностью три знака после запятой. Необходимо ",
-    "разделить этот набор грузов на две равные по массе ",
-    "части, а если это невозможно, то на две части с ",
-    "минимальной разницей в массе. Исходные данные ",
-    "содержатся в обыкновенном текстовом файле, где ",
-    "первая строка - число, содержащее количество грузов, ",
-    "а последующие строки - массы грузов по возрастанию ",
-    "порядковых номеров. ",
-    "",
-};
-
 QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -118,10 +103,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     CheckBox1->setChecked(true);
 
     Memo4 = PlaceMemo(this, "Memo4", 32, 96, 400, 232, false);
-    QStringList task;
-    for (const char* line : kTaskLines)
-        task << QString::fromUtf8(line);
-    Memo4->setPlainText(task.join(QLatin1Char('\n')));
+    Memo4->setPlainText(Utf8(TaskText()));
 
     Label1 = Place<QLabel>(this, "Label1", 8, 12, 142, 20);
     Label1->setText(QStringLiteral("Введите имя файла:  "));

@@ -10,6 +10,22 @@ const char* const kStoppedSearchLine = "Поиск прерван: резуль�
 const char* const kDeclinedWriteLine = "Решения не записаны: запись отменена";
 
 namespace {
+
+const char* const kTaskLines[] = {
+    "Имеется набор грузов в количестве от 25 до 30 штук ",
+    "включительно, при этом каждый груз имеет свой ",
+    "порядковый номер и массу от 1 до 900 кг, заданную с ",
+    "точностью три знака после запятой. Необходимо ",
+    "разделить этот набор грузов на две равные по массе ",
+    "части, а если это невозможно, то на две части с ",
+    "минимальной разницей в массе. Исходные данные ",
+    "содержатся в обыкновенном текстовом файле, где ",
+    "первая строка - число, содержащее количество грузов, ",
+    "а последующие строки - массы грузов по возрастанию ",
+    "порядковых номеров. ",
+    "",
+};
+
 const char* const kStoppedWritingStart = "Поиск прерван: записано ";
 }  // namespace
 
@@ -189,4 +205,14 @@ std::string ViewCutLine(int64_t shownLines, int64_t totalLines, bool searchWasSt
     return counts + (searchWasStopped
                          ? "; поиск был прерван, в файле " + resultName + " записаны не все решения"
                          : ", все решения записаны в файле " + resultName);
+}
+
+std::string TaskText() {
+    std::string text;
+    for (const char* line : kTaskLines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
 }

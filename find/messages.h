@@ -9,6 +9,9 @@
 // Every text of find/ that a person reads, in one place: the lines and statuses the routines
 // put into the panes, and what a front end shows while work runs.
 
+/// The task the program solves, as the window's task pane shows it: lines parted by '\n'.
+std::string TaskText();
+
 // --- while work runs ---
 
 /// What a search is doing while it searches: "Поиск одного решения…" or "Поиск всех решений…".
