@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 /// Shared between a command working on another thread and the window that watches it: the
 /// window raises `stop`; the work says what it is doing and how far it has come.
@@ -17,7 +18,19 @@ struct WorkControl {
     std::atomic<uint64_t> total{0};  // 0 while unknown
     std::atomic<bool> totalOverflows{false};
 
-    bool Stopped() const { return stop.load(std::memory_order_relaxed); }
+    /// Called on the working thread wherever the work looks at `stop`, for a front end whose
+    /// work shares its thread with the messages that raise the flag (the page's worker lets them
+    /// in here). Empty where the watcher has a thread of its own (the window, the command line).
+    std::function<void()> onLook;
+
+    bool Stopped() const {
+        Look();
+        return stop.load(std::memory_order_relaxed);
+    }
+    void Look() const {
+        if (onLook)
+            onLook();
+    }
     void Begin(Phase p, uint64_t of = 0, bool overflows = false) {
         done.store(0);
         total.store(of);

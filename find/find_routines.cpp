@@ -42,6 +42,8 @@ EngineOptions SearchOptions(WorkControl* control) {
     if (control != nullptr) {
         options.stop = &control->stop;
         control->Begin(WorkControl::Phase::Searching);
+        if (control->onLook)
+            options.watch = [control](EnginePhase) { control->Look(); };
     }
     return options;
 }

@@ -38,6 +38,7 @@ PilesOptions SearchOptions(WorkControl* control) {
         options.stop = &control->stop;
         control->Begin(WorkControl::Phase::Searching);
         options.progress = [control](PilesPhase phase, uint64_t done, uint64_t total) {
+            control->Look();
             WorkControl::Stage stage = WorkControl::Stage::Unknown;
             switch (phase) {
                 case PilesPhase::Balance:
