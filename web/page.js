@@ -31,6 +31,7 @@
             pile: "Куча ",
             item: "груз ",
             noWorker: "Страница не смогла запустить поиск в этом браузере: ",
+            shownHead: "… показано начало файла: ",
         },
         en: {
             title: "Dividing cargo items into piles of least-different mass",
@@ -58,10 +59,26 @@
             pile: "Pile ",
             item: "item ",
             noWorker: "The page could not start its search in this browser: ",
+            shownHead: "… the file's head is shown: ",
         },
     };
     const language = (navigator.language || "ru").toLowerCase();
     const texts = language.startsWith("ru") ? kTexts.ru : kTexts.en;
+
+    /// The most of a result file the page shows (the download holds all of it).
+    const kMostShownBytes = 1 << 20;
+
+    function SizeText(bytes) {
+        const units = ["B", "KB", "MB", "GB"];
+        let value = bytes;
+        let unit = 0;
+        while (value >= 1024 && unit + 1 < units.length) {
+            value /= 1024;
+            ++unit;
+        }
+        return value.toLocaleString(navigator.language, {maximumFractionDigits: 1}) + " " +
+            units[unit];
+    }
 
     /// The progress window appears when work lasts longer than this.
     const kProgressAfterMs = 300;
@@ -237,7 +254,13 @@
     }
 
     function ShowResultFile(name, bytes) {
-        const text = new TextDecoder("utf-8").decode(bytes);
+        // A file of millions of solutions is shown by its head, as the window's pane shows it;
+        // the download holds all of it.
+        let text = new TextDecoder("utf-8").decode(bytes.subarray(0, kMostShownBytes));
+        if (bytes.length > kMostShownBytes) {
+            text = text.slice(0, text.lastIndexOf("\n") + 1) + texts.shownHead +
+                SizeText(kMostShownBytes) + " / " + SizeText(bytes.length);
+        }
         $("result").textContent = text;
         const blob = new Blob([bytes], {type: "text/plain"});
         state.downloadUrl = URL.createObjectURL(blob);

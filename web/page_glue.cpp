@@ -42,7 +42,8 @@ EM_JS(void, PostFile, (const char* name), {
     } catch (e) {
         bytes = null;
     }
-    postMessage({kind: "file", name: path, bytes: bytes});
+    // handed over, not copied: an all-solutions file may take a gigabyte
+    postMessage({kind: "file", name: path, bytes: bytes}, bytes ? [bytes.buffer] : []);
 });
 // clang-format on
 
