@@ -15,10 +15,16 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             clang libclang-rt-dev desktop-file-utils dpkg-dev file qt6-translations-l10n \
             clang-format clang-tidy binutils lintian appstream poppler-utils
 
+# The page's compiler, the browser its test drives, and the linter of its script.
+WEB_PACKAGES := emscripten chromium chromium-driver python3-selenium eslint
+WEB_BUILD    ?= build-web
+# Debian's Emscripten and ESLint find their node modules there; the node installed may not look.
+WEB_ENV      := NODE_PATH=/usr/share/nodejs
+
 # The benchmark's peer solver, optional to the build and the tests: `make bench` installs it.
 BENCH_PACKAGES := libgecode-dev
 
-.PHONY: run test check deps build asan tsan lint options cross-test fuzz bench package check-package clean
+.PHONY: run test check deps build asan tsan lint options cross-test fuzz bench package check-package clean web web-test
 
 # Installs the Debian packages of $(1) that are missing.
 define install_missing
@@ -57,6 +63,7 @@ run: build
 # errors throughout.
 test: lint build asan
 	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
+	$(MAKE) web-test
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure --timeout 1200 -j $(JOBS)
 	$(MAKE) tsan
 	$(MAKE) options
@@ -85,8 +92,23 @@ tsan: deps
 # front ends.
 LINT_SOURCES = $(wildcard base/*.cpp data/*.cpp search/*.cpp report/*.cpp find/*.cpp sheet/*.cpp cli/*.cpp app/*.cpp)
 lint: build
+	$(call install_missing,eslint)
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h' || find . -name '*.cpp' -o -name '*.h')
 	clang-tidy -p $(BUILD) --quiet $(LINT_SOURCES)
+	$(WEB_ENV) eslint --no-eslintrc -c web/.eslintrc.json -f unix web/page.js web/worker.js
+
+# The page: the core compiled to WebAssembly, in one HTML file ($(WEB_BUILD)/cargosplit.html).
+web:
+	$(call install_missing,$(WEB_PACKAGES))
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON \
+	  -DCARGOSPLIT_BUILD_GUI=OFF -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "the page: $(WEB_BUILD)/cargosplit.html"
+
+# The page driven in headless Chromium from file://, the network off, against the desktop
+# program's result files.
+web-test: web build
+	/usr/bin/python3 tests/web_test.py $(WEB_BUILD)/cargosplit.html $(BUILD)/app/cargosplit samples
 
 # Each option of the build switched off on its own: the rest still builds.
 options: deps
@@ -121,7 +143,7 @@ bench:
 	sh bench/process_times.sh $(BUILD)/app/cargosplit
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz build-no-*
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(WEB_BUILD) build-fuzz build-no-*
 
 # Coverage-guided fuzzing of the reader and the searches, then of the number texts, each for
 # FUZZ_SECONDS (default 300) whatever it finds; the findings of both are listed at the end and
@@ -137,7 +159,9 @@ fuzz: deps
 # A Debian package of the Release build: build/cargosplit_<version>_<arch>.deb
 # cpack gives the members of the .deb (an ar archive) the modes its own files get, which follow
 # the umask: packed under 022, they are 0644 whoever builds.
-package: build
+package: build web
+	cmake -S . -B $(BUILD) -DCARGOSPLIT_PAGE=$(CURDIR)/$(WEB_BUILD)/cargosplit.html >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	rm -f $(BUILD)/cargosplit_*.deb
 	cd $(BUILD) && umask 022 && cpack -G DEB
 
@@ -155,6 +179,7 @@ check-package: package
 	grep -q './usr/share/man/man1/cargosplit.1.gz$$' $(BUILD)/package-contents.txt
 	grep -q './usr/share/man/ru/man1/cargosplit.1.gz$$' $(BUILD)/package-contents.txt
 	grep -q './usr/share/doc/cargosplit/README.ru.md$$' $(BUILD)/package-contents.txt
+	grep -q './usr/share/cargosplit/cargosplit.html$$' $(BUILD)/package-contents.txt
 	grep -q './usr/share/metainfo/io.github.cargosplit.metainfo.xml$$' $(BUILD)/package-contents.txt
 	lintian --fail-on error,warning $(BUILD)/cargosplit_*.deb
 	appstreamcli validate --no-net packaging/io.github.cargosplit.metainfo.xml
