@@ -1,7 +1,7 @@
 #!/bin/sh
 # The source folders include only their own layer and the layers below it:
 # base < data < search < report < find < cli < app (search stands on nothing but itself); the
-# front ends (cli, app) skip data/ and report/ and enter find/ through its front door. The
+# front ends (cli, app, web) skip data/ and report/ and enter find/ through its front door. The
 # loading sheet's drawing (sheet/) stands on base/ alone, beside the core, for both front ends.
 # Inside search/, each method family (a folder) includes only itself, the shared tools
 # (search/shared/) and the vocabulary on top; only the ladder (search/engine.cpp) calls into
@@ -13,6 +13,7 @@ check() {  # folder, then the folders it may include
     folder=$1
     shift
     for file in "$folder"/*.h "$folder"/*.cpp; do
+        [ -e "$file" ] || continue
         for included in $(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' "$file" | sort -u); do
             case " $* " in
                 *" $included "*) ;;
@@ -75,9 +76,10 @@ check find find report search data base
 check sheet sheet base
 check cli cli find sheet base
 check app app cli find sheet base
-# A front end comes into find/ by its front door only: the commands and the texts shown while
+check web web find base
+# A front end (the window, the command line, the page) comes into find/ by its front door only: the commands and the texts shown while
 # work runs.
-for file in cli/*.h cli/*.cpp app/*.h app/*.cpp; do
+for file in cli/*.h cli/*.cpp app/*.h app/*.cpp web/*.cpp; do
     for included in $(sed -n 's/^#include "\(find\/[a-z_]*\.h\)".*/\1/p' "$file" | sort -u); do
         case "$included" in
             find/commands.h | find/messages.h) ;;
