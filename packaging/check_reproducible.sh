@@ -58,9 +58,15 @@ echo "== second build of the package in $sources (SOURCE_DATE_EPOCH $epoch)"
 (
     umask 0002
     export TZ=UTC-14
+    # The page the package ships, built as `make web` builds it.
+    NODE_PATH=/usr/share/nodejs SOURCE_DATE_EPOCH=$epoch emcmake cmake -S "$sources" \
+        -B "$sources/another-web" -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON \
+        -DCARGOSPLIT_BUILD_GUI=OFF -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF >/dev/null
+    NODE_PATH=/usr/share/nodejs cmake --build "$sources/another-web" -j "$jobs" >/dev/null
     SOURCE_DATE_EPOCH=$epoch cmake -S "$sources" -B "$sources/another-build" -G "$generator" \
         -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release -DCARGOSPLIT_WERROR=ON \
-        -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF >/dev/null
+        -DCARGOSPLIT_BUILD_TESTS=OFF -DCARGOSPLIT_BUILD_BENCH=OFF \
+        -DCARGOSPLIT_PAGE="$sources/another-web/cargosplit.html" >/dev/null
     cmake --build "$sources/another-build" -j "$jobs" >/dev/null
     # Packed as `make package` packs: its umask is part of the recipe.
     cd "$sources/another-build" && umask 022 && cpack -G DEB >/dev/null
