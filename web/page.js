@@ -484,7 +484,7 @@
             if (event.dataTransfer.files.length > 0)
                 LoadFile(event.dataTransfer.files[0]);
         });
-        $("piles").addEventListener("change", () => {
+        $("piles").addEventListener("input", () => {
             $("fast").disabled = parseInt($("piles").value, 10) > 2;
         });
         $("stop").addEventListener("click", () => {
