@@ -31,8 +31,6 @@ std::vector<HeavyChoice> ChoicesLeaving(const std::vector<int64_t>& heavy, int64
         if (sum <= target && sum >= target - lighter)
             choices.push_back(HeavyChoice{sum, mask});
     }
-    std::sort(choices.begin(), choices.end(),
-              [](const HeavyChoice& a, const HeavyChoice& b) { return a.sum < b.sum; });
     return choices;
 }
 

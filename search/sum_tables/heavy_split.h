@@ -19,8 +19,7 @@ struct HeavyChoice {
 };
 
 /// The choices of the `heavy` masses (heaviest first) that leave the lighter ones, which total
-/// `lighter`, a part of `target` they can make: target - lighter <= sum <= target; ascending by
-/// sum.
+/// `lighter`, a part of `target` they can make: target - lighter <= sum <= target; by mask.
 std::vector<HeavyChoice> ChoicesLeaving(const std::vector<int64_t>& heavy, int64_t lighter,
                                         int64_t target);
 

@@ -87,7 +87,10 @@ struct Plan {
     /// The choices of the heavy masses whose sum leaves the lighter ones a part of `target`
     /// they can make, ascending by sum.
     std::vector<Choice> ChoicesFor(int64_t target) const {
-        return sum_sets::ChoicesLeaving(heavy, lighterTotal, target);
+        std::vector<Choice> choices = sum_sets::ChoicesLeaving(heavy, lighterTotal, target);
+        std::sort(choices.begin(), choices.end(),
+                  [](const Choice& a, const Choice& b) { return a.sum < b.sum; });
+        return choices;
     }
 };
 
