@@ -180,7 +180,14 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
                     const std::string& resultName, WorkControl* control) {
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
-    const EngineOptions options = SearchOptions(control);
+    SolutionFile file(cargo, resultName);
+    const auto bytesOf = [&](uint64_t count) {
+        return cargo.Named() ? PilesSolutionFile(cargo, 2, resultName).EstimatedBytes(count)
+                             : file.EstimatedBytes(count);
+    };
+    EngineOptions options = SearchOptions(control);
+    // A count no disk of this room holds is declined whatever it is: the search may stop there.
+    options.declinedFrom = DeclinedFrom(bytesOf, RoomForFile(resultName));
     double start = ClockReading();
     BestDivisions divisions(order, cargo.weights.data(), cargo.n, cargo.half, options);
     if (divisions.Status() == SearchStatus::TooLarge) {
@@ -195,16 +202,14 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     }
     if (cargo.Named() && divisions.CanList())
         return ListNamedDivisions(panes, order, cargo, divisions, resultName, start, control);
-    SolutionFile file(cargo, resultName);
-    const uint64_t bytes =
-        cargo.Named() ? PilesSolutionFile(cargo, 2, resultName).EstimatedBytes(divisions.Count())
-                      : file.EstimatedBytes(divisions.Count());
+    const uint64_t bytes = bytesOf(divisions.Count());
     // The count is the same in both orders; listing them in order may need more memory. A
     // listing the disk cannot hold is declined for its size in either order, whatever memory
     // listing it would take.
     if (!divisions.CanList()) {
         const ResultSizeVerdict verdict = JudgeResultSize(
-            divisions.Count(), divisions.CountOverflows(), bytes, RoomForFile(resultName));
+            divisions.Count(), divisions.CountOverflows(), bytes, RoomForFile(resultName),
+            divisions.CountIsLowerBound() ? CountIs::AtLeast : CountIs::Exact);
         if (verdict.kind == ResultSizeVerdict::Kind::Refuse) {
             panes.AddLine(Panes::Pane::Memo3, verdict.text);
             return FindOutcome::NotWritten;

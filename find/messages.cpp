@@ -167,6 +167,11 @@ std::string NoRoomLine(const std::string& count, bool beyondBillion, uint64_t by
            ". Решения не записаны";
 }
 
+std::string NoRoomAtLeastLine(const std::string& count, uint64_t freeBytes) {
+    return "Решений: не меньше " + count + ", файл занял бы больше, чем свободно на диске (" +
+           SizeText(freeBytes) + "). Решения не записаны";
+}
+
 std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded, bool otherOrderFits) {
     const bool combination = order == WalkOrder::Combination;
     std::string text = (combination ? "Перебор сочетаний" : "Быстрый поиск") +

@@ -56,6 +56,8 @@ extern const char* const kDeclinedWriteLine;
 std::string LargeResultQuestion(const std::string& count, uint64_t bytes);
 std::string NoRoomLine(const std::string& count, bool beyondBillion, uint64_t bytes,
                        uint64_t freeBytes, const std::string& earlierName, uint64_t earlierBytes);
+/// Memo3's line when the solutions are proven at least `count`, whose file the disk cannot hold.
+std::string NoRoomAtLeastLine(const std::string& count, uint64_t freeBytes);
 /// Label2's text when a search would need more memory than the engine may take; it names the
 /// other search only when that one's tables would fit.
 std::string TooLargeStatus(WalkOrder order, uint64_t bytesNeeded, bool otherOrderFits);

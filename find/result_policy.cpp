@@ -55,7 +55,10 @@ std::string PilesResultPrefix(int piles, Solutions solutions) {
 }
 
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                                  const FileRoom& room) {
+                                  const FileRoom& room, CountIs countIs) {
+    if (countIs == CountIs::AtLeast)  // a bound no room holds: refused, in words that say so
+        return {ResultSizeVerdict::Kind::Refuse,
+                NoRoomAtLeastLine(GroupedCount(solutions), room.freeBytes)};
     const std::string count = SolutionCountText(solutions, overflows);
     // A billion gigabytes and more (up to a size beyond 64 bits, saturated) is said as such, not
     // as a figure no disk comes near.
@@ -72,6 +75,27 @@ ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t b
     if (bytes > kLargeResultBytes)
         return {ResultSizeVerdict::Kind::Ask, LargeResultQuestion(count, bytes)};
     return {ResultSizeVerdict::Kind::Write, std::string()};
+}
+
+uint64_t DeclinedFrom(const std::function<uint64_t(uint64_t count)>& bytesOf,
+                      const FileRoom& room) {
+    if (room.freeBytes == UINT64_MAX)
+        return 0;
+    const uint64_t most = room.freeBytes > UINT64_MAX - room.earlierBytes
+                              ? UINT64_MAX
+                              : room.freeBytes + room.earlierBytes;
+    // the fewest solutions whose file passes `most`, by halving [1, 2^63]
+    uint64_t low = 1, high = uint64_t{1} << 63;  // the engine counts up to 2^63
+    if (bytesOf(high) <= most)
+        return 0;
+    while (low < high) {
+        const uint64_t mid = low + (high - low) / 2;
+        if (bytesOf(mid) > most)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
 }
 
 FileRoom RoomForFile(const std::string& fileName) {

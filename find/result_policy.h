@@ -43,8 +43,14 @@ struct ResultSizeVerdict {
     /// The question for Ask; Memo3's line for Refuse; empty for Write.
     std::string text;
 };
+/// Whether a count is the number of solutions or a lower bound on it.
+enum class CountIs { Exact, AtLeast };
 ResultSizeVerdict JudgeResultSize(uint64_t solutions, bool overflows, uint64_t bytes,
-                                  const FileRoom& room);
+                                  const FileRoom& room, CountIs countIs = CountIs::Exact);
+/// The fewest solutions whose file, of `bytesOf(count)` bytes, the room cannot hold even with the
+/// earlier file gone: a count the search may stop at, since any more is refused alike. 0 where
+/// the room is not known.
+uint64_t DeclinedFrom(const std::function<uint64_t(uint64_t count)>& bytesOf, const FileRoom& room);
 
 /// The free space of the disk of the file's folder, and the earlier file of that name.
 FileRoom RoomForFile(const std::string& fileName);

@@ -30,7 +30,9 @@
 //      (deviation/sparse_divisions.cpp).
 //   2. Where no listing could fit within the memory limit: a count proven at once to pass 2^63
 //      (sum_tables/), or counted by grouped halves (half_tables/grouped_count.cpp), or over sums
-//      with the heaviest masses split off (sum_tables/); else refused for the listing's memory.
+//      with the heaviest masses split off (sum_tables/); or proven to reach the count the caller
+//      declines (EngineOptions::declinedFrom: a file the disk cannot hold); else refused for the
+//      listing's memory.
 //   3. The half tables or the sum tables, as for a first division; the sum tables told the
 //      deviation at the lower bound where a division reaches it (AllBySumTables).
 //   4. Where the tables would not fit: the one-by-one count again, with many states.
@@ -52,6 +54,7 @@ EngineProblem MakeProblem(WalkOrder order, const int32_t* weights, int n, int32_
     problem.stop = options.stop;
     problem.memoryLimit = options.memoryLimit;
     problem.watch = options.watch;
+    problem.declinedFrom = options.declinedFrom;
     return problem;
 }
 
@@ -220,6 +223,16 @@ AllFound AllAtLeast(EngineProblem* problem, EngineMethod method) {
                     }
                     return std::move(*counted);
                 }
+                // Or at least as many as the caller declines, where a bound proves that many.
+                if (problem->declinedFrom > 0 &&
+                    CountSurelyAtLeast(*problem, problem->declinedFrom)) {
+                    AllFound bounded;
+                    bounded.deviation = *least;
+                    bounded.count = problem->declinedFrom;
+                    bounded.countIsLowerBound = true;
+                    bounded.listingMemory = listing;
+                    return bounded;
+                }
                 AllFound refused;
                 refused.status = SearchStatus::TooLarge;
                 refused.memoryNeeded = listing;
@@ -325,6 +338,7 @@ BestDivisions::BestDivisions(WalkOrder order, const int32_t* weights, int n, int
     m_best = static_cast<int32_t>(found.deviation);
     m_count = found.count;
     m_countOverflows = found.countOverflows;
+    m_countIsLowerBound = found.countIsLowerBound;
     m_listingMemory = found.listingMemory;
     m_memoryLimit = options.memoryLimit;
     m_method = std::move(found.method);

@@ -58,6 +58,11 @@ struct EngineOptions {
     /// Called on the searching thread each time the search looks at the stop flag, with the
     /// phase it is in: tests and benchmarks raise the flag from here at a chosen moment.
     std::function<void(EnginePhase)> watch;
+    /// A number of divisions whose listing the caller declines whatever it holds (its file would
+    /// not fit the disk), 0 for none. Where no listing could fit within the memory limit and the
+    /// count itself would not, a bound that proves at least that many ends the count there
+    /// (BestDivisions::CountIsLowerBound) instead of a refusal for memory.
+    uint64_t declinedFrom = 0;
 };
 
 enum class SearchStatus { Done, Stopped, TooLarge };
@@ -110,6 +115,9 @@ class BestDivisions {
     /// The number of solutions, exact below 2^63; CountOverflows() when it is 2^63 or more.
     uint64_t Count() const { return m_count; }
     bool CountOverflows() const { return m_countOverflows; }
+    /// Count() is EngineOptions::declinedFrom, proven a lower bound: there are at least that
+    /// many, and no listing.
+    bool CountIsLowerBound() const { return m_countIsLowerBound; }
     uint64_t MemoryNeeded() const { return m_memoryNeeded; }
     /// The memory the listing's tables take; the listing is refused beyond the memory limit.
     uint64_t ListingMemoryNeeded() const { return m_listingMemory; }
@@ -126,6 +134,7 @@ class BestDivisions {
     int32_t m_best = 0;
     uint64_t m_count = 0;
     bool m_countOverflows = false;
+    bool m_countIsLowerBound = false;
     uint64_t m_memoryNeeded = 0;
     uint64_t m_listingMemory = 0;
     uint64_t m_memoryLimit = kEngineMemoryLimit;

@@ -48,6 +48,7 @@ struct EngineProblem {
     const StopFlag* stop = nullptr;
     uint64_t memoryLimit = kEngineMemoryLimit;
     std::function<void(EnginePhase)> watch;
+    uint64_t declinedFrom = 0;  // EngineOptions::declinedFrom
     Learned learned;
 
     /// The largest subset size the walk visits (combination order).
@@ -111,6 +112,8 @@ struct AllFound {
     std::unique_ptr<BestDivisions::Method> method;
     /// Counted, but listed only by another family's method, which the ladder finds.
     bool listingElsewhere = false;
+    /// `count` is the problem's declinedFrom, proven a lower bound, with no listing.
+    bool countIsLowerBound = false;
 };
 
 class BestDivisions::Method {

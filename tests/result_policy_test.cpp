@@ -158,6 +158,39 @@ TEST_F(ResultPolicyTest, LargeFilesAreAskedAboutAndFilesTheDiskCannotHoldRefused
     }
 }
 
+// The fewest solutions no room holds, even with the earlier file gone, is the count a search may
+// stop at: one fewer fits. A bound on the count is refused in words that say "at least".
+TEST_F(ResultPolicyTest, ACountNoRoomHoldsIsTheOneASearchMayStopAt) {
+    const auto linear = [](uint64_t count) {  // saturating, as the files' estimates do
+        return count > (UINT64_MAX - 100) / 37 ? UINT64_MAX : 100 + 37 * count;
+    };
+    struct {
+        uint64_t free, earlier, expected;
+    } const cases[] = {{1000, 0, 25},
+                       {1000, 37, 26},
+                       {136, 0, 1},
+                       {99, 0, 1},
+                       {1ull << 62, 0, ((1ull << 62) - 100) / 37 + 1}};
+    for (const auto& c : cases) {
+        const FileRoom room{c.free, c.earlier, c.earlier > 0 ? "outbinpalldata.txt" : ""};
+        const uint64_t from = DeclinedFrom(linear, room);
+        EXPECT_EQ(from, c.expected) << c.free << " + " << c.earlier;
+        EXPECT_GT(linear(from), c.free + c.earlier);
+        if (from > 1) {
+            EXPECT_LE(linear(from - 1), c.free + c.earlier);
+        }
+    }
+    EXPECT_EQ(DeclinedFrom(linear, FileRoom{UINT64_MAX, 0, ""}), 0u);  // room unknown
+    EXPECT_EQ(DeclinedFrom([](uint64_t) { return uint64_t{1}; }, FileRoom{1000, 0, ""}), 0u);
+
+    const ResultSizeVerdict verdict =
+        JudgeResultSize(93652815, false, 64 * kGiB, FileRoom{64 * kGiB, 0, ""}, CountIs::AtLeast);
+    EXPECT_EQ(verdict.kind, ResultSizeVerdict::Kind::Refuse);
+    EXPECT_EQ(verdict.text, "Решений: не меньше 93" + kNb + "652" + kNb +
+                                "815, файл занял бы больше, чем свободно на диске (64,0" + kNb +
+                                "ГБ). Решения не записаны");
+}
+
 TEST_F(ResultPolicyTest, TheEarlierFileKeepsItsRoomUntilTheNewOneIsWhole) {
     TempFolder folder;
     DiskFree(1000);

@@ -146,6 +146,42 @@ TEST(Search, WhereNoListingFitsTheRefusalComesBeforeTheCount) {
     }
 }
 
+// A count the caller declines whatever it is (its file would not fit the disk) is proven where no
+// listing fits and the count itself would pass the memory limit, instead of a refusal for memory:
+// a bound on the lightest masses proves that many at once, and never more than there are.
+// Sixty masses of up to 100 kg in grams under a limit of a megabyte (scaled down together, as
+// seventy four-decimal masses of up to 3 t are under 2 GB).
+TEST(Search, ACountTheCallerDeclinesIsProvenInsteadOfRefusedForMemory) {
+    std::mt19937 random(4242);
+    std::vector<int32_t> w;
+    for (int i = 0; i < 60; ++i)
+        w.push_back(static_cast<int32_t>(1 + random() % 100000));
+    const Problem p = MakeProblem(w);
+    const Counted exact = PlainCount(p);
+    ASSERT_FALSE(exact.overflows);
+    EngineOptions small;
+    small.memoryLimit = uint64_t{1} << 20;
+    for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+        SCOPED_TRACE(order == WalkOrder::Binary ? "binary" : "combination");
+        const BestDivisions refused(order, p.weights.data(), p.n, p.half, small);
+        EXPECT_EQ(refused.Status(), SearchStatus::TooLarge);
+        EngineOptions declining = small;
+        declining.declinedFrom = exact.count / 1000;
+        const BestDivisions bounded(order, p.weights.data(), p.n, p.half, declining);
+        ASSERT_EQ(bounded.Status(), SearchStatus::Done);
+        EXPECT_TRUE(bounded.CountIsLowerBound());
+        EXPECT_EQ(bounded.Count(), declining.declinedFrom);
+        EXPECT_FALSE(bounded.CanList());
+        const BestDivisions counted(order, p.weights.data(), p.n, p.half);  // room to count
+        ASSERT_EQ(counted.Status(), SearchStatus::Done);
+        EXPECT_EQ(counted.Count(), exact.count);
+        EXPECT_EQ(bounded.BestDeviation(), counted.BestDeviation());
+        declining.declinedFrom = exact.count + 1;  // more than there are: never claimed
+        const BestDivisions beyond(order, p.weights.data(), p.n, p.half, declining);
+        EXPECT_FALSE(beyond.Status() == SearchStatus::Done && beyond.CountIsLowerBound());
+    }
+}
+
 // Containers among parcels whose listing fits no memory within the limit are counted all the
 // same: the parcels' share of a pile lies far from the middle of their sums, so their count
 // keeps far fewer sums than one over every sum up to the half. The front end then tells whether

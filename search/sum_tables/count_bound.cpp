@@ -26,21 +26,22 @@
 namespace sum_sets {
 
 bool WindowCounts::ProvesOverflow(const std::vector<int64_t>& rest,
-                                  const std::vector<int64_t>& targets) {
+                                  const std::vector<int64_t>& targets, uint64_t atLeast) {
     switch (m_width) {
         case 1:
-            return Proves<uint8_t>(rest, targets);
+            return Proves<uint8_t>(rest, targets, atLeast);
         case 2:
-            return Proves<uint16_t>(rest, targets);
+            return Proves<uint16_t>(rest, targets, atLeast);
         case 4:
-            return Proves<uint32_t>(rest, targets);
+            return Proves<uint32_t>(rest, targets, atLeast);
         default:
-            return Proves<uint64_t>(rest, targets);
+            return Proves<uint64_t>(rest, targets, atLeast);
     }
 }
 
 template <typename C>
-bool WindowCounts::Proves(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets) {
+bool WindowCounts::Proves(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets,
+                          uint64_t atLeast) {
     const C* c = As<C>();
     const int64_t restSum = std::accumulate(rest.begin(), rest.end(), int64_t{0});
     const int64_t q = std::max(m_size, restSum) / (int64_t{1} << 12) + 1;
@@ -86,7 +87,7 @@ bool WindowCounts::Proves(const std::vector<int64_t>& rest, const std::vector<in
             bound = SaturatingAdd(bound, SaturatingProduct(ways[static_cast<size_t>(y)], atLeast));
         }
     }
-    return bound >= kCountLimit + 2;  // the empty subset and the full set may not count
+    return bound >= atLeast;
 }
 
 namespace {
@@ -107,14 +108,20 @@ double EstimatedCountBits(const WindowPlan& plan, size_t branchedOn) {
     return static_cast<double>(plan.masses.size() + branchedOn) - std::log2(2.5 * deviation) - fall;
 }
 
-/// The estimate from which the lightest masses' bound is tried.
-constexpr double kBoundFromBits = 66;
+/// The estimate, in bits above the count to prove, from which the lightest masses' bound is
+/// tried (2^66 for 2^63).
+constexpr double kBoundFromBitsAbove = 3;
+
+double BitsOf(uint64_t count) {
+    return std::log2(static_cast<double>(count));
+}
 
 /// Whether the lightest masses, counted exactly over their own sums (a window far narrower than
 /// the count's), with the heavier ones cut to coarse units, prove more than 2^63 divisions,
 /// given at most half the count's widest window, and ended at a mass more than four times the
 /// one before: on a hundred wide four-decimal masses the lightest third settles it.
-bool LightestProveOverflow(const EngineProblem& p, const WindowPlan& plan, uint64_t otherBytes) {
+bool LightestProveOverflow(const EngineProblem& p, const WindowPlan& plan, uint64_t otherBytes,
+                           uint64_t atLeast) {
     const std::vector<int64_t>& descending = plan.masses;
     const std::vector<int64_t>& targets = plan.indices;
     const int64_t widest = plan.widest;
@@ -140,7 +147,7 @@ bool LightestProveOverflow(const EngineProblem& p, const WindowPlan& plan, uint6
             light.ProvesOverflow(
                 std::vector<int64_t>(descending.begin(),
                                      descending.begin() + static_cast<ptrdiff_t>(k)),
-                targets))
+                targets, atLeast))
             return true;
     }
     return false;
@@ -164,23 +171,24 @@ std::vector<int64_t> BoundTargets(const WindowPlan& plan) {
     return nearest;
 }
 
-/// Whether the lightest masses prove more than 2^63 divisions, tried where the estimate puts
-/// the count beyond 2^66: of all the masses, or of the lighter ones beside the heaviest where
-/// those are split off (the counts of their targets bound those of the targets from below, each
-/// being some branch's).
-bool ProvenBeyondLimit(const EngineProblem& p, const WindowPlan& whole, const SplitOff& split,
-                       uint64_t otherBytes) {
+/// Whether the lightest masses prove `atLeast` subsets or more (more than 2^63 + 1 by default),
+/// tried where the estimate puts the count 2^3 times beyond that: of all the masses, or of the
+/// lighter ones beside the heaviest where those are split off (the counts of their targets bound
+/// those of the targets from below, each being some branch's).
+bool ProvenAtLeast(const EngineProblem& p, const WindowPlan& whole, const SplitOff& split,
+                   uint64_t otherBytes, uint64_t atLeast) {
+    const double fromBits = BitsOf(atLeast) + kBoundFromBitsAbove;
     if (split.heavy == 0)
-        return EstimatedCountBits(whole, 0) >= kBoundFromBits &&
-               LightestProveOverflow(p, whole, otherBytes);
+        return EstimatedCountBits(whole, 0) >= fromBits &&
+               LightestProveOverflow(p, whole, otherBytes, atLeast);
     // The heavy masses would spread the estimate's sums: it is made for the lighter ones. The
     // bound over all the masses, where it holds, comes soonest (their lightest third); the one
     // over the lighter masses may hold where it does not.
     WindowPlan nearest = split.plan;
     nearest.indices = BoundTargets(split.plan);
-    return EstimatedCountBits(nearest, split.heavy) >= kBoundFromBits &&
-           (LightestProveOverflow(p, whole, otherBytes) ||
-            LightestProveOverflow(p, nearest, otherBytes));
+    return EstimatedCountBits(nearest, split.heavy) >= fromBits &&
+           (LightestProveOverflow(p, whole, otherBytes, atLeast) ||
+            LightestProveOverflow(p, nearest, otherBytes, atLeast));
 }
 
 }  // namespace sum_sets

@@ -13,10 +13,11 @@ namespace sum_sets {
 /// The targets a lower bound on the count goes over: the few nearest the middle of the masses'
 /// sums.
 std::vector<int64_t> BoundTargets(const WindowPlan& plan);
-/// Whether the lightest masses prove more than 2^63 divisions, tried where the estimate puts the
-/// count beyond 2^66: of all the masses, or of the lighter ones beside the heaviest where those
-/// are split off.
-bool ProvenBeyondLimit(const EngineProblem& p, const WindowPlan& whole, const SplitOff& split,
-                       uint64_t otherBytes);
+/// Whether the lightest masses prove `atLeast` subsets or more making the targets (more than
+/// 2^63 + 1, the empty subset and the full set among them, by default), tried where the estimate
+/// puts the count 2^3 times beyond that: of all the masses, or of the lighter ones beside the
+/// heaviest where those are split off.
+bool ProvenAtLeast(const EngineProblem& p, const WindowPlan& whole, const SplitOff& split,
+                   uint64_t otherBytes, uint64_t atLeast = kCountLimit + 2);
 
 }  // namespace sum_sets

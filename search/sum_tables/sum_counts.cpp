@@ -57,7 +57,7 @@ bool CountToTargets(const EngineProblem& p, const Scale& s, const std::vector<in
     const std::vector<int64_t>& indices = plan.indices;
     const int64_t least = plan.least, greatest = plan.greatest, total = plan.total;
     const int64_t widest = plan.widest;
-    if (ProvenBeyondLimit(p, whole, split, otherBytes)) {
+    if (ProvenAtLeast(p, whole, split, otherBytes)) {
         countsOfTargets->assign(targets.size(), kCountLimit);
         return true;
     }
@@ -176,7 +176,7 @@ bool CountedOnALattice(const EngineProblem& p) {
     return sum_sets::CountingLattice(p, sum_sets::Scale(p)).has_value();
 }
 
-bool CountSurelyBeyondLimit(const EngineProblem& p) {
+bool CountSurelyAtLeast(const EngineProblem& p, uint64_t divisions) {
     using namespace sum_sets;
     if (!p.learned.leastDeviation)
         return false;
@@ -187,7 +187,13 @@ bool CountSurelyBeyondLimit(const EngineProblem& p) {
     if (targets.empty())
         return false;
     const WindowPlan whole = PlanWindow(p, s, targets);
-    return ProvenBeyondLimit(p, whole, NarrowestSplit(whole), 0);
+    // The bound counts subsets: the empty one and the full set, which no walk lists, among them.
+    const uint64_t subsets = divisions > kCountLimit ? kCountLimit + 2 : divisions + 2;
+    return ProvenAtLeast(p, whole, NarrowestSplit(whole), 0, subsets);
+}
+
+bool CountSurelyBeyondLimit(const EngineProblem& p) {
+    return CountSurelyAtLeast(p, kCountLimit);
 }
 
 std::optional<AllFound> CountBySums(const EngineProblem& p, uint64_t mostBytes) {

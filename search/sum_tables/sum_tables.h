@@ -22,6 +22,9 @@ std::unique_ptr<BestDivisions::Method> DeferredTablesListing(const EngineProblem
 /// Whether the divisions at the known least deviation are proven at once to be 2^63 and more,
 /// by the bound on the lightest masses; false where that is not tried or proves nothing.
 bool CountSurelyBeyondLimit(const EngineProblem& problem);
+/// The same for any number of divisions (at most 2^63): whether the bound proves at least that
+/// many at once.
+bool CountSurelyAtLeast(const EngineProblem& problem, uint64_t divisions);
 /// The divisions at the known least deviation counted over sums, listed (where the count is
 /// below 2^63) with the heaviest masses split off (listingMemory says what that takes); nothing
 /// where the count would take more than mostBytes (or the deviation is not known).

@@ -36,13 +36,15 @@ class WindowCounts {
     bool WidenDue() const { return m_width < 8 && (m_bits >> (8 * m_width - 1)) != 0; }
 
     /// Whether the subsets of the masses still to come (`rest`) are sure to bring the counts
-    /// of the targets (sums, as the window's) to more than 2^63 + 1 together. A lower bound: the
+    /// of the targets (sums, as the window's) to `atLeast` or more together (by default more
+    /// than 2^63 + 1). A lower bound: the
     /// masses to come are cut to multiples of q units (q about the window's width over 2^12),
     /// the subsets counted by their cut sum y in a small programme of their own; the true sum of
     /// a subset of cut sum y lies in [q y, q y + m (q - 1)], so it meets each target with at
     /// least the least count over the window's sums from t - q y - m (q - 1) to t - q y, which
     /// the least counts over runs of q sums bound from below.
-    bool ProvesOverflow(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets);
+    bool ProvesOverflow(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets,
+                        uint64_t atLeast = kCountLimit + 2);
 
     /// The count of a sum in the window.
     uint64_t At(int64_t sum) const;
@@ -67,7 +69,8 @@ class WindowCounts {
     }
 
     template <typename C>
-    bool Proves(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets);
+    bool Proves(const std::vector<int64_t>& rest, const std::vector<int64_t>& targets,
+                uint64_t atLeast);
 
     /// Each count to twice its bytes, from the last down (each lands where no unread count is).
     void Widen();
