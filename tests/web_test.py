@@ -218,6 +218,58 @@ class PageTest(unittest.TestCase):
         self.assertTrue(tail.startswith("Поиск прерван"), tail)
         self.assertFalse(element(d, "progress").is_displayed())
 
+    def test_a_file_chosen_again_is_read_again(self):
+        d = self.driver
+        path = self.files.write("edit.txt", "3\r\n1\r\n2\r\n")  # a mass short
+        pick(d, path)
+        click_and_wait(d, "find-one")
+        self.assertIn("Недостаточно", text_of(d, "status") + text_of(d, "memo3"))
+        self.files.write("edit.txt", "3\r\n1\r\n2\r\n3\r\n")  # corrected, and chosen again
+        d.execute_script("document.getElementById('file-name').textContent = ''")
+        pick(d, path)
+        click_and_wait(d, "find-one")
+        self.assertEqual(element(d, "download").get_attribute("download"), "outbinpedit.txt")
+        self.assertIn("p[3] = 3", text_of(d, "memo1"))
+
+    def test_the_offer_asks_before_it_replaces_masses_and_offers_the_sample(self):
+        d = self.driver
+        pick(d, self.files.write("few.txt", "3\r\n1\r\n2\r\n"))
+        click_and_wait(d, "find-one")
+        wait_for(d, lambda: element(d, "offer").is_displayed())
+        element(d, "offer").click()
+        wait_for(d, lambda: element(d, "question").is_displayed())
+        self.assertIn("few.txt", text_of(d, "question-text"))
+        # No is the default: Enter keeps the masses, and nothing behind the box takes input
+        self.assertEqual(d.switch_to.active_element.get_attribute("id"), "no")
+        self.assertTrue(d.execute_script("return document.getElementById('page').inert"))
+        d.switch_to.active_element.send_keys(Keys.ENTER)
+        wait_idle(d)
+        self.assertFalse(element(d, "download").is_displayed())
+        element(d, "offer").click()
+        wait_for(d, lambda: element(d, "question").is_displayed())
+        element(d, "yes").click()
+        wait_idle(d)
+        self.assertEqual(element(d, "download").get_attribute("download"), "few.txt")
+        self.assertTrue(downloaded_text(d).startswith("30"))
+        click_and_wait(d, "find-one")  # the sample is what is searched now
+        self.assertEqual(element(d, "download").get_attribute("download"), "outbinpfew.txt")
+
+    def test_a_file_of_any_ending_is_searched_under_its_own_name(self):
+        d = self.driver
+        pick(d, self.files.write("UP.TXT", "3\r\n1\r\n2\r\n3\r\n"))
+        click_and_wait(d, "find-one")
+        self.assertEqual(element(d, "download").get_attribute("download"), "outbinpUP.TXT")
+
+    def test_enter_twice_finds_one_solution(self):
+        d = self.driver
+        pick(d, self.sample)
+        set_controls(d, True, 2)
+        d.find_element(By.TAG_NAME, "body").send_keys(Keys.ENTER)
+        wait_for(d, lambda: element(d, "question").is_displayed())
+        d.switch_to.active_element.send_keys(Keys.ENTER)  # Yes is the default, as the window's
+        wait_idle(d)
+        self.assertEqual(element(d, "download").get_attribute("download"), "outbinpdata.txt")
+
     def test_nothing_is_fetched(self):
         d = self.driver
         fetched = d.execute_script(

@@ -7,7 +7,7 @@
     const kTexts = {
         ru: {
             title: "Деление массы грузов на две части с минимальной разницей в весе",
-            pick: "Файл грузов: ",
+            pick: "Файл грузов…",
             drop: "или перетащите файл (.txt, .csv, .tsv) сюда",
             fast: "Использовать быстрый алгоритм поиска",
             piles: "Куч:",
@@ -32,10 +32,15 @@
             item: "груз ",
             noWorker: "Страница не смогла запустить поиск в этом браузере: ",
             shownHead: "… показано начало файла: ",
+            stop: "Прервать",
+            yes: "Да",
+            no: "Нет",
+            changed: "Файл не читается (изменён или удалён после выбора): выберите его снова",
+            sampleDownload: "Скачать образец ",
         },
         en: {
             title: "Dividing cargo items into piles of least-different mass",
-            pick: "Weights file: ",
+            pick: "Weights file…",
             drop: "or drop a file (.txt, .csv, .tsv) here",
             fast: "Use the fast search (binary counter order)",
             piles: "Piles:",
@@ -60,6 +65,11 @@
             item: "item ",
             noWorker: "The page could not start its search in this browser: ",
             shownHead: "… the file's head is shown: ",
+            stop: "Stop",
+            yes: "Yes",
+            no: "No",
+            changed: "The file cannot be read (changed or removed since it was chosen): choose it again",
+            sampleDownload: "Download the sample ",
         },
     };
     const language = (navigator.language || "ru").toLowerCase();
@@ -111,9 +121,9 @@
     function RegionalSettings() {
         const number = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
         const decimalPart = number.find((part) => part.type === "decimal");
-        const time = new Intl.DateTimeFormat(navigator.language, {
-            hour: "numeric", minute: "2-digit", second: "2-digit",
-        }).formatToParts(new Date(2000, 0, 1, 7, 5, 9));
+        // the locale's own medium time style, as the window reads the system's long format
+        const time = new Intl.DateTimeFormat(navigator.language, {timeStyle: "medium"})
+            .formatToParts(new Date(2000, 0, 1, 7, 5, 9));
         const hourIndex = time.findIndex((part) => part.type === "hour");
         const hour = hourIndex >= 0 ? time[hourIndex].value : "7";
         const after = hourIndex >= 0 && hourIndex + 1 < time.length ? time[hourIndex + 1] : null;
@@ -137,6 +147,9 @@
         for (const id of ["find-one", "find-all", "weights", "fast", "piles", "offer",
             "all-solutions"])
             $(id).disabled = busy;
+        if (!busy)
+            $("fast").disabled = PilesAsked() > 2;  // the walk order is only two piles'
+        UpdateModal();
         if (busy) {
             state.started = performance.now();
             $("stop").disabled = false;
@@ -147,11 +160,23 @@
             clearTimeout(state.progressTimer);
             clearInterval(state.elapsedTimer);
             $("progress").hidden = true;
+            UpdateModal();
         }
+    }
+
+    /// The piles typed, within 2 .. 16 as the window's box keeps them.
+    function PilesAsked() {
+        return Math.min(16, Math.max(2, parseInt($("piles").value, 10) || 2));
+    }
+
+    /// While a box or the progress window stands, the page behind it takes no input.
+    function UpdateModal() {
+        $("page").inert = !$("progress").hidden || !$("question").hidden || !$("message").hidden;
     }
 
     function ShowProgress() {
         $("progress").hidden = false;
+        UpdateModal();
         UpdateElapsed();
         state.elapsedTimer = setInterval(UpdateElapsed, 1000);
     }
@@ -174,6 +199,7 @@
         $("print").hidden = true;
         $("chart").textContent = "";
         $("sheet").textContent = "";
+        document.body.classList.remove("has-sheet");
         state.sheet = null;
         if (state.downloadUrl) {
             URL.revokeObjectURL(state.downloadUrl);
@@ -189,20 +215,31 @@
     function ShowMessage(text) {
         $("message-text").textContent = text;
         $("message").hidden = false;
+        UpdateModal();
         $("ok").focus();
     }
 
-    function Ask(text, onAnswer) {
+    function CloseMessage() {
+        $("message").hidden = true;
+        UpdateModal();
+    }
+
+    /// A question box: Yes the default (Enter), or No where `keeping` (the window's boxes alike);
+    /// Escape answers `onEscape`.
+    function Ask(text, onAnswer, keeping, onEscape) {
         $("question-text").textContent = text;
         $("question").hidden = false;
+        UpdateModal();
         state.answer = onAnswer;
-        $("no").focus();
+        state.escapeAnswer = onEscape === undefined ? false : onEscape;
+        $(keeping ? "no" : "yes").focus();
     }
 
     function Answer(yes) {
         if ($("question").hidden)
             return;
         $("question").hidden = true;
+        UpdateModal();
         const onAnswer = state.answer;
         state.answer = null;
         if (onAnswer)
@@ -219,7 +256,7 @@
             return;
         }
         const binary = $("fast").checked;
-        const piles = Math.min(16, Math.max(2, parseInt($("piles").value, 10) || 2));
+        const piles = PilesAsked();
         $("piles").value = piles;
         state.request = {one: one, binary: binary, piles: piles};
         if (ask)
@@ -229,8 +266,28 @@
             Post({kind: "result-name", name: state.fileName, one: one, binary: binary,
                 piles: piles});
         SetBusy(true);
-        Post({kind: "run", name: state.fileName, one: one, binary: binary, piles: piles,
-            ask: ask});
+        const run = {kind: "run", name: state.fileName, one: one, binary: binary, piles: piles,
+            ask: ask};
+        if (state.fileIsSample || !state.file) {
+            Post(run);
+            return;
+        }
+        // Read anew, as the window reads the file at every search: a file corrected since it
+        // was chosen is searched as it is now.
+        ReadFile(state.file, (bytes) => {
+            Post({kind: "put", name: state.fileName, bytes: bytes}, [bytes]);
+            Post(run);
+        }, () => {
+            SetBusy(false);
+            $("status").textContent = texts.changed;
+        });
+    }
+
+    function ReadFile(file, onRead, onFailure) {
+        const reader = new FileReader();
+        reader.onload = () => onRead(reader.result);
+        reader.onerror = () => onFailure();
+        reader.readAsArrayBuffer(file);
     }
 
     /// What the result areas show, to bring back when the Enter question is closed.
@@ -354,6 +411,7 @@
         chart.textContent = "";
         chart.appendChild(DrawPiles(sheet));
         BuildSheet(sheet);
+        document.body.classList.add("has-sheet");
         $("print").hidden = false;
     }
 
@@ -396,7 +454,9 @@
                 $("progress-bar").removeAttribute("value");
             break;
         case "ask":
-            Ask(message.text, (yes) => Post({kind: "answer", yes: yes}));
+        case "ask-keeping":
+            Ask(message.text, (yes) => Post({kind: "answer", yes: yes === true}),
+                message.kind === "ask-keeping");
             break;
         case "choose":
             state.choosing = true;
@@ -408,7 +468,7 @@
             if (message.bytes && message.name === state.expectedResult)
                 ShowResultFile(message.name, message.bytes);
             else if (message.bytes && message.name === state.sampleName)
-                state.fileName = message.name;
+                ShowSample(message.name, message.bytes);
             break;
         case "view":
             $("memo2").textContent = message.text;
@@ -429,7 +489,7 @@
                         return;
                     }
                     Run(yes, false);
-                });
+                }, false, null);
             }
             break;
         default:
@@ -437,19 +497,36 @@
         }
     }
 
+    /// The sample the offer wrote in place of the file: searched from now on, and offered for
+    /// download, since the file the user chose is not changed.
+    function ShowSample(name, bytes) {
+        state.fileIsSample = true;
+        const link = $("download");
+        if (state.downloadUrl)
+            URL.revokeObjectURL(state.downloadUrl);
+        state.downloadUrl = URL.createObjectURL(new Blob([bytes], {type: "text/plain"}));
+        link.href = state.downloadUrl;
+        link.download = name;
+        link.textContent = texts.sampleDownload + name;
+        link.hidden = false;
+    }
+
     function LoadFile(file) {
         if (!file || state.busy)
             return;
-        const reader = new FileReader();
-        reader.onload = () => {
+        ReadFile(file, (bytes) => {
             // The file's own name, as the window takes a file given by path; never a path.
             const name = file.name.replace(/[/\\]/g, "_");
-            Post({kind: "put", name: name, bytes: reader.result}, [reader.result]);
+            Post({kind: "put", name: name, bytes: bytes}, [bytes]);
+            state.file = file;
+            state.fileIsSample = false;
             state.fileName = name;
             $("file-name").textContent = name;
             ClearResults();
-        };
-        reader.readAsArrayBuffer(file);
+        }, () => {
+            $("status").textContent = texts.changed;
+        });
+        $("weights").value = "";  // choosing the same file again reads it again
     }
 
     function StartWorker() {
@@ -485,7 +562,7 @@
                 LoadFile(event.dataTransfer.files[0]);
         });
         $("piles").addEventListener("input", () => {
-            $("fast").disabled = parseInt($("piles").value, 10) > 2;
+            $("fast").disabled = PilesAsked() > 2;
         });
         $("stop").addEventListener("click", () => {
             $("stop").disabled = true;
@@ -493,9 +570,7 @@
         });
         $("yes").addEventListener("click", () => Answer(true));
         $("no").addEventListener("click", () => Answer(false));
-        $("ok").addEventListener("click", () => {
-            $("message").hidden = true;
-        });
+        $("ok").addEventListener("click", CloseMessage);
         $("offer").addEventListener("click", () => {
             if (state.busy || !state.fileName)
                 return;
@@ -511,12 +586,13 @@
         });
         $("print").addEventListener("click", () => window.print());
         document.addEventListener("keydown", (event) => {
-            if (event.key === "Escape" && !$("question").hidden) {
-                $("question").hidden = true;
-                const onAnswer = state.answer;
-                state.answer = null;
-                if (onAnswer)
-                    onAnswer(null);
+            if (event.key === "Escape") {
+                if (!$("question").hidden)
+                    Answer(state.escapeAnswer);
+                else if (!$("message").hidden)
+                    CloseMessage();
+                else if (!$("progress").hidden && !$("stop").disabled)
+                    $("stop").click();
                 return;
             }
             if (event.key !== "Enter" || state.busy || !$("question").hidden ||

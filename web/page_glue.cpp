@@ -110,6 +110,16 @@ std::string SheetJson(const LoadingSheet& sheet) {
     return json + "]}";
 }
 
+/// Puts a question to the page and waits for its answer (or a stop, which answers no). The
+/// page's box has Yes as its default for "ask", No for "ask-keeping", as the window's boxes.
+bool AskPage(const char* kind, const std::string& question) {
+    g_answer = -1;
+    PostText(kind, 0, question.c_str());
+    while (g_answer < 0 && !(g_control != nullptr && g_control->stop.load()))
+        emscripten_sleep(20);
+    return g_answer == 1;
+}
+
 /// The window's panes, as messages to the page.
 class PagePanes : public Panes {
   public:
@@ -122,13 +132,7 @@ class PagePanes : public Panes {
     void ShowAllSolutions(const std::string& caption) override {
         PostText("all-solutions", 0, caption.c_str());
     }
-    bool Ask(const std::string& question) override {
-        g_answer = -1;
-        PostText("ask", 0, question.c_str());
-        while (g_answer < 0 && !(g_control != nullptr && g_control->stop.load()))
-            emscripten_sleep(20);
-        return g_answer == 1;
-    }
+    bool Ask(const std::string& question) override { return AskPage("ask", question); }
     void ShowSheet(const LoadingSheet& sheet) override {
         PostText("sheet", 0, SheetJson(sheet).c_str());
     }
@@ -183,8 +187,7 @@ EMSCRIPTEN_KEEPALIVE void web_task() {
 
 /// The result file a search of this file writes.
 EMSCRIPTEN_KEEPALIVE void web_result_name(const char* name, int one, int binary, int piles) {
-    const FindRequest request{InputFileOf(name),
-                              binary != 0 ? WalkOrder::Binary : WalkOrder::Combination,
+    const FindRequest request{name, binary != 0 ? WalkOrder::Binary : WalkOrder::Combination,
                               one != 0 ? Solutions::One : Solutions::All, piles};
     PostText("result-name", 0, ResultFileName(request).c_str());
 }
@@ -197,8 +200,9 @@ EMSCRIPTEN_KEEPALIVE void web_run(const char* name, int one, int binary, int pil
     WorkControl control;
     g_control = &control;
     g_lastLook = emscripten_get_now();
-    const FindRequest request{InputFileOf(name),
-                              binary != 0 ? WalkOrder::Binary : WalkOrder::Combination,
+    // The file chosen, under its own name whatever it ends in, as the window opens a file given
+    // by path.
+    const FindRequest request{name, binary != 0 ? WalkOrder::Binary : WalkOrder::Combination,
                               one != 0 ? Solutions::One : Solutions::All, piles};
     const std::string searching = SearchingText(request.solutions);
     control.onLook = [&control, &searching] { LookOut(control, searching); };
@@ -244,13 +248,20 @@ EMSCRIPTEN_KEEPALIVE void web_view(const char* resultName) {
     PostText("done", 0, "");
 }
 
-/// A fresh sample weights file under the name, as the window's offer writes it.
+/// A fresh sample weights file under the name, as the window's offer writes it: masses the user
+/// typed are not replaced without a yes (No is the default). The page offers it for download.
 EMSCRIPTEN_KEEPALIVE void web_sample(const char* name) {
     PagePanes panes;
+    WorkControl control;
+    g_control = &control;
     Guarded(panes, [&] {
-        WriteSampleFile(panes, InputFileOf(name));
-        PostFile(InputFileOf(name).c_str());
+        const std::string question = ReplaceFileQuestion(name);
+        if (!question.empty() && !AskPage("ask-keeping", question))
+            return;
+        WriteSampleFile(panes, name);
+        PostFile(name);
     });
+    g_control = nullptr;
     PostText("done", 0, "");
 }
 
