@@ -13,6 +13,7 @@
 // result file's bytes go back to the page.
 
 #include <emscripten.h>
+#include <emscripten/heap.h>
 
 #include <cstdint>
 #include <exception>
@@ -161,6 +162,10 @@ void Guarded(Panes& panes, Command command) {
         const bool refusal = dynamic_cast<const InputRefusal*>(&failure) != nullptr;
         PostText(refusal ? "info" : "error", 0, failure.what());
     } catch (const std::bad_alloc&) {
+        // The browser gave less than the engine's limit: say how much the page holds.
+        panes.SetStatus("Браузер не дал странице больше памяти: у неё " +
+                        SizeText(static_cast<uint64_t>(emscripten_get_heap_size())) +
+                        ". Ничего не записано");
         PostText("error", 0, "Out of memory");
     } catch (const std::exception& failure) {
         PostText("error", 0, failure.what());
