@@ -319,14 +319,20 @@
                 SizeText(kMostShownBytes) + " / " + SizeText(bytes.length);
         }
         $("result").textContent = text;
-        const blob = new Blob([bytes], {type: "text/plain"});
-        state.downloadUrl = URL.createObjectURL(blob);
+        OfferDownload(name, bytes, texts.download);
+        state.resultName = name;
+    }
+
+    /// The download link, for these bytes under this name.
+    function OfferDownload(name, bytes, label) {
+        if (state.downloadUrl)
+            URL.revokeObjectURL(state.downloadUrl);
+        state.downloadUrl = URL.createObjectURL(new Blob([bytes], {type: "text/plain"}));
         const link = $("download");
         link.href = state.downloadUrl;
         link.download = name;
-        link.textContent = texts.download + name;
+        link.textContent = label + name;
         link.hidden = false;
-        state.resultName = name;
     }
 
     const kSvg = "http://www.w3.org/2000/svg";
@@ -501,14 +507,7 @@
     /// download, since the file the user chose is not changed.
     function ShowSample(name, bytes) {
         state.fileIsSample = true;
-        const link = $("download");
-        if (state.downloadUrl)
-            URL.revokeObjectURL(state.downloadUrl);
-        state.downloadUrl = URL.createObjectURL(new Blob([bytes], {type: "text/plain"}));
-        link.href = state.downloadUrl;
-        link.download = name;
-        link.textContent = texts.sampleDownload + name;
-        link.hidden = false;
+        OfferDownload(name, bytes, texts.sampleDownload);
     }
 
     function LoadFile(file) {
