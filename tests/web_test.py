@@ -270,6 +270,23 @@ class PageTest(unittest.TestCase):
         wait_idle(d)
         self.assertEqual(element(d, "download").get_attribute("download"), "outbinpdata.txt")
 
+    def test_a_dropped_file_is_searched(self):
+        d = self.driver
+        with open(self.sample, encoding="utf-8") as f:
+            masses = f.read()
+        d.execute_script(
+            "const file = new File([arguments[0]], 'dropped.txt', {type: 'text/plain'});"
+            "const data = new DataTransfer(); data.items.add(file);"
+            "document.getElementById('drop').dispatchEvent("
+            "new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));",
+            masses)
+        wait_for(d, lambda: text_of(d, "file-name") == "dropped.txt")
+        set_controls(d, True, 2)
+        click_and_wait(d, "find-one")
+        self.assertEqual(element(d, "download").get_attribute("download"), "outbinpdropped.txt")
+        expected = desktop_file(self.sample, ["one"], "outbinpdata.txt")
+        self.assertEqual(comparable(text_of(d, "result")), comparable(expected))
+
     def test_nothing_is_fetched(self):
         d = self.driver
         fetched = d.execute_script(
