@@ -120,13 +120,15 @@ uint64_t StepBudget(const EngineProblem& p, TablesCost tables) {
 std::optional<FirstFound> FirstAtLeast(EngineProblem* learned, TablesCost tables) {
     const EngineProblem& problem = *learned;
     const bool negative = AnyNegative(problem);
-    const uint64_t steps = StepBudget(problem, tables);
     uint64_t bytes = 0;
     const std::optional<int64_t> least = LeastDeviation(problem, tables, &bytes);
     if (!least)
-        return tables == TablesCost::Cheap ? std::nullopt : BoundFirst(problem, steps);
+        return tables == TablesCost::Cheap ? std::nullopt
+                                           : BoundFirst(problem, StepBudget(problem, tables));
     if (!negative)
         learned->learned.leastDeviation = least;  // the tables need no sums beyond it
+    // sized once the deviation is known: the tables it spares are smaller
+    const uint64_t steps = StepBudget(problem, tables);
     std::optional<FirstFound> found = FirstAtDeviation(problem, *least, steps);
     if (found || problem.order == WalkOrder::Binary)
         return found;
