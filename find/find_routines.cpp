@@ -181,9 +181,11 @@ FindOutcome FindAll(Panes& panes, WalkOrder order, const std::string& inputName,
     BeginLoading(control);
     const CargoSet cargo = LoadCargoSet(panes, inputName);
     SolutionFile file(cargo, resultName);
+    std::optional<PilesSolutionFile> namedFile;  // a named list's file, for its size alone
+    if (cargo.Named())
+        namedFile.emplace(cargo, 2, resultName);
     const auto bytesOf = [&](uint64_t count) {
-        return cargo.Named() ? PilesSolutionFile(cargo, 2, resultName).EstimatedBytes(count)
-                             : file.EstimatedBytes(count);
+        return namedFile ? namedFile->EstimatedBytes(count) : file.EstimatedBytes(count);
     };
     EngineOptions options = SearchOptions(control);
     // A count no disk of this room holds is declined whatever it is: the search may stop there.
