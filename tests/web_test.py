@@ -203,6 +203,24 @@ class PageTest(unittest.TestCase):
         self.assertIn("Решения не записаны: запись отменена", text_of(d, "memo3"))
         self.assertFalse(element(d, "download").is_displayed())
 
+    def test_a_declined_listing_does_not_show_an_earlier_file_of_its_name(self):
+        d = self.driver
+        path = self.files.write("again.txt", "3\r\n1\r\n2\r\n3\r\n")
+        pick(d, path)
+        click_and_wait(d, "find-all")
+        self.assertEqual(element(d, "download").get_attribute("download"), "outbinpallagain.txt")
+        # the same name, now some 1.5 GB of solutions, declined: the earlier file is no result
+        self.files.write("again.txt", "25\r\n" + "1\r\n" * 24 + "2\r\n")
+        d.execute_script("document.getElementById('file-name').textContent = ''")
+        pick(d, path)
+        element(d, "find-all").click()
+        wait_for(d, lambda: element(d, "question").is_displayed())
+        element(d, "no").click()
+        wait_idle(d)
+        self.assertIn("Решения не записаны: запись отменена", text_of(d, "memo3"))
+        self.assertFalse(element(d, "download").is_displayed())
+        self.assertEqual(text_of(d, "result"), "")
+
     def test_stop_during_a_listing_keeps_its_stop_line(self):
         d = self.driver
         # 22 crates of 1 kg: 705 432 best divisions, seconds of writing

@@ -14,6 +14,7 @@
 
 #include <emscripten.h>
 #include <emscripten/heap.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <exception>
@@ -139,6 +140,24 @@ class PagePanes : public Panes {
     }
 };
 
+/// Which file stands under a name: the result file is written beside and renamed over it, so a
+/// file written anew is another inode.
+struct FileIdentity {
+    bool exists = false;
+    ino_t inode = 0;
+    time_t modified = 0;
+    bool operator==(const FileIdentity& other) const {
+        return exists == other.exists && inode == other.inode && modified == other.modified;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& name) {
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0)
+        return {};
+    return {true, status.st_ino, status.st_mtime};
+}
+
 /// Lets the page's messages in and tells it how far the work has come.
 void LookOut(const WorkControl& control, const std::string& searching) {
     const double now = emscripten_get_now();
@@ -199,7 +218,9 @@ EMSCRIPTEN_KEEPALIVE void web_result_name(const char* name, int one, int binary,
 
 /// Checks the file and, where it is usable, searches it and hands the result file to the page.
 /// `ask` set: the window's Enter, which checks first and then asks the page which search to run
-/// (the page calls web_find with its answer).
+/// (the page runs it with its answer). Only a file this search wrote goes to the page: a stopped
+/// or refused one-solution search leaves an earlier file of the name as it was, and that one is
+/// not this search's result.
 EMSCRIPTEN_KEEPALIVE void web_run(const char* name, int one, int binary, int piles, int ask) {
     PagePanes panes;
     WorkControl control;
@@ -211,6 +232,7 @@ EMSCRIPTEN_KEEPALIVE void web_run(const char* name, int one, int binary, int pil
                               one != 0 ? Solutions::One : Solutions::All, piles};
     const std::string searching = SearchingText(request.solutions);
     control.onLook = [&control, &searching] { LookOut(control, searching); };
+    const FileIdentity before = IdentityOf(ResultFileName(request));
     bool searched = false;
     Guarded(panes, [&] {
         panes.ClearResults();
@@ -226,8 +248,11 @@ EMSCRIPTEN_KEEPALIVE void web_run(const char* name, int one, int binary, int pil
         FindSolutions(panes, request, &control);
     });
     g_control = nullptr;
-    if (searched)
-        PostFile(ResultFileName(request).c_str());
+    if (searched) {
+        const FileIdentity after = IdentityOf(ResultFileName(request));
+        if (after.exists && !(after == before))
+            PostFile(ResultFileName(request).c_str());
+    }
     PostText("done", 0, "");
 }
 
