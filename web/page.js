@@ -104,7 +104,6 @@
         progressTimer: 0,
         started: 0,
         elapsedTimer: 0,
-        sheet: null,
         choiceSnapshot: null,
         downloadUrl: "",
     };
@@ -200,7 +199,6 @@
         $("chart").textContent = "";
         $("sheet").textContent = "";
         document.body.classList.remove("has-sheet");
-        state.sheet = null;
         if (state.downloadUrl) {
             URL.revokeObjectURL(state.downloadUrl);
             state.downloadUrl = "";
@@ -258,7 +256,6 @@
         const binary = $("fast").checked;
         const piles = PilesAsked();
         $("piles").value = piles;
-        state.request = {one: one, binary: binary, piles: piles};
         if (ask)
             state.choiceSnapshot = Snapshot();
         state.expectedResult = "";
@@ -412,7 +409,6 @@
 
     function ShowSheet(json) {
         const sheet = JSON.parse(json);
-        state.sheet = sheet;
         const chart = $("chart");
         chart.textContent = "";
         chart.appendChild(DrawPiles(sheet));
