@@ -371,6 +371,28 @@ TEST(Piles, ThreePilesFirstDivisionMatchesThePairsOfEachPrefix) {
     }
 }
 
+// Masses in regular steps (each the least plus a multiple of a step), whose piles can only end
+// on the lines the numbers of items make: the balance and the first division in the walk
+// against the pairs of pile sums each prefix can make, with steps of a few units and of one.
+TEST(Piles, MassesInRegularStepsMatchThePairsOfEachPrefix) {
+    std::mt19937 random(1301);
+    for (int round = 0; round < 8; ++round) {
+        const int n = 20 + 2 * round;
+        const int32_t least = 7 + static_cast<int32_t>(random() % 9);
+        const int32_t step = round == 7 ? 1 : 3 + round % 4;
+        std::vector<int32_t> masses;
+        for (int i = 0; i < n; ++i)
+            masses.push_back(least + step * static_cast<int32_t>(random() % 4));
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " items, " << least
+                                        << " plus steps of " << step);
+        const std::vector<int32_t> weights = OneBased(masses);
+        const PilesDivision found = FindFirstBestPiles(weights.data(), n, 3);
+        ASSERT_EQ(found.status, PilesStatus::Done);
+        ASSERT_EQ(found.balance, ThreePilesByPairs(masses));
+        EXPECT_EQ(found.pileOf, FirstThreePilesByPairs(masses, found.balance));
+    }
+}
+
 // Dense task-scale sets of 60 to 100 items divide perfectly: the heaviest pile is the total over
 // K rounded up and the lightest rounded down (in the masses' common factor), and the first
 // division in the walk makes that balance.
@@ -515,6 +537,83 @@ TEST(Piles, FillerAnswersForManyItemsAsTheSubsetSumsDo) {
     }
     EXPECT_GT(yes, 8);
     EXPECT_LT(yes, 32);
+}
+
+// The decision routine on masses in regular steps, against every division of small sets:
+// bounds narrower than the step, which only some numbers of items reach, and wider ones.
+TEST(Piles, FillerAnswersForMassesInRegularSteps) {
+    std::mt19937 random(9091);
+    int yes = 0;
+    for (int round = 0; round < 48; ++round) {
+        const int piles = 3 + round % 2;
+        const int n = 5 + round % 4;
+        const int32_t step = 5 + static_cast<int32_t>(random() % 20);
+        const int32_t least = 3 + static_cast<int32_t>(random() % 40);
+        std::vector<int32_t> masses;
+        for (int i = 0; i < n; ++i)
+            masses.push_back(least + step * static_cast<int32_t>(random() % 5));
+        std::vector<int64_t> sums(static_cast<size_t>(piles), 0);
+        if (round % 3 == 1)
+            sums[0] = static_cast<int64_t>(random() % 30);  // piles that already hold something
+        // centred on the ends of some division, so that a yes is met as well as a no
+        std::vector<int64_t> ends = sums;
+        for (const int32_t m : masses)
+            ends[random() % static_cast<uint32_t>(piles)] += m;
+        PileBounds bounds;
+        for (size_t j = 0; j < ends.size(); ++j) {
+            const int64_t centre = ends[j] + static_cast<int64_t>(random() % 5) - 2;
+            const int64_t width = round % 4 == 0 ? step * 2 : static_cast<int64_t>(random() % 3);
+            bounds.lower.push_back(centre - width);
+            bounds.upper.push_back(centre + width);
+        }
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", " << least << " plus steps of " << step);
+        yes += FillerMatchesEveryDivision(masses, sums, bounds);
+    }
+    EXPECT_GT(yes, 10);
+    EXPECT_LT(yes, 80);
+}
+
+// Sixty masses in regular steps asked for piles that no number of them can make, exactly or
+// within less than a step: the answer is no, within a few thousand looks at the stop flag
+// (where the subsets of one pile alone would take millions).
+TEST(Piles, FillerRulesOutPilesOffTheLinesOfRegularSteps) {
+    const int n = 60;
+    std::vector<int32_t> masses;
+    for (int i = 1; i <= n; ++i)
+        masses.push_back(1001000 + 130010 * i);
+    const std::vector<int32_t> weights = OneBased(masses);
+    int64_t total = 0;
+    for (const int32_t m : masses)
+        total += m;
+    // Twenty items make the third of the total; the totals of other numbers of items come no
+    // nearer to it than 770 units (ten items more or fewer). Piles 10 units off it, and piles
+    // between 20 and 700 units off it, are made by no numbers of items.
+    const int64_t even = total / 3;
+    struct Case {
+        PileBounds bounds;
+        PileBinding binding;
+    };
+    const Case cases[] = {
+        {{{even + 10, even, even - 10}, {even + 10, even, even - 10}}, PileBinding::Sorted},
+        {{{even - 10, even, even + 10}, {even - 10, even, even + 10}}, PileBinding::Numbered},
+        {{{even + 20, even - 700, even - 700}, {even + 700, even + 700, even - 20}},
+         PileBinding::Sorted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "heaviest between " << c.bounds.lower[0] << " and " << c.bounds.upper[0]);
+        StopFlag stop{false};
+        int looks = 0;
+        PilesOptions options;
+        options.stop = &stop;
+        options.watch = [&](PilesPhase) {
+            if (++looks > 4000)
+                stop.store(true);
+        };
+        PileFiller filler(weights.data(), n, options);
+        EXPECT_EQ(filler.CanFill(AllItems(n), {0, 0, 0}, c.bounds, c.binding), FillAnswer::No);
+    }
 }
 
 // Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are

@@ -27,10 +27,14 @@
 //   heaviest item fits nowhere, or the items cannot be counted out (the j piles that take the
 //   most items take at least ceil(j r / m) of the r items, at least that many lightest, which
 //   must fit their rooms; the j that take the fewest at most floor(j r / m), at most that many
-//   heaviest, which must meet their needs: near-equal pallets). Zero masses change no sum: they
-//   are set aside and go into pile 0. Where the heaviest items outweigh each all the lighter
-//   ones together (pallets among parcels), a question is first asked of them alone, each pile
-//   allowed to end below its lower bound by the lighter ones' total: a no there is a no.
+//   heaviest, which must meet their needs: near-equal pallets), or the masses lie on a lattice
+//   and no numbers of items fit (masses in regular steps, each the first plus a multiple of a
+//   step s: c of them make c times the first, modulo s, so a pile whose bounds are narrower than
+//   s admits only the numbers c whose line crosses them; the piles' numbers must add up to the
+//   items, and the least and greatest totals on their lines bracket the items' mass). Zero masses
+//   change no sum: they are set aside and go into pile 0. Where the heaviest items outweigh each
+//   all the lighter ones together (pallets among parcels), a question is first asked of them alone,
+//   each pile allowed to end below its lower bound by the lighter ones' total: a no there is a no.
 //   Failed states are remembered, keyed by the set of items left and the piles' state, across the
 //   questions a filler is asked (the weights are the same), up to kFillerMemory.
 //
@@ -59,8 +63,13 @@
 // Piles that differ: two holding 9 and 0, each to end at exactly 10, with 6 4 1 left: the
 // first has the least room, 1: {1}, and the other takes 6 4: yes. With 6 3 2 left no subset
 // makes 1, and the answer is no without a subset for the other pile walked.
+// On a lattice: 10 13 16 19 22 (step 3) into two piles of exactly 40. c masses make c modulo
+// 3, and 40 is 1 modulo 3, so each pile takes 1 or 4 of them; one weighs at most 22, four at
+// least 58: no, with nothing walked.
 
 #include <algorithm>
+#include <cstdlib>
+#include <numeric>
 
 #include "search/piles/pile_filler.h"
 #include "search/shared/common_units.h"
@@ -73,6 +82,9 @@ namespace {
 constexpr size_t kRelaxFrom = 3;
 /// ... and the heaviest at most this many.
 constexpr size_t kRelaxUpTo = 40;
+
+/// No total of any number of items: beyond every sum the piles can hold.
+constexpr int64_t kNoTotal = INT64_MAX / 4;
 
 /// The bytes one remembered state takes beyond its words: the node, the vector, the bucket.
 constexpr uint64_t kEntryOverhead = 64;
@@ -116,6 +128,11 @@ PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& op
     for (int i = 1; i <= n; ++i)
         m_weights[static_cast<size_t>(i)] = weights[i];
     m_factor = InCommonUnits(weights, n).factor;
+    int64_t step = 0;
+    for (int i = 2; i <= n; ++i)
+        step = std::gcd(step, std::abs(m_weights[static_cast<size_t>(i)] - m_weights[1]));
+    if (n >= 2 && (step == 0 || step > m_factor))
+        m_step = step;
 }
 
 void PileFiller::Search::CheckStop() const {
@@ -270,7 +287,7 @@ bool PileFiller::Search::Plausible(Level& level) {
         // the lightest pile with the heaviest item under the highest place's bound
         fits = m_scratch.back() + heaviest <= level.slots.front().upper;
     }
-    return fits && need <= level.rest && room >= level.rest && CountsFit(level);
+    return fits && need <= level.rest && room >= level.rest && CountsFit(level) && StepsFit(level);
 }
 
 bool PileFiller::Search::CountsFit(const Level& level) {
@@ -332,6 +349,77 @@ bool PileFiller::Search::CountsFit(const Level& level) {
             return false;
     }
     return true;
+}
+
+void PileFiller::Search::PileLines(const Level& level, int64_t sum, const Pile* places,
+                                   size_t count) {
+    const size_t r = level.items.size();
+    m_lineLow.assign(r + 1, kNoTotal);
+    m_lineHigh.assign(r + 1, -kNoTotal);
+    for (size_t c = 0; c <= r; ++c) {
+        const int64_t line = static_cast<int64_t>(c) * m_weights[1];  // c masses: line mod step
+        for (size_t t = 0; t < count; ++t) {
+            int64_t low = std::max(places[t].lower - sum, m_lightest[c]);
+            int64_t high = std::min(places[t].upper - sum, m_heaviest[c]);
+            if (m_step == 0) {
+                low = std::max(low, line);
+                high = std::min(high, line);
+            } else {
+                const int64_t residue = line % m_step;
+                low += ((residue - low) % m_step + m_step) % m_step;
+                high -= ((high - residue) % m_step + m_step) % m_step;
+            }
+            if (low > high)
+                continue;
+            m_lineLow[c] = std::min(m_lineLow[c], low);
+            m_lineHigh[c] = std::max(m_lineHigh[c], high);
+        }
+    }
+}
+
+bool PileFiller::Search::StepsFit(const Level& level) {
+    if (m_step < 0)
+        return true;
+    const size_t r = level.items.size();
+    m_lightest.assign(r + 1, 0);
+    m_heaviest.assign(r + 1, 0);
+    for (size_t c = 1; c <= r; ++c) {
+        m_heaviest[c] = m_heaviest[c - 1] + Weight(level.items[c - 1]);
+        m_lightest[c] = m_lightest[c - 1] + Weight(level.items[r - c]);
+    }
+    const bool sorted = m_binding == PileBinding::Sorted;
+    bool alike = sorted;  // piles of one sum: each place takes one of them
+    for (const Pile& pile : level.piles)
+        alike = alike && pile.sum == level.piles.front().sum;
+    m_reachLow.assign(r + 1, kNoTotal);
+    m_reachHigh.assign(r + 1, -kNoTotal);
+    m_reachLow[0] = 0;
+    m_reachHigh[0] = 0;
+    for (size_t p = 0; p < level.piles.size(); ++p) {
+        const Pile& pile = level.piles[p];
+        if (!sorted)
+            PileLines(level, pile.sum, &pile, 1);
+        else if (alike)
+            PileLines(level, pile.sum, &level.slots[p], 1);
+        else
+            PileLines(level, pile.sum, level.slots.data(), level.slots.size());
+        m_nextLow.assign(r + 1, kNoTotal);
+        m_nextHigh.assign(r + 1, -kNoTotal);
+        for (size_t c = 0; c <= r; ++c) {
+            if (m_lineLow[c] > m_lineHigh[c])
+                continue;
+            for (size_t d = 0; d + c <= r; ++d) {
+                if (m_reachLow[d] > m_reachHigh[d])
+                    continue;
+                m_nextLow[d + c] = std::min(m_nextLow[d + c], m_reachLow[d] + m_lineLow[c]);
+                m_nextHigh[d + c] = std::max(m_nextHigh[d + c], m_reachHigh[d] + m_lineHigh[c]);
+            }
+        }
+        m_reachLow.swap(m_nextLow);
+        m_reachHigh.swap(m_nextHigh);
+        Tick(r / 16 + 1);
+    }
+    return m_reachLow[r] <= level.rest && level.rest <= m_reachHigh[r];
 }
 
 void PileFiller::Search::MakeKey(const Level& level) {

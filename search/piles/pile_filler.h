@@ -158,6 +158,14 @@ class PileFiller::Search {
     /// take at least the lightest ones, and must have room for them; those that take the
     /// fewest at most the heaviest ones, which must meet their needs.
     bool CountsFit(const Level& level);
+    /// Where the masses lie on a lattice (each the first plus a multiple of m_step): whether each
+    /// pile can be given a number of the items whose total, on its lattice line, lands within its
+    /// bounds, the numbers adding up to the items and the totals' least and greatest sums
+    /// bracketing their mass.
+    bool StepsFit(const Level& level);
+    /// The content of one pile: for each number c of items, the least and greatest totals that c
+    /// of them could make and its place allows, on c's lattice line (lower > upper: none).
+    void PileLines(const Level& level, int64_t sum, const Pile* places, size_t count);
     bool Solve(size_t depth);
     bool Plausible(Level& level);
     bool Alike(const Pile& a, const Pile& b) const;
@@ -181,6 +189,9 @@ class PileFiller::Search {
 
     std::vector<int64_t> m_weights;  // [0..n], [0] unused
     int64_t m_factor = 0;
+    /// The masses' greatest common distance from the first, 0 where all are alike; -1 where it
+    /// is the common factor (no lattice beyond it).
+    int64_t m_step = -1;
     int m_n = 0;
     const StopFlag* m_stop = nullptr;
     std::function<void(PilesPhase)> m_watch;
@@ -208,6 +219,16 @@ class PileFiller::Search {
     std::vector<int64_t> m_rooms;
     std::vector<int64_t> m_countRooms;  // CountsFit's own, as Choose's are kept across it
     std::vector<int64_t> m_countNeeds;
+    // StepsFit's: the totals of the c lightest and heaviest items, a pile's lines, and the
+    // least and greatest sums over the piles so far by the number of items they take
+    std::vector<int64_t> m_lightest;
+    std::vector<int64_t> m_heaviest;
+    std::vector<int64_t> m_lineLow;
+    std::vector<int64_t> m_lineHigh;
+    std::vector<int64_t> m_reachLow;
+    std::vector<int64_t> m_reachHigh;
+    std::vector<int64_t> m_nextLow;
+    std::vector<int64_t> m_nextHigh;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
     std::vector<Subset> m_merged;
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;
