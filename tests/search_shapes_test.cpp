@@ -1,6 +1,10 @@
 // The load shapes people meet: a few items of every shape, groups far apart, equal crates,
 // containers among parcels, and every shape at scale.
 
+#include <cmath>
+#include <optional>
+
+#include "search/shared/near_steps.h"
 #include "tests/support/search_cases.h"
 
 namespace {
@@ -104,6 +108,70 @@ TEST(Search, ContainersAmongManyParcelsGetABinaryFirstDivision) {
         const Problem p = ProblemOf(MakeLoad(LoadShape::ContainersAmongParcels, n));
         for (WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination})
             ExpectValidFirst(p, FindFirstBest(order, p.weights.data(), p.n, p.half), 0);
+    }
+}
+
+// Masses near regular steps, rounded to whole units: no sum that some k of them make is ruled
+// out (every subset of a few, and random subsets of many, with positions left out and a
+// negative start among them), sums off every line are, and masses not near any steps get no
+// model.
+TEST(Search, NearStepsRuleOutOnlySumsOffTheirLines) {
+    std::mt19937 random(1316);
+    for (int round = 0; round < 24; ++round) {
+        const int n = round % 3 == 0 ? 12 : 20 + round * 3;
+        // a start of -50 to 1 950 kg and steps of 9 to 18 kg, to a microgram, in grams
+        const double start = -50000.0 + static_cast<double>(random() % 2000000000) / 1000.0;
+        const double step = 9000.0 + static_cast<double>(random() % 9000000) / 1000.0;
+        std::vector<int64_t> masses;
+        for (int i = 0; static_cast<int>(masses.size()) < n; ++i)
+            if (round % 2 == 0 || random() % 3 != 0)  // every other round with gaps
+                masses.push_back(std::llround(start + step * i));
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ": " << start << " + " << step << " i");
+        const std::optional<NearSteps> model = NearSteps::Of(masses);
+        ASSERT_TRUE(model.has_value());
+        const uint64_t subsets = n <= 12 ? uint64_t{1} << n : 20000;
+        for (uint64_t s = 0; s < subsets; ++s) {
+            int64_t k = 0, sum = 0;
+            for (int i = 0; i < n; ++i)
+                if (n <= 12 ? (s >> i) & 1 : random() % 2 != 0) {
+                    ++k;
+                    sum += masses[static_cast<size_t>(i)];
+                }
+            ASSERT_TRUE(model->CanMake(k, sum)) << k << " masses making " << sum;
+        }
+    }
+    const std::optional<NearSteps> four = NearSteps::Of({1000, 1333, 1667, 2000});
+    ASSERT_TRUE(four.has_value());
+    EXPECT_TRUE(four->CanMake(2, 3000));
+    EXPECT_FALSE(four->CanMake(2, 2999));
+    EXPECT_FALSE(four->CanMake(2, 3150));
+    EXPECT_TRUE(four->CanMake(3, 4000));  // 1000 + 1333 + 1667
+    std::vector<int64_t> uneven;
+    for (int i = 0; i < 40; ++i)
+        uneven.push_back(1000 + static_cast<int64_t>(random() % 900000));
+    EXPECT_FALSE(NearSteps::Of(uneven).has_value());
+}
+
+// Masses of 133.132031 + 13.159834 i kg rounded to grams (63 of them, and more): the
+// combination order's first division is found, as the binary order's is, not refused for the
+// tables' memory after seconds of search.
+TEST(Search, NearRegularStepsGetACombinationFirstDivision) {
+    for (const int n : {63, 90}) {
+        std::vector<int32_t> masses;
+        for (int i = 0; i < n; ++i)
+            masses.push_back(
+                static_cast<int32_t>(std::llround((133.132031 + 13.159834 * i) * 1000) * 10));
+        SCOPED_TRACE(testing::Message() << n << " items");
+        const Problem p = MakeProblem(masses);
+        const OneSolution binary = FindFirstBest(WalkOrder::Binary, p.weights.data(), p.n, p.half);
+        const OneSolution combination =
+            FindFirstBest(WalkOrder::Combination, p.weights.data(), p.n, p.half);
+        ASSERT_EQ(combination.status, SearchStatus::Done);
+        const int64_t least = binary.result.bestDeviation;
+        const int64_t reached = combination.result.bestDeviation;
+        EXPECT_TRUE(reached == least || (p.total % 2 != 0 && reached == least + 1)) << reached;
+        ExpectValidFirst(p, combination, reached);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "search/deviation/bound_search.h"
+#include "search/shared/near_steps.h"
 
 namespace bound_search {
 namespace {
@@ -114,6 +115,9 @@ class CombinationOrderSearch : public BoundSearch {
         const int64_t step = sorted.steps[j],
                       offset = x - static_cast<int64_t>(left) * masses[m - 1];
         if (x > greatest || x < least || (step == 0 ? offset != 0 : offset % step != 0))
+            return false;
+        // Masses near regular steps (rounded to whole units) make sums of k near k lines only.
+        if (m_near && !m_near->CanMake(static_cast<int64_t>(left), x))
             return false;
         if (left > 2 && !sorted.MixCanMake(j, left, x))
             return false;
@@ -220,6 +224,7 @@ class CombinationOrderSearch : public BoundSearch {
 
     std::optional<FirstFound> CombinationFirst() {
         m_sortedSuffix.assign(Index(m_n) + 2, std::nullopt);
+        m_near = NearSteps::Of(std::vector<int64_t>(m_units.begin() + 1, m_units.end()));
         for (int size = 1; size <= m_p.LargestSize(Wanted::First); ++size) {
             std::optional<std::vector<int>> first;
             for (int64_t target : m_targets) {
@@ -235,8 +240,9 @@ class CombinationOrderSearch : public BoundSearch {
 
     // Combination order: the masses of each suffix, sorted.
     std::vector<std::optional<SortedMasses>> m_sortedSuffix;
-    std::vector<int64_t> m_picked;  // the masses a yes of SizedFrom took
-    std::vector<bool> m_witness;    // [item]: in the completion the last yes found
+    std::vector<int64_t> m_picked;    // the masses a yes of SizedFrom took
+    std::vector<bool> m_witness;      // [item]: in the completion the last yes found
+    std::optional<NearSteps> m_near;  // where the masses lie near regular steps
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/load_shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -126,6 +127,20 @@ std::vector<int64_t> Units(LoadShape shape, int n, std::mt19937_64& random) {
                     break;
             }
             break;
+        case LoadShape::NearSteps: {
+            // Steps that are not whole grams: a start of 100-200 kg and a step of 10-15 kg, to
+            // a millionth of a kilogram, each mass rounded to grams.
+            const auto micro = [&random](int64_t most) {
+                return static_cast<double>(
+                           std::uniform_int_distribution<int64_t>(0, most)(random)) /
+                       1e6;
+            };
+            const double start = 100 + micro(100000000);
+            const double step = 10 + micro(5000000);
+            for (int i = 0; i < n; ++i)
+                units.push_back(std::llround((start + step * i) * 1000) * kGram);
+            break;
+        }
     }
     return units;
 }
@@ -134,7 +149,7 @@ std::vector<int64_t> Units(LoadShape shape, int n, std::mt19937_64& random) {
 
 std::vector<LoadShape> AllLoadShapes() {
     std::vector<LoadShape> shapes;
-    for (int s = 0; s <= static_cast<int>(LoadShape::ContainersAmongParcels); ++s)
+    for (int s = 0; s <= static_cast<int>(LoadShape::NearSteps); ++s)
         shapes.push_back(static_cast<LoadShape>(s));
     return shapes;
 }
@@ -169,6 +184,8 @@ std::string LoadShapeName(LoadShape shape) {
             return "capped-at-limit";
         case LoadShape::ContainersAmongParcels:
             return "containers-parcels";
+        case LoadShape::NearSteps:
+            return "near-steps";
     }
     return "?";
 }

@@ -28,6 +28,7 @@ enum class LoadShape {
     MixedNegative,           // 1-900 kg, one in five negative (tare corrections)
     CappedAtLimit,           // up to 41 crates of 4100 kg among four-decimal masses up to it
     ContainersAmongParcels,  // one item in eight a container of 10-20 t, parcels of 5-650 kg
+    NearSteps,               // 133.132031 + 13.159834 i kg and the like, rounded to grams
 };
 
 /// Every shape, in the order of the enumeration.

@@ -1,0 +1,42 @@
+#pragma once
+
+// Masses near regular steps: each within a small error of base + step * position, for a whole
+// position (the step need not be whole: masses of 133.132031 + 13.159834 i kg rounded to grams).
+//
+// Idea. k such masses whose positions add up to P sum to within k times the error of
+// k * base + step * P. Where the error is small beside the step, most sums x are far from every
+// such line, and no k of the masses make them: one division tells, before any subset is walked.
+// Exact regular steps are the case of no error, where the common step of the masses' distances
+// already says as much; the near ones have a common step of one unit.
+//
+// Invariant. CanMake(k, x) is false only where no k of the masses sum to x: the model's error
+// bounds every mass's distance from its line, in whole units of 2^-kScaleBits.
+//
+// Cost. The model: O(n log n) once. A question: O(1).
+//
+// Example: 1000, 1333, 1667, 2000 (steps of 333.33 from 1000, errors within 0.34). Two of them
+// make 2000 + 333.33 P within 0.67: 2999 (P = 3 gives 3000, off by 1) is made by none, and 3000
+// (1000 + 2000, or 1333 + 1667) passes.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class NearSteps {
+  public:
+    /// The model of these masses (any order), or nothing where they do not lie
+    /// near regular steps closely enough that any number of them could be told apart from
+    /// their neighbours' lines.
+    static std::optional<NearSteps> Of(std::vector<int64_t> masses);
+
+    /// Whether k of the masses could sum to x, as far as their lines tell.
+    bool CanMake(int64_t k, int64_t x) const;
+
+    /// Fractional bits of the step and the error.
+    static constexpr int kScaleBits = 16;
+
+  private:
+    int64_t m_base = 0;   // the least mass
+    int64_t m_step = 0;   // the step, scaled by 2^kScaleBits
+    int64_t m_error = 0;  // the greatest distance of a mass from its line, scaled likewise
+};
