@@ -17,12 +17,16 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <unordered_set>
 
 #include "search/deviation/bound_search.h"
 #include "search/shared/near_steps.h"
 
 namespace bound_search {
 namespace {
+
+/// The most rests remembered as not made (some 40 MB).
+constexpr size_t kMostFailedRests = size_t{1} << 20;
 
 /// Masses in descending order, their running sums, the common step of each tail, and where the
 /// widest gap between two neighbours lies.
@@ -161,6 +165,17 @@ class CombinationOrderSearch : public BoundSearch {
             }
             return false;
         }
+        // Near regular steps many choices of the heavier masses leave the same rest to make:
+        // a rest the lighter ones cannot make is remembered (k < 128, j < 128, |x| < 2^49).
+        const uint64_t key = static_cast<uint64_t>(x) << 14 | j << 7 | left;
+        if (m_near) {
+            if (&sorted != m_failedOf) {
+                m_failed.clear();
+                m_failedOf = &sorted;
+            }
+            if (m_failed.count(key) != 0)
+                return false;
+        }
         m_picked.push_back(masses[j]);
         if (SizedFrom(sorted, j + 1, k - 1, x - masses[j]))
             return true;
@@ -168,7 +183,11 @@ class CombinationOrderSearch : public BoundSearch {
         size_t next = j + 1;
         while (next < m && masses[next] == masses[j])
             ++next;
-        return SizedFrom(sorted, next, k, x);
+        if (SizedFrom(sorted, next, k, x))
+            return true;
+        if (m_near && m_failed.size() < kMostFailedRests)
+            m_failed.insert(key);
+        return false;
     }
 
     /// The masses of items i..n, sorted, made when first asked for: most searches ask about a
@@ -243,6 +262,9 @@ class CombinationOrderSearch : public BoundSearch {
     std::vector<int64_t> m_picked;    // the masses a yes of SizedFrom took
     std::vector<bool> m_witness;      // [item]: in the completion the last yes found
     std::optional<NearSteps> m_near;  // where the masses lie near regular steps
+    // there, the rests that masses[j..] of the suffix m_failedOf cannot make with k of them
+    std::unordered_set<uint64_t> m_failed;
+    const SortedMasses* m_failedOf = nullptr;
 };
 
 }  // namespace
