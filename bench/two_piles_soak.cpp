@@ -1,0 +1,212 @@
+// A soak of the two-pile engine's first best division: random task-scale files and every load
+// shape, 2 to 100 items, both walk orders, each stopped after a few seconds. It reports every
+// answer that is wrong (the division does not make its deviation, the deviation is not the
+// least a plain programme over the sums finds, more than one unit above it in the combination
+// order with an odd total, or it differs from the literal walk where that is short), refused
+// (stopped, or refused for memory) or slow (above a second), and ends with a failing status when
+// any is wrong or refused.
+//
+//   cargosplit_two_piles_soak [files per shape] [seconds before a stop]
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/engine.h"
+#include "tests/support/literal_walks.h"
+#include "tests/support/load_shapes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Load {
+    std::string name;
+    std::vector<int32_t> weights;  // [1..n], [0] unused
+    int32_t half = 0;
+};
+
+int32_t HalfOf(const std::vector<int32_t>& weights) {
+    int64_t total = 0;
+    for (size_t i = 1; i < weights.size(); ++i)
+        total += weights[i];
+    const auto sum = static_cast<int32_t>(total);
+    const int32_t down = sum / 2;  // ties to even, as the loader halves it
+    return sum % 2 == 0 || down % 2 == 0 ? down : down + (sum > 0 ? 1 : -1);
+}
+
+/// Task-scale masses, 1 to 900 kg with three decimals, in the loader's units.
+Load TaskScale(std::mt19937& random, int n) {
+    Load load{"random-" + std::to_string(n), {0}};
+    for (int i = 0; i < n; ++i)
+        load.weights.push_back(static_cast<int32_t>(1000 + random() % 899001) * 10);
+    load.half = HalfOf(load.weights);
+    return load;
+}
+
+Load Shaped(LoadShape shape, int n, unsigned seed) {
+    const ShapedLoad made = MakeLoad(shape, n, seed);
+    Load load{LoadShapeName(shape) + "-" + std::to_string(n), {0}};
+    for (int i = 1; i <= n; ++i)
+        load.weights.push_back(made.weights[static_cast<size_t>(i)]);
+    load.half = made.half;
+    return load;
+}
+
+/// The least deviation of any non-empty subset from the half, by one bit per sum in units of
+/// the masses' common factor; -1 where the sums would take more than a gigabyte of bits.
+int64_t PlainLeastDeviation(const Load& load) {
+    int64_t unit = 0;
+    int64_t low = 0;
+    int64_t high = 0;
+    for (size_t i = 1; i < load.weights.size(); ++i)
+        unit = std::gcd(unit, static_cast<int64_t>(std::abs(load.weights[i])));
+    if (unit == 0)
+        return std::abs(static_cast<int64_t>(load.half));
+    for (size_t i = 1; i < load.weights.size(); ++i)
+        (load.weights[i] < 0 ? low : high) += load.weights[i] / unit;
+    if (high - low > (int64_t{1} << 33))
+        return -1;
+    const size_t words = static_cast<size_t>(high - low) / 64 + 2;
+    std::vector<uint64_t> reached(words, 0);
+    std::vector<uint64_t> sums(words, 0);  // the non-empty subsets' sums; bit b is b + low
+    std::vector<uint64_t> moved(words, 0);
+    reached[static_cast<size_t>(-low) / 64] |= uint64_t{1} << (static_cast<size_t>(-low) % 64);
+    for (size_t i = 1; i < load.weights.size(); ++i) {
+        const int64_t u = load.weights[i] / unit;
+        const size_t shift = static_cast<size_t>(std::abs(u));
+        const size_t ws = shift / 64;
+        const size_t bs = shift % 64;
+        std::fill(moved.begin(), moved.end(), 0);
+        for (size_t w = 0; w < words; ++w) {
+            if (u >= 0 && w >= ws)
+                moved[w] = reached[w - ws] << bs |
+                           (bs != 0 && w > ws ? reached[w - ws - 1] >> (64 - bs) : 0);
+            if (u < 0 && w + ws < words)
+                moved[w] = reached[w + ws] >> bs |
+                           (bs != 0 && w + ws + 1 < words ? reached[w + ws + 1] << (64 - bs) : 0);
+        }
+        for (size_t w = 0; w < words; ++w) {
+            sums[w] |= moved[w];
+            reached[w] |= moved[w];
+        }
+    }
+    int64_t best = INT64_MAX;
+    for (size_t w = 0; w < words; ++w)
+        for (uint64_t bits = sums[w]; bits != 0; bits &= bits - 1) {
+            const int64_t b = static_cast<int64_t>(w * 64) + __builtin_ctzll(bits);
+            best = std::min(best, std::abs(load.half - (b + low) * unit));
+        }
+    return best;
+}
+
+struct Outcome {
+    std::string problem;  // empty when right and in time
+    double seconds = 0;
+};
+
+Outcome Check(const Load& load, WalkOrder order, int64_t least, double limit) {
+    const int n = static_cast<int>(load.weights.size()) - 1;
+    StopFlag stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread timer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::duration<double>(limit), [&] { return done; }))
+            stop.store(true);
+    });
+    EngineOptions options;
+    options.stop = &stop;
+    const Clock::time_point start = Clock::now();
+    const OneSolution found = FindFirstBest(order, load.weights.data(), n, load.half, options);
+    Outcome outcome;
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    timer.join();
+    if (found.status == SearchStatus::Stopped) {
+        outcome.problem = "refused: stopped";
+        return outcome;
+    }
+    if (found.status != SearchStatus::Done) {
+        outcome.problem = "refused: " + std::to_string(found.memoryNeeded >> 20) + " MB";
+        return outcome;
+    }
+    int64_t sum = 0;
+    for (const int item : found.result.selection)
+        sum += load.weights[static_cast<size_t>(item)];
+    const int64_t deviation = found.result.bestDeviation;
+    int64_t total = 0;
+    for (int i = 1; i <= n; ++i)
+        total += load.weights[static_cast<size_t>(i)];
+    const bool odd = total % 2 != 0;
+    if (!found.result.selection.empty() && std::abs(load.half - sum) != deviation)
+        outcome.problem = "wrong: the division does not make its deviation";
+    else if (least >= 0 && deviation != least &&
+             !(order == WalkOrder::Combination && odd && deviation == least + 1))
+        outcome.problem = "wrong: the deviation is " + std::to_string(deviation) + ", the least " +
+                          std::to_string(least);
+    else if (n <= 22) {
+        const WalkResult literal = order == WalkOrder::Binary
+                                       ? LiteralOneBinary(load.weights.data(), n, load.half)
+                                       : LiteralOneCombination(load.weights.data(), n, load.half);
+        if (literal.selection != found.result.selection ||
+            literal.bestDeviation != found.result.bestDeviation)
+            outcome.problem = "wrong: differs from the literal walk";
+    }
+    if (outcome.problem.empty() && outcome.seconds > 1.0)
+        outcome.problem = "slow";
+    return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const double limit = argc > 2 ? std::atof(argv[2]) : 10.0;
+    std::vector<Load> loads;
+    std::mt19937 random(20270101);
+    for (int f = 0; f < files; ++f) {
+        for (const int n : {2, 7, 12, 22, 30, 45, 60, 80, 100})
+            loads.push_back(TaskScale(random, n));
+        for (const LoadShape shape : AllLoadShapes())
+            for (const int n : {12, 22, 31, 48, 63, 80, 99})
+                loads.push_back(Shaped(shape, n, static_cast<unsigned>(f + 1)));
+    }
+    int wrong = 0;
+    int refused = 0;
+    int slow = 0;
+    double slowest = 0;
+    int runs = 0;
+    for (const Load& load : loads) {
+        const int64_t least = PlainLeastDeviation(load);
+        for (const WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
+            const Outcome outcome = Check(load, order, least, limit);
+            ++runs;
+            slowest = std::max(slowest, outcome.seconds);
+            if (outcome.problem.empty())
+                continue;
+            std::printf("%-28s %-11s %7.3f s  %s\n", load.name.c_str(),
+                        order == WalkOrder::Binary ? "binary" : "combination", outcome.seconds,
+                        outcome.problem.c_str());
+            std::fflush(stdout);
+            wrong += outcome.problem.rfind("wrong", 0) == 0 ? 1 : 0;
+            refused += outcome.problem.rfind("refused", 0) == 0 ? 1 : 0;
+            slow += outcome.problem == "slow" ? 1 : 0;
+        }
+    }
+    std::printf("%d runs: %d wrong, %d refused, %d slow; the slowest %.3f s\n", runs, wrong,
+                refused, slow, slowest);
+    return wrong + refused == 0 ? 0 : 1;
+}
