@@ -15,6 +15,7 @@
 #include "search/piles/pile_filler.h"  // the filler, asked directly
 #include "search/piles/piles.h"
 #include "tests/support/literal_piles.h"
+#include "tests/support/load_shapes.h"
 
 namespace {
 
@@ -614,6 +615,41 @@ TEST(Piles, FillerRulesOutPilesOffTheLinesOfRegularSteps) {
         PileFiller filler(weights.data(), n, options);
         EXPECT_EQ(filler.CanFill(AllItems(n), {0, 0, 0}, c.bounds, c.binding), FillAnswer::No);
     }
+}
+
+// A content of many items is walked over its heavier items with the lightest met in the middle
+// below them; where a walk then stops early (the lightest item left no longer fits) the content is
+// what the walk took, not also what an earlier meeting tried. Crates capped at the largest mass
+// among lighter masses, 45 of them into four piles, at rising bounds: every yes comes with a
+// division within them (bounds above the mean by steps that double, as the balance asks).
+TEST(Piles, FillerCompletionsOfLargeContentsKeepWithinTheBounds) {
+    const ShapedLoad load = MakeLoad(LoadShape::CappedAtLimit, 45);
+    const std::vector<int32_t> weights(load.weights.begin(), load.weights.begin() + 46);
+    int64_t total = 0;
+    for (int i = 1; i <= 45; ++i)
+        total += weights[static_cast<size_t>(i)];
+    int yes = 0;
+    for (int doubling = 1; doubling <= 26; ++doubling) {
+        const int64_t upper = (total + 3) / 4 + (int64_t{1} << doubling) - 2;
+        SCOPED_TRACE(testing::Message() << "piles of at most " << upper);
+        PileFiller filler(weights.data(), 45);
+        std::vector<int> pileOf(46, -1);
+        const PileBounds bounds{{0, 0, 0, 0}, {upper, upper, upper, upper}};
+        if (filler.CanFill(AllItems(45), {0, 0, 0, 0}, bounds, PileBinding::Sorted, &pileOf) !=
+            FillAnswer::Yes)
+            continue;
+        ++yes;
+        std::vector<int64_t> end(4, 0);
+        for (int i = 1; i <= 45; ++i) {
+            ASSERT_GE(pileOf[static_cast<size_t>(i)], 0);
+            ASSERT_LT(pileOf[static_cast<size_t>(i)], 4);
+            end[static_cast<size_t>(pileOf[static_cast<size_t>(i)])] +=
+                weights[static_cast<size_t>(i)];
+        }
+        EXPECT_TRUE(EndsWithin(end, bounds, PileBinding::Sorted))
+            << end[0] << " " << end[1] << " " << end[2] << " " << end[3];
+    }
+    EXPECT_GT(yes, 0);
 }
 
 // Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are

@@ -759,8 +759,12 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     if (pos >= level.tail && pos < count)
         return Meet(depth, pos, level.only, 0, low - sum, high - sum);
     // Heaviest first, so when the lightest item left does not fit, none does.
-    if (pos == count || sum + Weight(level.items[count - 1]) > high)
+    if (pos == count || sum + Weight(level.items[count - 1]) > high) {
+        // The content is what the walk took, and not also the lighter items an earlier meeting
+        // below it marked; so are the items a run of equal weights skipped, below.
+        std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(pos), level.taken.end(), 0);
         return sum >= low && Descend(depth);
+    }
     const int64_t weight = Weight(level.items[pos]);
     if (sum + weight <= high) {
         level.taken[pos] = 1;
@@ -772,6 +776,8 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     size_t next = pos + 1;
     while (m_collect == nullptr && next < count && Weight(level.items[next]) == weight)
         ++next;
+    std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(pos),
+              level.taken.begin() + static_cast<std::ptrdiff_t>(next), 0);
     return Enumerate(depth, next, sum, low, high);
 }
 
