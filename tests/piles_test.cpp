@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -540,19 +541,23 @@ TEST(Piles, FillerAnswersForManyItemsAsTheSubsetSumsDo) {
     EXPECT_LT(yes, 32);
 }
 
-// The decision routine on masses in regular steps, against every division of small sets:
-// bounds narrower than the step, which only some numbers of items reach, and wider ones.
+// The decision routine on masses in regular steps, and near them (rounded to whole units),
+// against every division of small sets: bounds narrower than the step, which only some numbers
+// of items reach, and wider ones.
 TEST(Piles, FillerAnswersForMassesInRegularSteps) {
     std::mt19937 random(9091);
     int yes = 0;
     for (int round = 0; round < 48; ++round) {
         const int piles = 3 + round % 2;
         const int n = 5 + round % 4;
-        const int32_t step = 5 + static_cast<int32_t>(random() % 20);
+        // every other round near the steps only: a step of a fraction more, each mass rounded
+        const double step = 5 + static_cast<double>(random() % 20) +
+                            (round % 2 == 0 ? 0.0 : 0.2 + static_cast<double>(random() % 60) / 100);
         const int32_t least = 3 + static_cast<int32_t>(random() % 40);
         std::vector<int32_t> masses;
         for (int i = 0; i < n; ++i)
-            masses.push_back(least + step * static_cast<int32_t>(random() % 5));
+            masses.push_back(least + static_cast<int32_t>(
+                                         std::llround(step * static_cast<double>(random() % 5))));
         std::vector<int64_t> sums(static_cast<size_t>(piles), 0);
         if (round % 3 == 1)
             sums[0] = static_cast<int64_t>(random() % 30);  // piles that already hold something
@@ -615,6 +620,37 @@ TEST(Piles, FillerRulesOutPilesOffTheLinesOfRegularSteps) {
         PileFiller filler(weights.data(), n, options);
         EXPECT_EQ(filler.CanFill(AllItems(n), {0, 0, 0}, c.bounds, c.binding), FillAnswer::No);
     }
+}
+
+// Sixty masses of 133.132031 + 13.159834 i kg rounded to grams (near regular steps, which have
+// no common step beyond a gram) asked for piles 100 g above and 99 g below a third of their
+// total: twenty of them come within a few grams of the third, and no other number of them within
+// 50 g, so the answer is no, within a few thousand looks at the stop flag.
+TEST(Piles, FillerRulesOutPilesOffTheLinesOfNearRegularSteps) {
+    const int n = 60;
+    std::vector<int32_t> masses;
+    for (int i = 0; i < n; ++i)
+        masses.push_back(
+            static_cast<int32_t>(std::llround((133.132031 + 13.159834 * i) * 1000) * 10));
+    const std::vector<int32_t> weights = OneBased(masses);
+    int64_t total = 0;
+    for (const int32_t m : masses)
+        total += m;
+    const int64_t third = total / 3 / 10 * 10;
+    const int64_t heaviest = third + 1000;
+    const int64_t lightest = total - third - heaviest;
+    ASSERT_EQ(lightest, third - 990);
+    StopFlag stop{false};
+    int looks = 0;
+    PilesOptions options;
+    options.stop = &stop;
+    options.watch = [&](PilesPhase) {
+        if (++looks > 4000)
+            stop.store(true);
+    };
+    PileFiller filler(weights.data(), n, options);
+    const PileBounds bounds{{heaviest, third, lightest}, {heaviest, third, lightest}};
+    EXPECT_EQ(filler.CanFill(AllItems(n), {0, 0, 0}, bounds, PileBinding::Sorted), FillAnswer::No);
 }
 
 // A content of many items is walked over its heavier items with the lightest met in the middle

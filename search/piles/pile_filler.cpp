@@ -133,6 +133,8 @@ PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& op
         step = std::gcd(step, std::abs(m_weights[static_cast<size_t>(i)] - m_weights[1]));
     if (n >= 2 && (step == 0 || step > m_factor))
         m_step = step;
+    else
+        m_near = NearSteps::Of(std::vector<int64_t>(m_weights.begin() + 1, m_weights.end()));
 }
 
 void PileFiller::Search::CheckStop() const {
@@ -361,7 +363,10 @@ void PileFiller::Search::PileLines(const Level& level, int64_t sum, const Pile* 
         for (size_t t = 0; t < count; ++t) {
             int64_t low = std::max(places[t].lower - sum, m_lightest[c]);
             int64_t high = std::min(places[t].upper - sum, m_heaviest[c]);
-            if (m_step == 0) {
+            if (m_step < 0) {
+                if (!m_near->Within(static_cast<int64_t>(c), &low, &high))
+                    continue;
+            } else if (m_step == 0) {
                 low = std::max(low, line);
                 high = std::min(high, line);
             } else {
@@ -378,7 +383,7 @@ void PileFiller::Search::PileLines(const Level& level, int64_t sum, const Pile* 
 }
 
 bool PileFiller::Search::StepsFit(const Level& level) {
-    if (m_step < 0)
+    if (m_step < 0 && !m_near)
         return true;
     const size_t r = level.items.size();
     m_lightest.assign(r + 1, 0);

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "search/piles/piles.h"
+#include "search/shared/near_steps.h"
 
 /// How bounds belong to piles: to the pile of the same number, or to the piles ordered by their
 /// final masses, heaviest first (any pile may end in any place; the bounds must then not rise
@@ -158,10 +160,10 @@ class PileFiller::Search {
     /// take at least the lightest ones, and must have room for them; those that take the
     /// fewest at most the heaviest ones, which must meet their needs.
     bool CountsFit(const Level& level);
-    /// Where the masses lie on a lattice (each the first plus a multiple of m_step): whether each
-    /// pile can be given a number of the items whose total, on its lattice line, lands within its
-    /// bounds, the numbers adding up to the items and the totals' least and greatest sums
-    /// bracketing their mass.
+    /// Where the masses lie on a lattice (each the first plus a multiple of m_step), or near one
+    /// (m_near): whether each pile can be given a number of the items whose total, on its line,
+    /// lands within its bounds, the numbers adding up to the items and the totals' least and
+    /// greatest sums bracketing their mass.
     bool StepsFit(const Level& level);
     /// The content of one pile: for each number c of items, the least and greatest totals that c
     /// of them could make and its place allows, on c's lattice line (lower > upper: none).
@@ -192,6 +194,8 @@ class PileFiller::Search {
     /// The masses' greatest common distance from the first, 0 where all are alike; -1 where it
     /// is the common factor (no lattice beyond it).
     int64_t m_step = -1;
+    /// Where there is no lattice: masses near regular steps, whose sums lie near lines.
+    std::optional<NearSteps> m_near;
     int m_n = 0;
     const StopFlag* m_stop = nullptr;
     std::function<void(PilesPhase)> m_watch;

@@ -9,6 +9,14 @@ namespace {
 
 constexpr int64_t kScale = int64_t{1} << NearSteps::kScaleBits;
 
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+
 }  // namespace
 
 std::optional<NearSteps> NearSteps::Of(std::vector<int64_t> masses) {
@@ -65,4 +73,24 @@ bool NearSteps::CanMake(int64_t k, int64_t x) const {
     if (below < 0)
         below += m_step;
     return below <= reach || m_step - below <= reach;
+}
+
+bool NearSteps::Within(int64_t k, int64_t* low, int64_t* high) const {
+    if (k <= 0) {
+        if (*low > 0 || *high < 0)
+            return false;
+        *low = *high = 0;
+        return true;
+    }
+    const int64_t origin = k * m_base * kScale;  // the line of no steps
+    const int64_t reach = k * m_error;
+    // the first line whose reach ends at low or above, the last whose reach starts at high or
+    // below, and the sums they reach
+    const int64_t first = CeilDiv(*low * kScale - origin - reach, m_step);
+    const int64_t last = FloorDiv(*high * kScale - origin + reach, m_step);
+    if (first > last)
+        return false;
+    *low = std::max(*low, CeilDiv(origin + first * m_step - reach, kScale));
+    *high = std::min(*high, FloorDiv(origin + last * m_step + reach, kScale));
+    return *low <= *high;
 }

@@ -32,6 +32,10 @@ class NearSteps {
     /// Whether k of the masses could sum to x, as far as their lines tell.
     bool CanMake(int64_t k, int64_t x) const;
 
+    /// Narrows [*low, *high] to the least and greatest sums in it that k of the masses could
+    /// make, as far as their lines tell; false where there is none.
+    bool Within(int64_t k, int64_t* low, int64_t* high) const;
+
     /// Fractional bits of the step and the error.
     static constexpr int kScaleBits = 16;
 
