@@ -107,6 +107,12 @@ std::vector<std::unique_ptr<PilesInstance>> MakeInstances() {
         const ShapedLoad load = MakeLoad(LoadShape::Dominant, n);
         add("dominant-" + std::to_string(n), n, load.weights.data());
     }
+    // masses in regular steps, and crates capped at the largest mass among lighter masses
+    for (const LoadShape shape : {LoadShape::Steps3, LoadShape::Steps4, LoadShape::CappedAtLimit})
+        for (const int n : {45, 60}) {
+            const ShapedLoad load = MakeLoad(shape, n);
+            add(LoadShapeName(shape) + "-" + std::to_string(n), n, load.weights.data());
+        }
     // one or two containers among parcels, at fleet scale
     for (const LoadShape shape : {LoadShape::OneHeavy, LoadShape::TwoHeavy})
         for (const int n : {60, 100}) {
