@@ -16,9 +16,9 @@
 // The content opens with the items no other pile can take (containers heavier than any room
 // elsewhere), and where the heaviest items after those, no two of which share a pile elsewhere,
 // cannot each be given one of the other rooms, it holds one of them, each tried in turn with
-// those before it left out. A content is drawn by walking the items heaviest first, up to 30
+// those before it left out. A content is drawn by walking the items heaviest first, up to 24
 // met in the middle at once (each half's subset sums listed, the other half looked up), beyond
-// that the lightest 28 met in the middle below each choice of the heavier ones.
+// that the lightest 22 met in the middle below each choice of the heavier ones.
 //   Pruned: piles in the same state are tried once (Numbered: the same room and need; Sorted: the
 //   same sum), so are places with the same bounds; subsets are drawn by weight, a prefix of each
 //   run of equal weights, so each multiset of weights is met once; a subset stops growing past
@@ -52,7 +52,7 @@
 //
 // Cost. Exponential in the worst case (the question is NP-complete); in practice the range of
 // each pile's subset is narrow near the best balance, and a yes ends at its first completion.
-// Memory: K + 1 levels of O(n) each with halves of at most 2^15 subsets (512 KB), and the
+// Memory: K + 1 levels of O(n) each with halves of at most 2^12 subsets (64 KB), and the
 // records of failed states within kFillerMemory, one for the questions and one for those asked
 // of the heaviest items alone.
 //
@@ -92,13 +92,14 @@ constexpr uint64_t kEntryOverhead = 64;
 /// Subsets for a pile are met in the middle when the items besides the heaviest are at least
 /// this many (fewer are walked one by one)...
 constexpr size_t kMeetFrom = 10;
-/// ... and at most this many: halves of 2^15 subsets at most, 512 KB each, made again for each
-/// state (2^18, at 36 items, spent most of 45 items' time into six piles making halves).
-constexpr size_t kMeetUpTo = 30;
+/// ... and at most this many: halves of 2^12 subsets at most, 64 KB each, made again for each
+/// state (2^18, at 36 items, and still 2^15, at 30, spent most of 45 items' time into six piles
+/// making halves: 1.2 to 1.7 s, against 0.9 to 1.4 s now).
+constexpr size_t kMeetUpTo = 24;
 /// Beyond, the lightest this many are met in the middle below each choice of the heavier ones
-/// walked one by one: halves of 2^14 subsets, cheap to make for each state, which still find
+/// walked one by one: halves of 2^11 subsets, cheap to make for each state, which still find
 /// an exact rest among wide four-decimal masses where the walk alone would take seconds.
-constexpr size_t kTailMeet = 28;
+constexpr size_t kTailMeet = 22;
 
 }  // namespace
 
