@@ -15,6 +15,7 @@
 
 #include "search/piles/pile_filler.h"  // the filler, asked directly
 #include "search/piles/piles.h"
+#include "search/piles/steps_division.h"
 #include "tests/support/literal_piles.h"
 #include "tests/support/load_shapes.h"
 
@@ -578,6 +579,69 @@ TEST(Piles, FillerAnswersForMassesInRegularSteps) {
     }
     EXPECT_GT(yes, 10);
     EXPECT_LT(yes, 80);
+}
+
+// The balance's questions answered over the numbers of items and sums of their positions, for
+// masses in regular steps and near them, against every division of small sets: a no only where
+// no division fits, a yes only with a division that does.
+TEST(Piles, StepsDivisionAnswersAsEveryDivisionDoes) {
+    std::mt19937 random(7331);
+    int yes = 0;
+    int no = 0;
+    for (int round = 0; round < 80; ++round) {
+        const int piles = 3 + round % 2;
+        const int n = 5 + round % 4;
+        const double step = 9 + static_cast<double>(random() % 20) +
+                            (round % 2 == 0 ? 0.0 : 0.2 + static_cast<double>(random() % 60) / 100);
+        const int32_t least = 3 + static_cast<int32_t>(random() % 40);
+        std::vector<int32_t> masses;
+        for (int i = 0; i < n; ++i)
+            masses.push_back(least + static_cast<int32_t>(
+                                         std::llround(step * static_cast<double>(random() % 6))));
+        std::vector<int64_t> ends(static_cast<size_t>(piles), 0);
+        for (const int32_t m : masses)
+            ends[random() % static_cast<uint32_t>(piles)] += m;
+        std::sort(ends.begin(), ends.end(), std::greater<int64_t>());
+        PileBounds bounds;
+        for (size_t j = 0; j < ends.size(); ++j) {
+            // every other round around a division's ends, so that a yes is met as well as a no
+            const int64_t centre =
+                ends[j] + (round % 4 < 2 ? 0 : static_cast<int64_t>(random() % 7) - 3);
+            const int64_t width = static_cast<int64_t>(random() % 3);
+            bounds.lower.push_back(centre - width);
+            bounds.upper.push_back(centre + width);
+        }
+        bounds = BoundsFor(bounds, PileBinding::Sorted);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", " << least << " plus steps of " << step);
+        const std::vector<int32_t> weights = OneBased(masses);
+        PileFiller filler(weights.data(), n);
+        StepsDivision steps(filler.Inner());
+        std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
+        const StepsAnswer answer = steps.Ask(bounds, &pileOf);
+        const bool any =
+            AnyDivisionWithin(masses, std::vector<int64_t>(static_cast<size_t>(piles), 0), bounds,
+                              PileBinding::Sorted);
+        if (answer == StepsAnswer::No) {
+            ++no;
+            EXPECT_FALSE(any);
+        }
+        if (answer == StepsAnswer::Yes) {
+            ++yes;
+            EXPECT_TRUE(any);
+            std::vector<int64_t> end(static_cast<size_t>(piles), 0);
+            for (int i = 1; i <= n; ++i) {
+                ASSERT_GE(pileOf[static_cast<size_t>(i)], 0);
+                ASSERT_LT(pileOf[static_cast<size_t>(i)], piles);
+                end[static_cast<size_t>(pileOf[static_cast<size_t>(i)])] +=
+                    weights[static_cast<size_t>(i)];
+            }
+            EXPECT_TRUE(EndsWithin(end, bounds, PileBinding::Sorted));
+        }
+    }
+    // both answers are met
+    EXPECT_GT(yes, 10);
+    EXPECT_GT(no, 10);
 }
 
 // Sixty masses in regular steps asked for piles that no number of them can make, exactly or

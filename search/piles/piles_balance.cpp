@@ -9,7 +9,9 @@
 // rising from a bound that holds for every division (the mean of the places still open, rounded
 // up to a multiple of the masses' common factor, and for m1 also the heaviest item) by doubling
 // steps, then halving between the last no and the best yes; a yes gives a division, which may
-// settle this key and later ones at once. A place towards the bottom is raised the same way.
+// settle this key and later ones at once. Where the masses lie on or near regular steps, each
+// question goes first to the numbers of items and sums of positions (steps_division.h), which
+// answer it at once where they can. A place towards the bottom is raised the same way.
 // The start is the differencing heuristic for K piles (Karmarkar and Karp): every item is a
 // partial division (itself and K - 1 empty piles); the two partial divisions whose heaviest and
 // lightest piles are farthest apart are merged, heaviest pile of one with lightest of the
@@ -32,6 +34,7 @@
 #include <numeric>
 
 #include "search/piles/pile_filler.h"
+#include "search/piles/steps_division.h"
 
 int CompareBalance(const PileBalance& a, const PileBalance& b) {
     const size_t piles = a.size();
@@ -115,7 +118,10 @@ int64_t RoundDown(int64_t value, int64_t factor) {
 class Keys {
   public:
     Keys(PileFiller::Search& filler, int piles, std::vector<int>* pileOf)
-        : m_filler(filler), m_piles(static_cast<size_t>(piles)), m_pileOf(*pileOf) {
+        : m_filler(filler),
+          m_steps(filler),
+          m_piles(static_cast<size_t>(piles)),
+          m_pileOf(*pileOf) {
         m_factor = filler.Factor();
         for (int i = 1; i <= filler.Items(); ++i) {
             m_total += filler.Weight(i);
@@ -158,7 +164,11 @@ class Keys {
     bool Ask() {
         std::vector<int64_t> empty(m_piles, 0);
         std::vector<int> pileOf(m_pileOf.size(), 0);
-        if (!m_filler.Fill(m_items, empty, {m_lower, m_upper}, PileBinding::Sorted, &pileOf))
+        const StepsAnswer steps = m_steps.Ask({m_lower, m_upper}, &pileOf);
+        if (steps == StepsAnswer::No)
+            return false;
+        if (steps == StepsAnswer::Unknown &&
+            !m_filler.Fill(m_items, empty, {m_lower, m_upper}, PileBinding::Sorted, &pileOf))
             return false;
         m_pileOf = pileOf;
         m_known = BalanceOf(m_filler, static_cast<int>(m_piles), m_pileOf);
@@ -217,6 +227,7 @@ class Keys {
     }
 
     PileFiller::Search& m_filler;
+    StepsDivision m_steps;  // the questions of masses on or near regular steps, where it applies
     size_t m_piles;
     std::vector<int>& m_pileOf;
     std::vector<int> m_items;

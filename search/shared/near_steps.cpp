@@ -94,3 +94,7 @@ bool NearSteps::Within(int64_t k, int64_t* low, int64_t* high) const {
     *high = std::min(*high, FloorDiv(origin + last * m_step + reach, kScale));
     return *low <= *high;
 }
+
+int64_t NearSteps::Position(int64_t mass) const {
+    return ((mass - m_base) * kScale + m_step / 2) / m_step;
+}

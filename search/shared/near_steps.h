@@ -39,6 +39,13 @@ class NearSteps {
     /// Fractional bits of the step and the error.
     static constexpr int kScaleBits = 16;
 
+    /// The model itself: the least mass; the step and the greatest error, scaled by 2^kScaleBits.
+    int64_t Base() const { return m_base; }
+    int64_t Step() const { return m_step; }
+    int64_t Error() const { return m_error; }
+    /// The whole number of steps of the line nearest to a mass.
+    int64_t Position(int64_t mass) const;
+
   private:
     int64_t m_base = 0;   // the least mass
     int64_t m_step = 0;   // the step, scaled by 2^kScaleBits

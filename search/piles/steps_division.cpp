@@ -1,0 +1,303 @@
+#include "search/piles/steps_division.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include "search/shared/near_steps.h"
+
+namespace {
+
+constexpr int64_t kScale = int64_t{1} << NearSteps::kScaleBits;
+
+/// A place allowing more pairs than this is left to the filler: its bounds are wide, the
+/// question far from the best balance...
+constexpr size_t kMostPairs = 4096;
+/// ... and so are questions whose bits would take more word operations than this (some 10 ms).
+constexpr uint64_t kMostWork = uint64_t{1} << 25;
+
+/// The positions' sum past which no bits are kept (100 items of positions up to 650).
+constexpr int64_t kMostPositions = int64_t{1} << 16;
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+
+struct Pair {
+    int c;
+    int64_t p;
+};
+
+}  // namespace
+
+StepsDivision::StepsDivision(PileFiller::Search& filler) : m_filler(filler) {
+    const int n = filler.Items();
+    if (n < 3)
+        return;
+    std::vector<int64_t> masses;
+    for (int i = 1; i <= n; ++i) {
+        if (filler.Weight(i) <= 0)
+            return;  // a mass of nothing lies on no line
+        masses.push_back(filler.Weight(i));
+    }
+    const int64_t least = *std::min_element(masses.begin(), masses.end());
+    int64_t step = 0;
+    for (const int64_t mass : masses)
+        step = std::gcd(step, mass - least);
+    if (step > filler.Factor()) {  // exact steps
+        m_base = least;
+        m_step = step * kScale;
+        m_error = 0;
+    } else {
+        const std::optional<NearSteps> near = NearSteps::Of(masses);
+        if (!near)
+            return;
+        m_base = near->Base();
+        m_step = near->Step();
+        m_error = near->Error();
+    }
+    m_position.assign(static_cast<size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        const int64_t offset = (filler.Weight(i) - m_base) * kScale;
+        m_position[static_cast<size_t>(i)] = (offset + m_step / 2) / m_step;
+        m_positions += m_position[static_cast<size_t>(i)];
+    }
+    if (m_positions > kMostPositions)
+        return;
+    m_byPosition.assign(m_position.begin() + 1, m_position.end());
+    std::sort(m_byPosition.begin(), m_byPosition.end());
+    m_applies = true;
+}
+
+namespace {
+
+/// Bits per (items, position sum), place by place, over the pairs each place allows.
+class PairSums {
+  public:
+    PairSums(const std::vector<std::vector<Pair>>& pairs, size_t rows, size_t width)
+        : m_pairs(pairs), m_rows(rows), m_width(width), m_words(width / 64 + 1) {}
+
+    /// Words the bits would take to work out.
+    uint64_t Work() const {
+        uint64_t work = 0;
+        for (const std::vector<Pair>& allowed : m_pairs)
+            work += allowed.size() * m_rows * m_words;
+        return work;
+    }
+
+    /// Whether the places can take all the items, `items` of them with positions summing to
+    /// `positions`; if so, one pair for each place.
+    bool Reach(size_t items, int64_t positions, PileFiller::Search& ticks,
+               std::vector<Pair>* chosen) {
+        const size_t k = m_pairs.size();
+        m_reach.assign(k + 1, std::vector<uint64_t>(m_rows * m_words, 0));
+        m_reach[0][0] = 1;
+        for (size_t t = 0; t < k; ++t) {
+            ticks.Tick(m_pairs[t].size() * m_rows * m_words / 64 + 1);
+            for (const Pair& pair : m_pairs[t]) {
+                const size_t ws = static_cast<size_t>(pair.p) / 64;
+                const size_t bs = static_cast<size_t>(pair.p) % 64;
+                for (size_t c0 = 0; c0 + static_cast<size_t>(pair.c) < m_rows; ++c0) {
+                    const uint64_t* in = m_reach[t].data() + c0 * m_words;
+                    uint64_t* out =
+                        m_reach[t + 1].data() + (c0 + static_cast<size_t>(pair.c)) * m_words;
+                    for (size_t w = m_words; w-- > ws;)
+                        out[w] |= in[w - ws] << bs |
+                                  (bs != 0 && w > ws ? in[w - ws - 1] >> (64 - bs) : 0);
+                }
+            }
+        }
+        if (!Has(k, items, positions))
+            return false;
+        chosen->assign(k, Pair{0, 0});
+        for (size_t t = k; t-- > 0;)
+            for (const Pair& pair : m_pairs[t])
+                if (static_cast<size_t>(pair.c) <= items &&
+                    Has(t, items - static_cast<size_t>(pair.c), positions - pair.p)) {
+                    (*chosen)[t] = pair;
+                    items -= static_cast<size_t>(pair.c);
+                    positions -= pair.p;
+                    break;
+                }
+        return true;
+    }
+
+  private:
+    bool Has(size_t t, size_t c, int64_t p) const {
+        if (p < 0 || p >= static_cast<int64_t>(m_width))
+            return false;
+        const size_t bit = static_cast<size_t>(p);
+        return (m_reach[t][c * m_words + bit / 64] >> (bit % 64) & 1) != 0;
+    }
+
+    const std::vector<std::vector<Pair>>& m_pairs;
+    size_t m_rows;
+    size_t m_width;
+    size_t m_words;
+    std::vector<std::vector<uint64_t>> m_reach;  // [t]: rows of bits, t places done
+};
+
+/// Deals items out to the places' pairs: the places in the given order, each scanning the items
+/// left in its direction (highest positions first, or lowest) and taking every item after which
+/// its pair can still be made of the items after it. False where some place's pair is not made.
+bool Deal(const std::vector<Pair>& chosen, const std::vector<size_t>& order,
+          const std::vector<bool>& highestFirst, const std::vector<int>& byPosition,
+          const std::vector<int64_t>& position, std::vector<int>* placeOf) {
+    std::fill(placeOf->begin(), placeOf->end(), -1);
+    std::vector<int> left;
+    std::vector<int64_t> tail;
+    for (const size_t t : order) {
+        left.clear();
+        for (size_t j = 0; j < byPosition.size(); ++j) {
+            const int item = byPosition[highestFirst[t] ? byPosition.size() - 1 - j : j];
+            if ((*placeOf)[static_cast<size_t>(item)] < 0)
+                left.push_back(item);
+        }
+        tail.assign(left.size() + 1, 0);  // tail[j]: the positions of left[j..] summed
+        for (size_t j = left.size(); j-- > 0;)
+            tail[j] = tail[j + 1] + position[static_cast<size_t>(left[j])];
+        size_t need = static_cast<size_t>(chosen[t].c);
+        int64_t rest = chosen[t].p;
+        for (size_t j = 0; j < left.size() && need > 0; ++j) {
+            const size_t more = need - 1;
+            if (more > left.size() - j - 1)
+                break;
+            const int64_t without = rest - position[static_cast<size_t>(left[j])];
+            // the next `more` items and the last `more` bound what the items after j make
+            const int64_t next = tail[j + 1] - tail[j + 1 + more];
+            const int64_t last = tail[left.size() - more];
+            if (without < std::min(next, last) || without > std::max(next, last))
+                continue;
+            (*placeOf)[static_cast<size_t>(left[j])] = static_cast<int>(t);
+            --need;
+            rest = without;
+        }
+        if (need != 0 || rest != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileOf) {
+    if (!m_applies)
+        return StepsAnswer::Unknown;
+    const int n = m_filler.Items();
+    const size_t k = places.lower.size();
+    int64_t total = 0;
+    for (int i = 1; i <= n; ++i)
+        total += m_filler.Weight(i);
+    int64_t lowers = 0;
+    int64_t uppers = 0;
+    for (size_t t = 0; t < k; ++t) {
+        lowers += places.lower[t];
+        uppers += places.upper[t];
+    }
+    // The sums of the c lowest and highest positions.
+    std::vector<int64_t> lowest(static_cast<size_t>(n) + 1, 0);
+    std::vector<int64_t> highest(static_cast<size_t>(n) + 1, 0);
+    for (size_t c = 1; c <= static_cast<size_t>(n); ++c) {
+        lowest[c] = lowest[c - 1] + m_byPosition[c - 1];
+        highest[c] = highest[c - 1] + m_byPosition[static_cast<size_t>(n) - c];
+    }
+    // Each place's pairs, its bounds narrowed by what the others can hold: those whose line
+    // comes within the bounds (a division's piles have such pairs), and those whose line lies
+    // within them with all its reach (a pile of such a pair fits whatever its items).
+    std::vector<std::vector<Pair>> near(k);
+    std::vector<std::vector<Pair>> inside(k);
+    for (size_t t = 0; t < k; ++t) {
+        const int64_t low = std::max(places.lower[t], total - (uppers - places.upper[t]));
+        const int64_t high = std::min(places.upper[t], total - (lowers - places.lower[t]));
+        if (low > high)
+            return StepsAnswer::No;
+        for (int c = 0; c <= n; ++c) {
+            const int64_t origin = c * m_base * kScale;  // c masses of no steps
+            const int64_t reach = c * m_error;
+            const int64_t first =
+                std::max(CeilDiv(low * kScale - origin - reach, m_step), lowest[c]);
+            const int64_t last =
+                std::min(FloorDiv(high * kScale - origin + reach, m_step), highest[c]);
+            for (int64_t p = first; p <= last; ++p) {
+                near[t].push_back({c, p});
+                const int64_t line = origin + p * m_step;
+                if (line - reach >= low * kScale && line + reach <= high * kScale)
+                    inside[t].push_back({c, p});
+                if (near[t].size() > kMostPairs)
+                    return StepsAnswer::Unknown;
+            }
+        }
+    }
+    const size_t rows = static_cast<size_t>(n) + 1;
+    const size_t width = static_cast<size_t>(m_positions) + 1;
+    PairSums loose(near, rows, width);
+    PairSums strict(inside, rows, width);
+    if (loose.Work() + strict.Work() > kMostWork)
+        return StepsAnswer::Unknown;
+    // The items by position, and the orders in which the places are dealt to.
+    std::vector<int> byPosition(static_cast<size_t>(n));
+    std::iota(byPosition.begin(), byPosition.end(), 1);
+    std::sort(byPosition.begin(), byPosition.end(), [this](int a, int b) {
+        return m_position[static_cast<size_t>(a)] < m_position[static_cast<size_t>(b)];
+    });
+    std::vector<int> placeOf(static_cast<size_t>(n) + 1, -1);
+    const auto divided = [&](const std::vector<Pair>& chosen) {
+        std::vector<size_t> order(k);
+        std::vector<bool> highestFirst(k);
+        // a place's mean position against the mean of them all: mean(a) - mean, times c(a) * n
+        const auto above = [&](size_t t) { return chosen[t].p * n - m_positions * chosen[t].c; };
+        for (int way = 0; way < 5; ++way) {
+            std::iota(order.begin(), order.end(), size_t{0});
+            if (way == 0) {
+                // the places whose mean position lies farthest from the mean first, each from its
+                // own end: the few heavy-stepped items that a pile of few needs are not taken by
+                // a pile of many
+                std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                    const int64_t x = above(a) * std::max(chosen[b].c, 1);
+                    const int64_t y = above(b) * std::max(chosen[a].c, 1);
+                    return (x < 0 ? -x : x) > (y < 0 ? -y : y);
+                });
+                for (size_t t = 0; t < k; ++t)
+                    highestFirst[t] = above(t) >= 0;
+            } else {
+                // most items first, or fewest, all from the highest positions, or all from the
+                // lowest
+                std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                    return way <= 2 ? chosen[a].c > chosen[b].c : chosen[a].c < chosen[b].c;
+                });
+                std::fill(highestFirst.begin(), highestFirst.end(), way % 2 == 1);
+            }
+            if (!Deal(chosen, order, highestFirst, byPosition, m_position, &placeOf))
+                continue;
+            // the division's masses, heaviest first, against the places' bounds
+            std::vector<int64_t> masses(k, 0);
+            for (int i = 1; i <= n; ++i)
+                masses[static_cast<size_t>(placeOf[static_cast<size_t>(i)])] += m_filler.Weight(i);
+            std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+            bool fits = true;
+            for (size_t t = 0; t < k && fits; ++t)
+                fits = masses[t] >= places.lower[t] && masses[t] <= places.upper[t];
+            if (fits)
+                return true;
+        }
+        return false;
+    };
+    std::vector<Pair> chosen;
+    if (m_error > 0 && strict.Reach(static_cast<size_t>(n), m_positions, m_filler, &chosen) &&
+        divided(chosen)) {
+        for (int i = 1; i <= n; ++i)
+            (*pileOf)[static_cast<size_t>(i)] = placeOf[static_cast<size_t>(i)];
+        return StepsAnswer::Yes;
+    }
+    if (!loose.Reach(static_cast<size_t>(n), m_positions, m_filler, &chosen))
+        return StepsAnswer::No;
+    if (!divided(chosen))
+        return StepsAnswer::Unknown;
+    for (int i = 1; i <= n; ++i)
+        (*pileOf)[static_cast<size_t>(i)] = placeOf[static_cast<size_t>(i)];
+    return StepsAnswer::Yes;
+}
