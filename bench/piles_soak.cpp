@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
              {LoadShape::OneHeavy, LoadShape::TwoHeavy, LoadShape::PalletsParcels,
               LoadShape::NearEqual, LoadShape::Equal, LoadShape::Steps3, LoadShape::Steps4,
               LoadShape::WideAtLimit, LoadShape::CappedAtLimit, LoadShape::Dominant,
-              LoadShape::ContainersAmongParcels, LoadShape::Tiny})
+              LoadShape::ContainersAmongParcels, LoadShape::Tiny, LoadShape::NearSteps})
             for (const int n : {12, 45, 60, 80, 100})
                 loads.push_back(Shaped(shape, n, static_cast<unsigned>(f + 1)));
     }
