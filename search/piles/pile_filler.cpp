@@ -138,6 +138,12 @@ PileFiller::Search::Search(const int32_t* weights, int n, const PilesOptions& op
         m_near = NearSteps::Of(std::vector<int64_t>(m_weights.begin() + 1, m_weights.end()));
 }
 
+std::optional<NearSteps> PileFiller::Search::StepsModel() const {
+    if (m_step <= 0)
+        return m_near;
+    return NearSteps::Exact(*std::min_element(m_weights.begin() + 1, m_weights.end()), m_step);
+}
+
 void PileFiller::Search::CheckStop() const {
     if (m_progress)
         m_progress(m_phase, m_shareDone, m_shareTotal);

@@ -105,6 +105,9 @@ class PileFiller::Search {
     /// The masses' greatest common factor: every pile's sum is a multiple of it (0: all zero).
     int64_t Factor() const { return m_factor; }
     int Items() const { return m_n; }
+    /// The lines the masses' sums lie on (regular steps from the least mass) or near (near
+    /// regular steps); nothing where they lie on none beyond their common factor, or are alike.
+    std::optional<NearSteps> StepsModel() const;
     PilesMethod Method() const { return m_method; }
 
   private:

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int64_t kScale = int64_t{1} << NearSteps::kScaleBits;
-
 /// A place allowing more pairs than this is left to the filler: its bounds are wide, the
 /// question far from the best balance...
 constexpr size_t kMostPairs = 4096;
@@ -18,14 +16,6 @@ constexpr uint64_t kMostWork = uint64_t{1} << 25;
 
 /// The positions' sum past which no bits are kept (100 items of positions up to 650).
 constexpr int64_t kMostPositions = int64_t{1} << 16;
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-    return a / b - (a % b < 0 ? 1 : 0);
-}
-
-int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
-    return -FloorDiv(-a, b);
-}
 
 struct Pair {
     int c;
@@ -38,32 +28,15 @@ StepsDivision::StepsDivision(PileFiller::Search& filler) : m_filler(filler) {
     const int n = filler.Items();
     if (n < 3)
         return;
-    std::vector<int64_t> masses;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i)
         if (filler.Weight(i) <= 0)
             return;  // a mass of nothing lies on no line
-        masses.push_back(filler.Weight(i));
-    }
-    const int64_t least = *std::min_element(masses.begin(), masses.end());
-    int64_t step = 0;
-    for (const int64_t mass : masses)
-        step = std::gcd(step, mass - least);
-    if (step > filler.Factor()) {  // exact steps
-        m_base = least;
-        m_step = step * kScale;
-        m_error = 0;
-    } else {
-        const std::optional<NearSteps> near = NearSteps::Of(masses);
-        if (!near)
-            return;
-        m_base = near->Base();
-        m_step = near->Step();
-        m_error = near->Error();
-    }
+    m_lines = filler.StepsModel();
+    if (!m_lines)
+        return;
     m_position.assign(static_cast<size_t>(n) + 1, 0);
     for (int i = 1; i <= n; ++i) {
-        const int64_t offset = (filler.Weight(i) - m_base) * kScale;
-        m_position[static_cast<size_t>(i)] = (offset + m_step / 2) / m_step;
+        m_position[static_cast<size_t>(i)] = m_lines->Position(filler.Weight(i));
         m_positions += m_position[static_cast<size_t>(i)];
     }
     if (m_positions > kMostPositions)
@@ -216,16 +189,15 @@ StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileO
         if (low > high)
             return StepsAnswer::No;
         for (int c = 0; c <= n; ++c) {
-            const int64_t origin = c * m_base * kScale;  // c masses of no steps
-            const int64_t reach = c * m_error;
-            const int64_t first =
-                std::max(CeilDiv(low * kScale - origin - reach, m_step), lowest[c]);
-            const int64_t last =
-                std::min(FloorDiv(high * kScale - origin + reach, m_step), highest[c]);
+            int64_t first = 0;
+            int64_t last = 0;
+            if (!m_lines->Lines(c, low, high, &first, &last))
+                continue;
+            first = std::max(first, lowest[static_cast<size_t>(c)]);
+            last = std::min(last, highest[static_cast<size_t>(c)]);
             for (int64_t p = first; p <= last; ++p) {
                 near[t].push_back({c, p});
-                const int64_t line = origin + p * m_step;
-                if (line - reach >= low * kScale && line + reach <= high * kScale)
+                if (m_lines->LineWithin(c, p, low, high))
                     inside[t].push_back({c, p});
                 if (near[t].size() > kMostPairs)
                     return StepsAnswer::Unknown;
@@ -287,8 +259,8 @@ StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileO
         return false;
     };
     std::vector<Pair> chosen;
-    if (m_error > 0 && strict.Reach(static_cast<size_t>(n), m_positions, m_filler, &chosen) &&
-        divided(chosen)) {
+    if (m_lines->Error() > 0 &&
+        strict.Reach(static_cast<size_t>(n), m_positions, m_filler, &chosen) && divided(chosen)) {
         for (int i = 1; i <= n; ++i)
             (*pileOf)[static_cast<size_t>(i)] = placeOf[static_cast<size_t>(i)];
         return StepsAnswer::Yes;

@@ -30,9 +30,11 @@
 // add up to 3 at least; no other pair makes 30, so no division fits: no.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "search/piles/pile_filler.h"
+#include "search/shared/near_steps.h"
 
 enum class StepsAnswer { Yes, No, Unknown };
 
@@ -52,9 +54,7 @@ class StepsDivision {
   private:
     PileFiller::Search& m_filler;  // the masses, and the stop flag
     bool m_applies = false;
-    int64_t m_base = 0;                 // the least mass
-    int64_t m_step = 0;                 // scaled by 2^NearSteps::kScaleBits
-    int64_t m_error = 0;                // likewise; 0 on exact steps
+    std::optional<NearSteps> m_lines;   // the masses' lines, the filler's
     std::vector<int64_t> m_position;    // [1..n]
     std::vector<int64_t> m_byPosition;  // the positions, ascending
     int64_t m_positions = 0;            // their sum

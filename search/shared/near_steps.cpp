@@ -75,6 +75,29 @@ bool NearSteps::CanMake(int64_t k, int64_t x) const {
     return below <= reach || m_step - below <= reach;
 }
 
+NearSteps NearSteps::Exact(int64_t base, int64_t step) {
+    NearSteps model;
+    model.m_base = base;
+    model.m_step = step * kScale;
+    return model;
+}
+
+bool NearSteps::Lines(int64_t k, int64_t low, int64_t high, int64_t* first, int64_t* last) const {
+    const int64_t origin = k * m_base * kScale;  // the line of no steps
+    const int64_t reach = k * m_error;
+    // the first line whose reach ends at low or above, the last whose reach starts at high or
+    // below
+    *first = CeilDiv(low * kScale - origin - reach, m_step);
+    *last = FloorDiv(high * kScale - origin + reach, m_step);
+    return *first <= *last;
+}
+
+bool NearSteps::LineWithin(int64_t k, int64_t p, int64_t low, int64_t high) const {
+    const int64_t line = k * m_base * kScale + p * m_step;
+    const int64_t reach = k * m_error;
+    return line - reach >= low * kScale && line + reach <= high * kScale;
+}
+
 bool NearSteps::Within(int64_t k, int64_t* low, int64_t* high) const {
     if (k <= 0) {
         if (*low > 0 || *high < 0)
@@ -82,14 +105,13 @@ bool NearSteps::Within(int64_t k, int64_t* low, int64_t* high) const {
         *low = *high = 0;
         return true;
     }
-    const int64_t origin = k * m_base * kScale;  // the line of no steps
-    const int64_t reach = k * m_error;
-    // the first line whose reach ends at low or above, the last whose reach starts at high or
-    // below, and the sums they reach
-    const int64_t first = CeilDiv(*low * kScale - origin - reach, m_step);
-    const int64_t last = FloorDiv(*high * kScale - origin + reach, m_step);
-    if (first > last)
+    int64_t first = 0;
+    int64_t last = 0;
+    if (!Lines(k, *low, *high, &first, &last))
         return false;
+    // the sums those lines reach
+    const int64_t origin = k * m_base * kScale;
+    const int64_t reach = k * m_error;
     *low = std::max(*low, CeilDiv(origin + first * m_step - reach, kScale));
     *high = std::min(*high, FloorDiv(origin + last * m_step + reach, kScale));
     return *low <= *high;

@@ -29,8 +29,17 @@ class NearSteps {
     /// their neighbours' lines.
     static std::optional<NearSteps> Of(std::vector<int64_t> masses);
 
+    /// Masses exactly in steps of `step` from `base` (no error): the lines of a lattice.
+    static NearSteps Exact(int64_t base, int64_t step);
+
     /// Whether k of the masses could sum to x, as far as their lines tell.
     bool CanMake(int64_t k, int64_t x) const;
+
+    /// The lines of k masses, k * base + p steps, whose reach (k errors) meets [low, high]: p
+    /// from *first to *last; false where there is none.
+    bool Lines(int64_t k, int64_t low, int64_t high, int64_t* first, int64_t* last) const;
+    /// Whether the line k * base + p steps lies within [low, high] with all its reach.
+    bool LineWithin(int64_t k, int64_t p, int64_t low, int64_t high) const;
 
     /// Narrows [*low, *high] to the least and greatest sums in it that k of the masses could
     /// make, as far as their lines tell; false where there is none.
