@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -58,53 +57,6 @@ Load Shaped(LoadShape shape, int n, unsigned seed) {
         load.weights.push_back(made.weights[static_cast<size_t>(i)]);
     load.half = made.half;
     return load;
-}
-
-/// The least deviation of any non-empty subset from the half, by one bit per sum in units of
-/// the masses' common factor; -1 where the sums would take more than a gigabyte of bits.
-int64_t PlainLeastDeviation(const Load& load) {
-    int64_t unit = 0;
-    int64_t low = 0;
-    int64_t high = 0;
-    for (size_t i = 1; i < load.weights.size(); ++i)
-        unit = std::gcd(unit, static_cast<int64_t>(std::abs(load.weights[i])));
-    if (unit == 0)
-        return std::abs(static_cast<int64_t>(load.half));
-    for (size_t i = 1; i < load.weights.size(); ++i)
-        (load.weights[i] < 0 ? low : high) += load.weights[i] / unit;
-    if (high - low > (int64_t{1} << 33))
-        return -1;
-    const size_t words = static_cast<size_t>(high - low) / 64 + 2;
-    std::vector<uint64_t> reached(words, 0);
-    std::vector<uint64_t> sums(words, 0);  // the non-empty subsets' sums; bit b is b + low
-    std::vector<uint64_t> moved(words, 0);
-    reached[static_cast<size_t>(-low) / 64] |= uint64_t{1} << (static_cast<size_t>(-low) % 64);
-    for (size_t i = 1; i < load.weights.size(); ++i) {
-        const int64_t u = load.weights[i] / unit;
-        const size_t shift = static_cast<size_t>(std::abs(u));
-        const size_t ws = shift / 64;
-        const size_t bs = shift % 64;
-        std::fill(moved.begin(), moved.end(), 0);
-        for (size_t w = 0; w < words; ++w) {
-            if (u >= 0 && w >= ws)
-                moved[w] = reached[w - ws] << bs |
-                           (bs != 0 && w > ws ? reached[w - ws - 1] >> (64 - bs) : 0);
-            if (u < 0 && w + ws < words)
-                moved[w] = reached[w + ws] >> bs |
-                           (bs != 0 && w + ws + 1 < words ? reached[w + ws + 1] << (64 - bs) : 0);
-        }
-        for (size_t w = 0; w < words; ++w) {
-            sums[w] |= moved[w];
-            reached[w] |= moved[w];
-        }
-    }
-    int64_t best = INT64_MAX;
-    for (size_t w = 0; w < words; ++w)
-        for (uint64_t bits = sums[w]; bits != 0; bits &= bits - 1) {
-            const int64_t b = static_cast<int64_t>(w * 64) + __builtin_ctzll(bits);
-            best = std::min(best, std::abs(load.half - (b + low) * unit));
-        }
-    return best;
 }
 
 struct Outcome {
@@ -153,7 +105,7 @@ Outcome Check(const Load& load, WalkOrder order, int64_t least, double limit) {
     const bool odd = total % 2 != 0;
     if (!found.result.selection.empty() && std::abs(load.half - sum) != deviation)
         outcome.problem = "wrong: the division does not make its deviation";
-    else if (least >= 0 && deviation != least &&
+    else if (deviation != least &&
              !(order == WalkOrder::Combination && odd && deviation == least + 1))
         outcome.problem = "wrong: the deviation is " + std::to_string(deviation) + ", the least " +
                           std::to_string(least);
@@ -190,7 +142,8 @@ int main(int argc, char** argv) {
     double slowest = 0;
     int runs = 0;
     for (const Load& load : loads) {
-        const int64_t least = PlainLeastDeviation(load);
+        const int n = static_cast<int>(load.weights.size()) - 1;
+        const int64_t least = PlainLeastDeviation(load.weights.data(), n, load.half);
         for (const WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
             const Outcome outcome = Check(load, order, least, limit);
             ++runs;

@@ -362,46 +362,9 @@ inline Problem ProblemOf(const ShapedLoad& load) {
         std::vector<int32_t>(load.weights.begin() + 1, load.weights.begin() + 1 + load.n));
 }
 
-/// The least deviation of any non-empty subset: one bit per sum from the least to the greatest,
-/// in units of the masses' common factor, set by one shift-or of whole words per item.
+/// The least deviation of any non-empty subset, by one bit per sum (literal_walks.h).
 inline int64_t PlainLeastDeviation(const Problem& p) {
-    int64_t unit = 0, low = 0, high = 0;
-    for (int i = 1; i <= p.n; ++i)
-        unit = std::gcd(unit, Magnitude(p.weights[static_cast<size_t>(i)]));
-    for (int i = 1; i <= p.n; ++i)
-        (p.weights[static_cast<size_t>(i)] < 0 ? low : high) +=
-            p.weights[static_cast<size_t>(i)] / unit;
-    const size_t words = static_cast<size_t>(high - low) / 64 + 1;
-    // reached: every subset's sum (the empty one too); sums: the non-empty ones; bit b is b + low
-    std::vector<uint64_t> reached(words), sums(words), moved(words);
-    const auto set = [](std::vector<uint64_t>& v, int64_t b) {
-        v[static_cast<size_t>(b) / 64] |= uint64_t{1} << (static_cast<size_t>(b) % 64);
-    };
-    set(reached, -low);
-    for (int i = 1; i <= p.n; ++i) {
-        const int64_t u = p.weights[static_cast<size_t>(i)] / unit;
-        const size_t shift = static_cast<size_t>(Magnitude(u)), ws = shift / 64, bs = shift % 64;
-        std::fill(moved.begin(), moved.end(), 0);
-        for (size_t w = 0; w < words; ++w) {  // moved = reached shifted by u
-            if (u >= 0 && w >= ws)
-                moved[w] = reached[w - ws] << bs |
-                           (bs != 0 && w > ws ? reached[w - ws - 1] >> (64 - bs) : 0);
-            if (u < 0 && w + ws < words)
-                moved[w] = reached[w + ws] >> bs |
-                           (bs != 0 && w + ws + 1 < words ? reached[w + ws + 1] << (64 - bs) : 0);
-        }
-        for (size_t w = 0; w < words; ++w) {
-            sums[w] |= moved[w];  // these hold item i
-            reached[w] |= moved[w];
-        }
-    }
-    int64_t best = INT64_MAX;
-    for (size_t w = 0; w < words; ++w)
-        for (uint64_t bitsLeft = sums[w]; bitsLeft != 0; bitsLeft &= bitsLeft - 1) {
-            const int64_t b = static_cast<int64_t>(w * 64) + __builtin_ctzll(bitsLeft);
-            best = std::min(best, Magnitude(p.half - (b + low) * unit));
-        }
-    return best;
+    return ::PlainLeastDeviation(p.weights.data(), p.n, p.half);
 }
 
 // One test per shape, so that each runs on its own (and within its own time under the sanitizers).
