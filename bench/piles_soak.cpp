@@ -10,14 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/soak.h"
 #include "search/piles/piles.h"
 #include "tests/support/literal_piles.h"
 #include "tests/support/load_shapes.h"
@@ -26,26 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Load {
-    std::string name;
-    std::vector<int32_t> weights;  // [1..n], [0] unused
-};
-
-/// Task-scale masses, 1 to 900 kg with three decimals, in the loader's units.
-Load TaskScale(std::mt19937& random, int n) {
-    Load load{"random-" + std::to_string(n), {0}};
-    for (int i = 0; i < n; ++i)
-        load.weights.push_back(static_cast<int32_t>(1000 + random() % 899001) * 10);
-    return load;
-}
-
-Load Shaped(LoadShape shape, int n, unsigned seed) {
-    const ShapedLoad made = MakeLoad(shape, n, seed);
-    Load load{LoadShapeName(shape) + "-" + std::to_string(n), {0}};
-    for (int i = 1; i <= n; ++i)
-        load.weights.push_back(made.weights[static_cast<size_t>(i)]);
-    return load;
-}
+using soak::Load;
 
 /// No division does better than this: the heaviest pile at least the mean and the heaviest
 /// item, the lightest at most the mean, in units of the masses' common factor.
@@ -78,30 +56,19 @@ struct Outcome {
 };
 
 Outcome Check(const Load& load, int piles, double limit) {
-    const int n = static_cast<int>(load.weights.size()) - 1;
+    const int n = load.Items();
     StopFlag stop{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread timer([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::duration<double>(limit), [&] { return done; }))
-            stop.store(true);
-    });
     PilesOptions options;
     options.stop = &stop;
     std::atomic<int> phase{0};
     options.watch = [&phase](PilesPhase now) { phase.store(static_cast<int>(now)); };
     const Clock::time_point start = Clock::now();
-    const PilesDivision found = FindFirstBestPiles(load.weights.data(), n, piles, options);
+    const PilesDivision found = [&] {
+        const soak::StopAfter timer(&stop, limit);
+        return FindFirstBestPiles(load.weights.data(), n, piles, options);
+    }();
     Outcome outcome;
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_one();
-    timer.join();
     if (found.status == PilesStatus::Stopped) {
         static const char* const kPhases[] = {"the balance", "the division", "the count",
                                               "the listing"};
@@ -141,35 +108,20 @@ int main(int argc, char** argv) {
     const std::vector<int> sizes{2, 7, 12, 30, 45, 60, 80, 100};
     for (int f = 0; f < files; ++f) {
         for (const int n : sizes)
-            loads.push_back(TaskScale(random, n));
+            loads.push_back(soak::TaskScale(random, n));
         for (const LoadShape shape :
              {LoadShape::OneHeavy, LoadShape::TwoHeavy, LoadShape::PalletsParcels,
               LoadShape::NearEqual, LoadShape::Equal, LoadShape::Steps3, LoadShape::Steps4,
               LoadShape::WideAtLimit, LoadShape::CappedAtLimit, LoadShape::Dominant,
               LoadShape::ContainersAmongParcels, LoadShape::Tiny, LoadShape::NearSteps})
             for (const int n : {12, 45, 60, 80, 100})
-                loads.push_back(Shaped(shape, n, static_cast<unsigned>(f + 1)));
+                loads.push_back(soak::Shaped(shape, n, static_cast<unsigned>(f + 1)));
     }
-    int wrong = 0;
-    int refused = 0;
-    int slow = 0;
-    double slowest = 0;
-    int runs = 0;
+    soak::Tally tally;
     for (const Load& load : loads)
         for (const int piles : {3, 4, 6}) {
             const Outcome outcome = Check(load, piles, limit);
-            ++runs;
-            slowest = std::max(slowest, outcome.seconds);
-            if (outcome.problem.empty())
-                continue;
-            std::printf("%-28s K=%d %7.3f s  %s\n", load.name.c_str(), piles, outcome.seconds,
-                        outcome.problem.c_str());
-            std::fflush(stdout);
-            wrong += outcome.problem.rfind("wrong", 0) == 0 ? 1 : 0;
-            refused += outcome.problem.rfind("refused", 0) == 0 ? 1 : 0;
-            slow += outcome.problem == "slow" ? 1 : 0;
+            tally.Add(load.name + " K=" + std::to_string(piles), outcome.seconds, outcome.problem);
         }
-    std::printf("%d runs: %d wrong, %d refused, %d slow; the slowest %.3f s\n", runs, wrong,
-                refused, slow, slowest);
-    return wrong + refused == 0 ? 0 : 1;
+    return tally.Finish();
 }

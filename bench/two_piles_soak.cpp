@@ -9,15 +9,12 @@
 //   cargosplit_two_piles_soak [files per shape] [seconds before a stop]
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/soak.h"
 #include "search/engine.h"
 #include "tests/support/literal_walks.h"
 #include "tests/support/load_shapes.h"
@@ -25,39 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Load {
-    std::string name;
-    std::vector<int32_t> weights;  // [1..n], [0] unused
-    int32_t half = 0;
-};
-
-int32_t HalfOf(const std::vector<int32_t>& weights) {
-    int64_t total = 0;
-    for (size_t i = 1; i < weights.size(); ++i)
-        total += weights[i];
-    const auto sum = static_cast<int32_t>(total);
-    const int32_t down = sum / 2;  // ties to even, as the loader halves it
-    return sum % 2 == 0 || down % 2 == 0 ? down : down + (sum > 0 ? 1 : -1);
-}
-
-/// Task-scale masses, 1 to 900 kg with three decimals, in the loader's units.
-Load TaskScale(std::mt19937& random, int n) {
-    Load load{"random-" + std::to_string(n), {0}};
-    for (int i = 0; i < n; ++i)
-        load.weights.push_back(static_cast<int32_t>(1000 + random() % 899001) * 10);
-    load.half = HalfOf(load.weights);
-    return load;
-}
-
-Load Shaped(LoadShape shape, int n, unsigned seed) {
-    const ShapedLoad made = MakeLoad(shape, n, seed);
-    Load load{LoadShapeName(shape) + "-" + std::to_string(n), {0}};
-    for (int i = 1; i <= n; ++i)
-        load.weights.push_back(made.weights[static_cast<size_t>(i)]);
-    load.half = made.half;
-    return load;
-}
+using soak::Load;
 
 struct Outcome {
     std::string problem;  // empty when right and in time
@@ -65,28 +30,17 @@ struct Outcome {
 };
 
 Outcome Check(const Load& load, WalkOrder order, int64_t least, double limit) {
-    const int n = static_cast<int>(load.weights.size()) - 1;
+    const int n = load.Items();
     StopFlag stop{false};
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread timer([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::duration<double>(limit), [&] { return done; }))
-            stop.store(true);
-    });
     EngineOptions options;
     options.stop = &stop;
     const Clock::time_point start = Clock::now();
-    const OneSolution found = FindFirstBest(order, load.weights.data(), n, load.half, options);
+    const OneSolution found = [&] {
+        const soak::StopAfter timer(&stop, limit);
+        return FindFirstBest(order, load.weights.data(), n, load.half, options);
+    }();
     Outcome outcome;
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_one();
-    timer.join();
     if (found.status == SearchStatus::Stopped) {
         outcome.problem = "refused: stopped";
         return outcome;
@@ -131,35 +85,19 @@ int main(int argc, char** argv) {
     std::mt19937 random(20270101);
     for (int f = 0; f < files; ++f) {
         for (const int n : {2, 7, 12, 22, 30, 45, 60, 80, 100})
-            loads.push_back(TaskScale(random, n));
+            loads.push_back(soak::TaskScale(random, n));
         for (const LoadShape shape : AllLoadShapes())
             for (const int n : {12, 22, 31, 48, 63, 80, 99})
-                loads.push_back(Shaped(shape, n, static_cast<unsigned>(f + 1)));
+                loads.push_back(soak::Shaped(shape, n, static_cast<unsigned>(f + 1)));
     }
-    int wrong = 0;
-    int refused = 0;
-    int slow = 0;
-    double slowest = 0;
-    int runs = 0;
+    soak::Tally tally;
     for (const Load& load : loads) {
-        const int n = static_cast<int>(load.weights.size()) - 1;
-        const int64_t least = PlainLeastDeviation(load.weights.data(), n, load.half);
+        const int64_t least = PlainLeastDeviation(load.weights.data(), load.Items(), load.half);
         for (const WalkOrder order : {WalkOrder::Binary, WalkOrder::Combination}) {
             const Outcome outcome = Check(load, order, least, limit);
-            ++runs;
-            slowest = std::max(slowest, outcome.seconds);
-            if (outcome.problem.empty())
-                continue;
-            std::printf("%-28s %-11s %7.3f s  %s\n", load.name.c_str(),
-                        order == WalkOrder::Binary ? "binary" : "combination", outcome.seconds,
-                        outcome.problem.c_str());
-            std::fflush(stdout);
-            wrong += outcome.problem.rfind("wrong", 0) == 0 ? 1 : 0;
-            refused += outcome.problem.rfind("refused", 0) == 0 ? 1 : 0;
-            slow += outcome.problem == "slow" ? 1 : 0;
+            tally.Add(load.name + (order == WalkOrder::Binary ? " binary" : " combination"),
+                      outcome.seconds, outcome.problem);
         }
     }
-    std::printf("%d runs: %d wrong, %d refused, %d slow; the slowest %.3f s\n", runs, wrong,
-                refused, slow, slowest);
-    return wrong + refused == 0 ? 0 : 1;
+    return tally.Finish();
 }
