@@ -542,6 +542,28 @@ TEST(Piles, FillerAnswersForManyItemsAsTheSubsetSumsDo) {
     EXPECT_LT(yes, 32);
 }
 
+/// Small masses on regular steps or near them, and what they were drawn from.
+struct StepsLoad {
+    std::vector<int32_t> masses;
+    double step;
+    int32_t least;
+};
+
+/// n masses: the least (3 to 42) plus fewer than `positions` steps of `from` to `from` + 19
+/// units; every other round near the steps only, a step of a fraction more, each mass rounded.
+StepsLoad MassesInSteps(std::mt19937& random, int round, int n, int from, int positions) {
+    StepsLoad load;
+    load.step = from + static_cast<double>(random() % 20) +
+                (round % 2 == 0 ? 0.0 : 0.2 + static_cast<double>(random() % 60) / 100);
+    load.least = 3 + static_cast<int32_t>(random() % 40);
+    for (int i = 0; i < n; ++i)
+        load.masses.push_back(
+            load.least +
+            static_cast<int32_t>(std::llround(
+                load.step * static_cast<double>(random() % static_cast<uint32_t>(positions)))));
+    return load;
+}
+
 // The decision routine on masses in regular steps, and near them (rounded to whole units),
 // against every division of small sets: bounds narrower than the step, which only some numbers
 // of items reach, and wider ones.
@@ -551,14 +573,10 @@ TEST(Piles, FillerAnswersForMassesInRegularSteps) {
     for (int round = 0; round < 48; ++round) {
         const int piles = 3 + round % 2;
         const int n = 5 + round % 4;
-        // every other round near the steps only: a step of a fraction more, each mass rounded
-        const double step = 5 + static_cast<double>(random() % 20) +
-                            (round % 2 == 0 ? 0.0 : 0.2 + static_cast<double>(random() % 60) / 100);
-        const int32_t least = 3 + static_cast<int32_t>(random() % 40);
-        std::vector<int32_t> masses;
-        for (int i = 0; i < n; ++i)
-            masses.push_back(least + static_cast<int32_t>(
-                                         std::llround(step * static_cast<double>(random() % 5))));
+        const StepsLoad load = MassesInSteps(random, round, n, 5, 5);
+        const std::vector<int32_t>& masses = load.masses;
+        const double step = load.step;
+        const int32_t least = load.least;
         std::vector<int64_t> sums(static_cast<size_t>(piles), 0);
         if (round % 3 == 1)
             sums[0] = static_cast<int64_t>(random() % 30);  // piles that already hold something
@@ -591,13 +609,10 @@ TEST(Piles, StepsDivisionAnswersAsEveryDivisionDoes) {
     for (int round = 0; round < 80; ++round) {
         const int piles = 3 + round % 2;
         const int n = 5 + round % 4;
-        const double step = 9 + static_cast<double>(random() % 20) +
-                            (round % 2 == 0 ? 0.0 : 0.2 + static_cast<double>(random() % 60) / 100);
-        const int32_t least = 3 + static_cast<int32_t>(random() % 40);
-        std::vector<int32_t> masses;
-        for (int i = 0; i < n; ++i)
-            masses.push_back(least + static_cast<int32_t>(
-                                         std::llround(step * static_cast<double>(random() % 6))));
+        const StepsLoad load = MassesInSteps(random, round, n, 9, 6);
+        const std::vector<int32_t>& masses = load.masses;
+        const double step = load.step;
+        const int32_t least = load.least;
         std::vector<int64_t> ends(static_cast<size_t>(piles), 0);
         for (const int32_t m : masses)
             ends[random() % static_cast<uint32_t>(piles)] += m;
