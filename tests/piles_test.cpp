@@ -210,6 +210,78 @@ TEST(Piles, AgreeWithTheWalkOverEveryDivision) {
     }
 }
 
+/// n unlike masses drawn from least..most.
+std::vector<int32_t> Unlike(std::mt19937& random, int n, int32_t least, int32_t most) {
+    std::set<int32_t> drawn;
+    while (static_cast<int>(drawn.size()) < n)
+        drawn.insert(least +
+                     static_cast<int32_t>(random() % static_cast<uint32_t>(most - least + 1)));
+    std::vector<int32_t> masses(drawn.begin(), drawn.end());
+    std::shuffle(masses.begin(), masses.end(), random);
+    return masses;
+}
+
+// Unlike masses with many best groupings are counted pile by pile and listed by the counts of
+// their states: the same count and the same groupings in the same order as the walk item by
+// item, perfect balances and uneven ones, a zero mass among them.
+TEST(Piles, CountedGroupingsMatchTheWalkItemByItem) {
+    std::mt19937 random(2027);
+    struct Draw {
+        int n;
+        int piles;
+        int32_t most;
+        bool zero;
+    };
+    for (const Draw draw : {Draw{19, 3, 45, false}, Draw{20, 3, 70, true}, Draw{17, 4, 40, false},
+                            Draw{18, 4, 60, true}, Draw{17, 5, 40, false}, Draw{16, 6, 32, false},
+                            Draw{22, 3, 300, false}}) {
+        for (int round = 0; round < 3; ++round) {
+            std::vector<int32_t> masses = Unlike(random, draw.n, 1, draw.most);
+            if (draw.zero)
+                masses[static_cast<size_t>(round)] = 0;
+            const std::vector<int32_t> weights = OneBased(masses);
+            SCOPED_TRACE(testing::Message()
+                         << draw.n << " items into " << draw.piles << ", round " << round);
+            BestGroupings counted(weights.data(), draw.n, draw.piles);
+            PilesOptions itemByItem;
+            itemByItem.method = PilesMethod::Walk;
+            BestGroupings walked(weights.data(), draw.n, draw.piles, itemByItem);
+            ASSERT_EQ(counted.Status(), PilesStatus::Done);
+            ASSERT_EQ(walked.Status(), PilesStatus::Done);
+            EXPECT_EQ(counted.Count(), walked.Count());
+            Recorder countedList, walkedList;
+            EXPECT_EQ(counted.Emit(countedList), PilesStatus::Done);
+            EXPECT_EQ(walked.Emit(walkedList), PilesStatus::Done);
+            EXPECT_EQ(countedList.divisions, walkedList.divisions);
+            EXPECT_EQ(countedList.divisions.size(), counted.Count());
+        }
+    }
+}
+
+// A count that reaches what no disk could hold stops there, says it is a lower bound and lists
+// nothing; one below it is exact.
+TEST(Piles, ACountPastWhatTheDiskHoldsStopsThere) {
+    std::mt19937 random(77);
+    const std::vector<int32_t> weights = OneBased(Unlike(random, 24, 1, 200));
+    BestGroupings exact(weights.data(), 24, 3);
+    ASSERT_EQ(exact.Status(), PilesStatus::Done);
+    ASSERT_GT(exact.Count(), 1000u);
+    EXPECT_FALSE(exact.CountIsLowerBound());
+    for (const uint64_t limit : {uint64_t{1000}, exact.Count(), exact.Count() + 1}) {
+        SCOPED_TRACE(limit);
+        PilesOptions options;
+        options.declinedFrom = limit;
+        BestGroupings bounded(weights.data(), 24, 3, options);
+        ASSERT_EQ(bounded.Status(), PilesStatus::Done);
+        const bool reached = exact.Count() >= limit;
+        EXPECT_EQ(bounded.CountIsLowerBound(), reached);
+        EXPECT_EQ(bounded.Count(), reached ? limit : exact.Count());
+        Recorder sink;
+        EXPECT_EQ(bounded.Emit(sink), PilesStatus::Done);
+        EXPECT_EQ(sink.divisions.size(), reached ? 0u : exact.Count());
+    }
+}
+
 // The order of the aim itself: heaviest lightest first, then lightest heaviest, inward.
 TEST(Piles, CompareBalanceGoesFromTheOutsideIn) {
     struct Pair {
@@ -823,16 +895,15 @@ TEST(Piles, ACountBeyondTheLimitSaysSo) {
     EXPECT_EQ(fewer.Count(), 1u + 524287u + 580606446u);
 }
 
-// Each phase looks at the stop flag, and a stop raised in the middle of any of them ends the
-// search as Stopped.
-TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
-    std::mt19937 random(99);
-    const std::vector<int32_t> masses = Random(random, 18, 1, 9);
-    const std::vector<int32_t> weights = OneBased(masses);
+/// Raises the stop flag halfway through each phase of a search for the first division and of one
+/// for every grouping.
+void StopInsideAnyPhase(const std::vector<int32_t>& weights, int piles) {
+    const int n = static_cast<int>(weights.size()) - 1;
+    SCOPED_TRACE(testing::Message() << n << " items into " << piles);
     const auto run = [&](bool listAll, const PilesOptions& options) {
         if (!listAll)
-            return FindFirstBestPiles(weights.data(), 18, 4, options).status;
-        BestGroupings all(weights.data(), 18, 4, options);
+            return FindFirstBestPiles(weights.data(), n, piles, options).status;
+        BestGroupings all(weights.data(), n, piles, options);
         if (all.Status() != PilesStatus::Done)
             return all.Status();
         Recorder sink;
@@ -865,6 +936,18 @@ TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
             EXPECT_EQ(run(listAll, stopping), PilesStatus::Stopped);
         }
     }
+}
+
+// Each phase looks at the stop flag, and a stop raised in the middle of any of them ends the
+// search as Stopped: alike masses walked item by item, and unlike ones counted pile by pile.
+TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
+    std::mt19937 random(99);
+    struct Draw {
+        std::vector<int32_t> masses;
+        int piles;
+    };
+    for (const Draw& draw : {Draw{Random(random, 18, 1, 9), 4}, Draw{Unlike(random, 19, 1, 45), 3}})
+        StopInsideAnyPhase(OneBased(draw.masses), draw.piles);
 }
 
 // A stop from another thread while 100 task-scale items are divided into six piles: the search

@@ -34,8 +34,10 @@
 // refused; digit 1: piles 1 = {1, 2}, 2 = {3}: counter 1 + 1*2 + 0*4 = 3.
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
+#include "search/piles/grouping_count.h"
 #include "search/piles/pile_filler.h"
 #include "search/shared/saturating_count.h"
 
@@ -52,6 +54,17 @@ constexpr uint64_t kGatheringSteps = uint64_t{1} << 21;
 
 /// The memory the remembered counts may take.
 constexpr uint64_t kWalkMemory = uint64_t{64} << 20;
+
+/// The most groupings below one state of the listing that are gathered at once and put in walk
+/// order (a few hundred KB of digits at 100 items); above, the listing goes one digit deeper.
+constexpr uint64_t kListedAtOnce = 4096;
+
+/// The walk item by item counts where more than one item in this many shares its mass.
+constexpr int kAlikeShare = 8;
+
+/// The most piles whose states the listing counts: each count goes over the ways the balance's
+/// masses can be dealt to the piles opened, up to K! of them.
+constexpr int kCountedListingPiles = 8;
 
 PilesStatus CheckInput(const int32_t* weights, int n, int piles) {
     if (n < 0 || n > kEngineMaxItems || piles < 2 || piles > kMostPiles)
@@ -246,7 +259,11 @@ PilesDivision FindFirstBestPiles(const int32_t* weights, int n, int piles,
 class BestGroupings::Walk {
   public:
     Walk(const int32_t* weights, int n, int piles, const PilesOptions& options)
-        : m_filler(weights, n, options), m_n(n), m_piles(piles), m_nonZero(NonZero(weights, n)) {}
+        : m_filler(weights, n, options),
+          m_n(n),
+          m_piles(piles),
+          m_nonZero(NonZero(weights, n)),
+          m_declinedFrom(options.declinedFrom) {}
 
     PileFiller::Search& Filler() { return m_filler; }
 
@@ -259,13 +276,20 @@ class BestGroupings::Walk {
                              std::vector<int>(static_cast<size_t>(m_n) + 1, 0));
     }
 
-    uint64_t Count() {
+    /// The best groupings' number; at least m_declinedFrom, and no more known, when
+    /// *lowerBound comes back true.
+    uint64_t Count(bool* lowerBound) {
+        *lowerBound = false;
         m_filler.SetPhase(PilesPhase::Counting);
         if (m_nonZero >= 2 && GatherFewGroupings(m_filler, m_piles, m_balance, &m_few)) {
             m_gathered = true;
             return m_few.size();
         }
-        return CountFrom(m_n, 0, nullptr);
+        if (!PileByPile())
+            return CountFrom(m_n, 0, nullptr);
+        const GroupingTally tally = CountGroupings(m_filler, m_balance, m_declinedFrom);
+        *lowerBound = tally.atLeast;
+        return tally.count;
     }
 
     void List(PilesSink& sink) {
@@ -278,7 +302,10 @@ class BestGroupings::Walk {
             return;
         }
         m_sink = &sink;
-        ListFrom(m_n, 0, nullptr);
+        if (!PileByPile() || m_piles > kCountedListingPiles)
+            ListFrom(m_n, 0, nullptr);
+        else
+            ListByCounts(m_n, 0);
         if (m_n >= 1 && m_nonZero <= 1) {  // every item in one pile: all ones, last
             std::vector<int> pileOf(static_cast<size_t>(m_n) + 1, 1);
             pileOf[0] = 0;
@@ -287,6 +314,20 @@ class BestGroupings::Walk {
     }
 
   private:
+    /// Whether the groupings are counted pile by pile: where the masses are nearly all unlike.
+    /// Alike masses make alike piles, which the walk item by item counts once under one key,
+    /// while the piles' contents would be gone through one by one.
+    bool PileByPile() const {
+        if (m_filler.Method() == PilesMethod::Walk)
+            return false;
+        std::vector<int64_t> masses;
+        for (int i = 1; i <= m_n; ++i)
+            masses.push_back(m_filler.Weight(i));
+        std::sort(masses.begin(), masses.end());
+        const auto distinct = std::unique(masses.begin(), masses.end()) - masses.begin();
+        return distinct >= m_n - m_n / kAlikeShare;
+    }
+
     /// The remembered count's key: the items left and the opened piles' masses, sorted.
     void MakeKey(int left, int opened) {
         m_key.assign(m_sums.begin(), m_sums.begin() + opened);
@@ -394,12 +435,133 @@ class BestGroupings::Walk {
         }
     }
 
+    /// The completions of the state (items 1..left to place, piles 0 .. opened-1 opened): over
+    /// the ways of dealing the balance's masses to the opened piles, up to `cap`.
+    uint64_t StateCount(int left, int opened, uint64_t cap) {
+        uint64_t total = 0;
+        const std::vector<int> items = ItemsUpTo(left);
+        ForEachDeal(opened, [&](const std::vector<PileNeed>& piles) {
+            total = AddCounts(total,
+                              CountCompletions(m_filler, items, piles, cap - total, false).count);
+            return total < cap;
+        });
+        return total;
+    }
+
+    /// Hands `each` the piles' needs for every way of dealing the balance's masses to the opened
+    /// piles (each opened pile a mass at least its sum; the rest to the piles not opened), until
+    /// `each` returns false.
+    template <typename Each>
+    void ForEachDeal(int opened, Each&& each) {
+        std::vector<int64_t> masses = m_balance;  // heaviest first
+        std::vector<char> dealt(masses.size(), 0);
+        std::vector<PileNeed> piles(masses.size());
+        bool going = true;
+        const std::function<void(int)> deal = [&](int pile) {
+            if (!going)
+                return;
+            if (pile == opened) {
+                size_t next = static_cast<size_t>(opened);
+                for (size_t j = 0; j < masses.size(); ++j)
+                    if (dealt[j] == 0)
+                        piles[next++] = {masses[j], -1};
+                going = each(piles);
+                return;
+            }
+            const int64_t sum = m_sums[static_cast<size_t>(pile)];
+            for (size_t j = 0; j < masses.size() && going; ++j) {
+                if (dealt[j] != 0 || masses[j] < sum)
+                    continue;
+                bool repeated = false;  // a mass equal to one tried for this pile
+                for (size_t k = 0; k < j && !repeated; ++k)
+                    repeated = dealt[k] == 0 && masses[k] == masses[j];
+                if (repeated)
+                    continue;
+                dealt[j] = 1;
+                piles[static_cast<size_t>(pile)] = {masses[j] - sum, pile};
+                deal(pile + 1);
+                dealt[j] = 0;
+            }
+        };
+        deal(0);
+    }
+
+    /// Lists the groupings below this state in walk order: where they are few, all at once, put
+    /// in order; else digit by digit, as ListFrom, each state's count telling whether to go on.
+    void ListByCounts(int left, int opened) {
+        m_filler.Tick();
+        if (left == 0) {
+            if (opened != 1 && AtBalance())
+                EmitDigits();
+            return;
+        }
+        const uint64_t count = StateCount(left, opened, kListedAtOnce + 1);
+        if (count == 0)
+            return;
+        if (count <= kListedAtOnce) {
+            ListAtOnce(left, opened);
+            return;
+        }
+        const int64_t weight = m_filler.Weight(left);
+        const int last = std::min(opened, m_piles - 1);
+        for (int digit = 0; digit <= last; ++digit) {
+            m_digits[static_cast<size_t>(left)] = digit;
+            m_sums[static_cast<size_t>(digit)] += weight;
+            ListByCounts(left - 1, std::max(opened, digit + 1));
+            m_sums[static_cast<size_t>(digit)] -= weight;
+        }
+    }
+
+    /// Every grouping below the state, gathered, put in walk order and handed to the sink.
+    void ListAtOnce(int left, int opened) {
+        const std::vector<int> items = ItemsUpTo(left);
+        std::vector<std::vector<char>> below;  // digits of items left .. 1, in that order
+        std::vector<int> digitOf(static_cast<size_t>(m_piles));
+        ForEachDeal(opened, [&](const std::vector<PileNeed>& piles) {
+            ListCompletions(m_filler, items, piles, [&](const std::vector<int>& placeOf) {
+                // opened piles keep their digits; the others are named as met going down
+                int named = opened;
+                for (size_t p = 0; p < piles.size(); ++p)
+                    digitOf[p] = piles[p].digit;
+                std::vector<char> digits;
+                digits.reserve(static_cast<size_t>(left));
+                for (int i = left; i >= 1; --i) {
+                    int& digit = digitOf[static_cast<size_t>(placeOf[static_cast<size_t>(i)])];
+                    if (digit < 0)
+                        digit = named++;
+                    digits.push_back(static_cast<char>(digit));
+                }
+                below.push_back(std::move(digits));
+            });
+            return true;
+        });
+        std::sort(below.begin(), below.end());
+        for (const std::vector<char>& digits : below) {
+            if (opened <= 1 &&
+                std::all_of(digits.begin(), digits.end(), [](char digit) { return digit == 0; }))
+                continue;  // the all-zero counter, not in the walk: listed last as all ones
+            for (int i = left; i >= 1; --i)
+                m_digits[static_cast<size_t>(i)] = digits[static_cast<size_t>(left - i)];
+            EmitDigits();
+        }
+    }
+
+    void EmitDigits() {
+        m_filler.Tick();
+        m_pileOf.assign(static_cast<size_t>(m_n) + 1, 0);
+        for (int i = 1; i <= m_n; ++i)
+            m_pileOf[static_cast<size_t>(i)] =
+                static_cast<int>(PileIndex(m_digits[static_cast<size_t>(i)], m_piles)) + 1;
+        m_sink->Division(m_pileOf.data(), m_n);
+    }
+
     PileFiller::Search m_filler;
     bool m_gathered = false;              // the groupings are few, gathered in m_few
     std::vector<std::vector<int>> m_few;  // their digits, in walk order
     int m_n;
     int m_piles;
     int m_nonZero;  // the items of a mass above 0
+    uint64_t m_declinedFrom;
     PileBalance m_balance;
     PileBounds m_exact;
     std::vector<int> m_digits;    // [1..n]: the digits fixed so far
@@ -425,8 +587,8 @@ BestGroupings::BestGroupings(const int32_t* weights, int n, int piles,
         m_walk->Begin(m_balance);
         if (n == 0)
             return;  // the walk is empty
-        m_count = m_walk->Count();
-        m_countOverflows = m_count >= kCountLimit;
+        m_count = m_walk->Count(&m_countIsLowerBound);
+        m_countOverflows = !m_countIsLowerBound && m_count >= kCountLimit;
         if (m_countOverflows)
             m_count = kCountLimit;
     } catch (const PilesStopped&) {
@@ -437,7 +599,7 @@ BestGroupings::BestGroupings(const int32_t* weights, int n, int piles,
 BestGroupings::~BestGroupings() = default;
 
 PilesStatus BestGroupings::Emit(PilesSink& sink) {
-    if (m_status != PilesStatus::Done || m_count == 0)
+    if (m_status != PilesStatus::Done || m_count == 0 || m_countIsLowerBound)
         return m_status;
     try {
         m_walk->List(sink);

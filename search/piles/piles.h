@@ -72,6 +72,9 @@ struct PilesOptions {
     /// Called just before `watch`, with the phase and how far it has come: done of total steps
     /// (the items fixed of the first division), 0 of 0 where no share is known.
     std::function<void(PilesPhase, uint64_t done, uint64_t total)> progress;
+    /// A count of best groupings that no disk at hand could hold as a file, 0 for none: the count
+    /// stops once it reaches it, and says so (BestGroupings::CountIsLowerBound).
+    uint64_t declinedFrom = 0;
 };
 
 /// Pile masses, heaviest first.
@@ -114,6 +117,9 @@ class BestGroupings {
     /// The number of best groupings, exact below 2^63; CountOverflows() when it is 2^63 or more.
     uint64_t Count() const { return m_count; }
     bool CountOverflows() const { return m_countOverflows; }
+    /// Count() is PilesOptions::declinedFrom, proven a lower bound: there are at least that many
+    /// best groupings, and Emit lists none.
+    bool CountIsLowerBound() const { return m_countIsLowerBound; }
 
     /// Hands every best grouping to the sink in walk order; Stopped when the flag came first.
     PilesStatus Emit(PilesSink& sink);
@@ -125,5 +131,6 @@ class BestGroupings {
     PileBalance m_balance;
     uint64_t m_count = 0;
     bool m_countOverflows = false;
+    bool m_countIsLowerBound = false;
     std::unique_ptr<Walk> m_walk;
 };

@@ -1,0 +1,482 @@
+// Counting the best groupings pile by pile (grouping_count.h).
+//
+// G(R, T), the groupings of the items R into piles of the masses T (a multiset): the heaviest
+// item h of R lies in exactly one pile, of some mass v of T; its other items are a subset S of
+// R - h of total v - h; the rest is a grouping of R - h - S into T - v. So
+//     G(R, T) = sum over distinct v in T, subsets S of R - h with total v - h: G(R - h - S, T - v),
+// each grouping once, since the pile of h, and with it the rest, is named by the grouping
+// itself. Piles of equal mass, empty ones too, are not told apart, as in the walk's groupings.
+// With two masses left, G is the number of subsets S alone (the rest makes the other mass, the
+// totals agreeing), counted by a table of sums or by halves met in the middle. With three or
+// more, each rest is first asked of the filler, which rules out most of them at once.
+//
+// Cost. Two masses left: the smaller of items x total (a table, after the common factor) and
+// 2^(items/2) (halves). Three or more: the subsets S times a question and a count each. The
+// count stops once it reaches what the caller needs.
+
+#include "search/piles/grouping_count.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <utility>
+
+#include "search/shared/saturating_count.h"
+
+namespace {
+
+/// The most items met in the middle as two halves at once; beyond, the heaviest are walked and
+/// the lightest kMeetItems met below each choice.
+constexpr size_t kMeetItems = 40;
+
+/// The largest table of sums a count of subsets takes (items x entries), some tenths of a second.
+constexpr uint64_t kTableWork = uint64_t{1} << 27;
+/// The most entries such a table holds (32 MB).
+constexpr int64_t kTableEntries = int64_t{1} << 22;
+
+/// A subset of a half: its total and its members, bit j for the half's j-th item.
+struct Subset {
+    int64_t sum;
+    uint64_t mask;
+};
+
+/// Every subset total of masses[from, to) up to cap, ascending (with repeats).
+std::vector<int64_t> SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to,
+                                int64_t cap, PileFiller::Search& filler) {
+    std::vector<int64_t> sums{0}, merged;
+    for (size_t i = from; i < to; ++i) {
+        const int64_t w = masses[i];
+        merged.clear();
+        merged.reserve(sums.size() * 2);
+        size_t a = 0, b = 0;
+        while (a < sums.size() || b < sums.size()) {
+            const bool takeA = b >= sums.size() || (a < sums.size() && sums[a] <= sums[b] + w);
+            const int64_t value = takeA ? sums[a++] : sums[b++] + w;
+            if (value > cap) {
+                if (takeA)
+                    a = sums.size();
+                else
+                    b = sums.size();
+                continue;
+            }
+            merged.push_back(value);
+        }
+        sums.swap(merged);
+        filler.Tick(sums.size() / 64 + 1);
+    }
+    return sums;
+}
+
+/// Subsets of masses[from, to) with their members, up to cap, ascending by total.
+std::vector<Subset> SortedSubsets(const std::vector<int64_t>& masses, size_t from, size_t to,
+                                  int64_t cap, PileFiller::Search& filler) {
+    std::vector<Subset> subsets{{0, 0}}, merged;
+    for (size_t i = from; i < to; ++i) {
+        const int64_t w = masses[i];
+        const uint64_t bit = uint64_t{1} << (i - from);
+        merged.clear();
+        merged.reserve(subsets.size() * 2);
+        size_t a = 0, b = 0;
+        while (a < subsets.size() || b < subsets.size()) {
+            const bool takeA =
+                b >= subsets.size() || (a < subsets.size() && subsets[a].sum <= subsets[b].sum + w);
+            const Subset value =
+                takeA ? subsets[a++] : Subset{subsets[b].sum + w, subsets[b++].mask | bit};
+            if (value.sum > cap) {
+                if (takeA)
+                    a = subsets.size();
+                else
+                    b = subsets.size();
+                continue;
+            }
+            merged.push_back(value);
+        }
+        subsets.swap(merged);
+        filler.Tick(subsets.size() / 64 + 1);
+    }
+    return subsets;
+}
+
+/// The pairs of a from `low` and b from `high` (both ascending) with a + b = target.
+uint64_t CountPairs(const std::vector<int64_t>& low, const std::vector<int64_t>& high,
+                    int64_t target, PileFiller::Search& filler) {
+    uint64_t pairs = 0;
+    size_t a = 0, b = high.size();
+    while (a < low.size() && b > 0) {
+        const int64_t sum = low[a] + high[b - 1];
+        if (sum < target) {
+            ++a;
+        } else if (sum > target) {
+            --b;
+        } else {
+            size_t runA = 1, runB = 1;
+            while (a + runA < low.size() && low[a + runA] == low[a])
+                ++runA;
+            while (b - runB > 0 && high[b - 1 - runB] == high[b - 1])
+                ++runB;
+            pairs = AddCounts(pairs, MultiplyCount(runA, runB));
+            a += runA;
+            b -= runB;
+        }
+    }
+    filler.Tick((low.size() + high.size()) / 64 + 1);
+    return pairs;
+}
+
+/// Counts subsets by a table of the totals up to target (masses already divided by their common
+/// factor).
+uint64_t CountByTable(const std::vector<int64_t>& masses, int64_t target,
+                      PileFiller::Search& filler) {
+    std::vector<uint64_t> ways(static_cast<size_t>(target) + 1, 0);
+    ways[0] = 1;
+    int64_t reach = 0;
+    for (const int64_t w : masses) {
+        reach = std::min(target, reach + w);
+        if (w == 0) {
+            for (int64_t s = 0; s <= reach; ++s)
+                ways[static_cast<size_t>(s)] = MultiplyCount(ways[static_cast<size_t>(s)], 2);
+        } else {
+            for (int64_t s = reach; s >= w; --s)
+                ways[static_cast<size_t>(s)] =
+                    AddCounts(ways[static_cast<size_t>(s)], ways[static_cast<size_t>(s - w)]);
+        }
+        filler.Tick(static_cast<uint64_t>(reach) / 64 + 1);
+    }
+    return ways[static_cast<size_t>(target)];
+}
+
+/// Walks the heaviest masses[0, split) in or out, and counts the ways of the lightest (their
+/// halves' totals in `low` and `high`) below each choice, until `need`.
+uint64_t CountBySplit(const std::vector<int64_t>& masses, size_t split,
+                      const std::vector<int64_t>& suffix, const std::vector<int64_t>& low,
+                      const std::vector<int64_t>& high, size_t pos, int64_t target, uint64_t need,
+                      PileFiller::Search& filler) {
+    if (target < 0 || target > suffix[pos])
+        return 0;
+    if (pos == split)
+        return CountPairs(low, high, target, filler);
+    // The way that leaves the lightest nearer half their total first: most of their subsets
+    // lie there, so a count that may stop at `need` gets there soonest.
+    const int64_t in = target - masses[pos];
+    const int64_t half = suffix[split] / 2 + (suffix[pos + 1] - suffix[split]) / 2;
+    const bool inFirst = std::abs(in - half) <= std::abs(target - half);
+    uint64_t count = CountBySplit(masses, split, suffix, low, high, pos + 1, inFirst ? in : target,
+                                  need, filler);
+    if (count < need)
+        count = AddCounts(count, CountBySplit(masses, split, suffix, low, high, pos + 1,
+                                              inFirst ? target : in, need - count, filler));
+    return count;
+}
+
+/// Hands `each` every subset of masses[0..m) with the given total, as flags by position, until
+/// `each` returns false; false then.
+class SubsetWalk {
+  public:
+    SubsetWalk(const std::vector<int64_t>& masses, int64_t target, PileFiller::Search& filler)
+        : m_masses(masses), m_filler(filler), m_target(target) {
+        const size_t m = masses.size();
+        m_split = m > kMeetItems ? m - kMeetItems : 0;
+        m_suffix.assign(m + 1, 0);
+        for (size_t i = m; i-- > 0;)
+            m_suffix[i] = m_suffix[i + 1] + masses[i];
+        m_middle = m_split + (m - m_split) / 2;
+        m_chosen.assign(m, 0);
+    }
+
+    template <typename Each>
+    bool Run(Each&& each) {
+        if (m_target < 0 || m_target > m_suffix[0])
+            return true;
+        int64_t cap = m_target;
+        m_low = SortedSubsets(m_masses, m_split, m_middle, cap, m_filler);
+        m_high = SortedSubsets(m_masses, m_middle, m_masses.size(), cap, m_filler);
+        return Walk(0, m_target, each);
+    }
+
+  private:
+    template <typename Each>
+    bool Walk(size_t pos, int64_t target, Each& each) {
+        if (target < 0 || target > m_suffix[pos])
+            return true;
+        if (pos == m_split)
+            return Meet(target, each);
+        m_chosen[pos] = 1;
+        if (!Walk(pos + 1, target - m_masses[pos], each))
+            return false;
+        m_chosen[pos] = 0;
+        return Walk(pos + 1, target, each);
+    }
+
+    template <typename Each>
+    bool Meet(int64_t target, Each& each) {
+        size_t a = 0, b = m_high.size();
+        m_filler.Tick((m_low.size() + m_high.size()) / 64 + 1);
+        while (a < m_low.size() && b > 0) {
+            const int64_t sum = m_low[a].sum + m_high[b - 1].sum;
+            if (sum < target) {
+                ++a;
+            } else if (sum > target) {
+                --b;
+            } else {
+                size_t endB = b - 1;
+                while (endB > 0 && m_high[endB - 1].sum == m_high[b - 1].sum)
+                    --endB;
+                const int64_t lowSum = m_low[a].sum;
+                for (; a < m_low.size() && m_low[a].sum == lowSum; ++a)
+                    for (size_t j = endB; j < b; ++j)
+                        if (!Emit(m_low[a].mask, m_high[j].mask, each))
+                            return false;
+                b = endB;
+            }
+        }
+        return true;
+    }
+
+    template <typename Each>
+    bool Emit(uint64_t lowMask, uint64_t highMask, Each& each) {
+        m_filler.Tick();
+        const size_t m = m_masses.size();
+        for (size_t i = m_split; i < m_middle; ++i)
+            m_chosen[i] = static_cast<char>((lowMask >> (i - m_split)) & 1);
+        for (size_t i = m_middle; i < m; ++i)
+            m_chosen[i] = static_cast<char>((highMask >> (i - m_middle)) & 1);
+        return each(m_chosen);
+    }
+
+    const std::vector<int64_t>& m_masses;
+    PileFiller::Search& m_filler;
+    int64_t m_target;
+    size_t m_split = 0;
+    size_t m_middle = 0;
+    std::vector<int64_t> m_suffix;
+    std::vector<char> m_chosen;
+    std::vector<Subset> m_low;
+    std::vector<Subset> m_high;
+};
+
+/// One pile of a count: its need, its digit (below zero: not yet opened), its place in the
+/// caller's list.
+struct Slot {
+    int64_t need;
+    int digit;
+    size_t index;
+};
+
+class Counter {
+  public:
+    Counter(PileFiller::Search& filler, std::vector<int>* assigned,
+            const std::function<void(const std::vector<int>&)>* each)
+        : m_filler(filler), m_assigned(assigned), m_each(each) {}
+
+    /// The completions of items (heaviest first) into the slots, the totals agreeing; stops once
+    /// it reaches need (>= 1). Listing (m_each), hands each one over instead. `top` tells the
+    /// share counted.
+    uint64_t Count(const std::vector<int>& items, const std::vector<Slot>& slots, uint64_t need,
+                   bool top) {
+        if (slots.empty())
+            return items.empty() ? Emit() : 0;
+        if (slots.size() == 1 || items.empty()) {
+            if (slots.size() == 1)
+                Assign(items, slots.front());
+            return Emit();
+        }
+        const int64_t heaviest = m_filler.Weight(items.front());
+        const std::vector<int> rest(items.begin() + 1, items.end());
+        std::vector<int64_t> masses;
+        masses.reserve(rest.size());
+        for (const int item : rest)
+            masses.push_back(m_filler.Weight(item));
+        uint64_t total = 0;
+        uint64_t share = 0, shares = 0;  // the pile contents counted, of all
+        // the share is known where the contents are counted at once
+        if (top && slots.size() >= 3 && rest.size() <= kMeetItems)
+            for (size_t c = 0; c < slots.size(); ++c)
+                if (Candidate(slots, c, heaviest))
+                    shares = AddCounts(
+                        shares,
+                        CountSubsetsWithSum(masses, slots[c].need - heaviest, 0, m_filler).count);
+        for (size_t c = 0; c < slots.size() && total < need; ++c) {
+            if (!Candidate(slots, c, heaviest))
+                continue;
+            const int64_t with = slots[c].need - heaviest;
+            std::vector<Slot> left = slots;
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(c));
+            if (left.size() == 1 && m_each == nullptr) {
+                total = AddCounts(total,
+                                  CountSubsetsWithSum(masses, with, need - total, m_filler).count);
+                continue;
+            }
+            std::vector<int64_t> exact;
+            for (const Slot& slot : left)
+                exact.push_back(slot.need);
+            std::sort(exact.begin(), exact.end(), std::greater<int64_t>());
+            const std::vector<int64_t> zeros(left.size(), 0);
+            const PileBounds bounds{exact, exact};
+            std::vector<int> others;
+            SubsetWalk walk(masses, with, m_filler);
+            walk.Run([&](const std::vector<char>& chosen) {
+                others.clear();
+                for (size_t i = 0; i < rest.size(); ++i)
+                    if (chosen[i] == 0)
+                        others.push_back(rest[i]);
+                if (left.size() == 1 ||
+                    m_filler.Fill(others, zeros, bounds, PileBinding::Sorted, nullptr)) {
+                    if (m_assigned != nullptr) {
+                        (*m_assigned)[static_cast<size_t>(items.front())] =
+                            static_cast<int>(slots[c].index);
+                        for (size_t i = 0; i < rest.size(); ++i)
+                            if (chosen[i] != 0)
+                                (*m_assigned)[static_cast<size_t>(rest[i])] =
+                                    static_cast<int>(slots[c].index);
+                    }
+                    total = AddCounts(total, Count(others, left, need - total, false));
+                }
+                if (top && shares > 0)
+                    m_filler.SetShare(++share, shares);
+                return total < need;
+            });
+        }
+        return total;
+    }
+
+  private:
+    /// Whether the heaviest item may open slot c: it fits, and no slot before it is an unopened
+    /// one of the same need (unopened piles are not told apart).
+    static bool Candidate(const std::vector<Slot>& slots, size_t c, int64_t heaviest) {
+        if (slots[c].need < heaviest)
+            return false;
+        if (slots[c].digit >= 0)
+            return true;
+        for (size_t d = 0; d < c; ++d)
+            if (slots[d].digit < 0 && slots[d].need == slots[c].need)
+                return false;
+        return true;
+    }
+
+    void Assign(const std::vector<int>& items, const Slot& slot) {
+        if (m_assigned != nullptr)
+            for (const int item : items)
+                (*m_assigned)[static_cast<size_t>(item)] = static_cast<int>(slot.index);
+    }
+
+    /// One completion found.
+    uint64_t Emit() {
+        if (m_each != nullptr)
+            (*m_each)(*m_assigned);
+        return 1;
+    }
+
+    PileFiller::Search& m_filler;
+    std::vector<int>* m_assigned;
+    const std::function<void(const std::vector<int>&)>* m_each;
+};
+
+std::vector<int> HeaviestFirst(PileFiller::Search& filler, std::vector<int> items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [&](int a, int b) { return filler.Weight(a) > filler.Weight(b); });
+    return items;
+}
+
+std::vector<Slot> SlotsOf(const std::vector<PileNeed>& piles) {
+    std::vector<Slot> slots;
+    for (size_t i = 0; i < piles.size(); ++i)
+        slots.push_back({piles[i].need, piles[i].digit, i});
+    return slots;
+}
+
+/// Whether the needs, none below zero, add up to the items' total.
+bool Agree(PileFiller::Search& filler, const std::vector<int>& items,
+           const std::vector<PileNeed>& piles) {
+    int64_t total = 0;
+    for (const int item : items)
+        total += filler.Weight(item);
+    for (const PileNeed& pile : piles) {
+        if (pile.need < 0)
+            return false;
+        total -= pile.need;
+    }
+    return total == 0;
+}
+
+}  // namespace
+
+GroupingTally CountSubsetsWithSum(const std::vector<int64_t>& masses, int64_t target,
+                                  uint64_t enough, PileFiller::Search& filler) {
+    GroupingTally tally;
+    const uint64_t need = enough == 0 ? kCountLimit : enough;
+    int64_t total = 0;
+    int64_t factor = 0;
+    for (const int64_t w : masses) {
+        total += w;
+        factor = std::gcd(factor, w);
+    }
+    if (target < 0 || target > total)
+        return tally;
+    if (factor == 0) {  // every mass is zero: every subset makes 0
+        tally.count = masses.size() >= 63 ? kCountLimit : uint64_t{1} << masses.size();
+    } else if (target % factor != 0) {
+        return tally;
+    } else {
+        const int64_t x = std::min(target, total - target) / factor;
+        std::vector<int64_t> scaled(masses.size());
+        for (size_t i = 0; i < masses.size(); ++i)
+            scaled[i] = masses[i] / factor;
+        std::sort(scaled.begin(), scaled.end(), std::greater<int64_t>());
+        const size_t m = scaled.size();
+        const uint64_t tableWork = static_cast<uint64_t>(m) * static_cast<uint64_t>(x + 1);
+        const uint64_t meetWork = m >= 2 * 30 ? UINT64_MAX : uint64_t{4} << ((m + 1) / 2);
+        if (x < kTableEntries && tableWork <= kTableWork && tableWork <= meetWork) {
+            tally.count = CountByTable(scaled, x, filler);
+        } else {
+            const size_t split = m > kMeetItems ? m - kMeetItems : 0;
+            const size_t middle = split + (m - split) / 2;
+            std::vector<int64_t> suffix(m + 1, 0);
+            for (size_t i = m; i-- > 0;)
+                suffix[i] = suffix[i + 1] + scaled[i];
+            const std::vector<int64_t> low = SortedSums(scaled, split, middle, x, filler);
+            const std::vector<int64_t> high = SortedSums(scaled, middle, m, x, filler);
+            tally.count = CountBySplit(scaled, split, suffix, low, high, 0, x, need, filler);
+        }
+    }
+    if (enough != 0 && tally.count >= enough) {
+        tally.count = enough;
+        tally.atLeast = true;
+    }
+    return tally;
+}
+
+GroupingTally CountCompletions(PileFiller::Search& filler, const std::vector<int>& items,
+                               const std::vector<PileNeed>& piles, uint64_t enough, bool share) {
+    GroupingTally tally;
+    if (!Agree(filler, items, piles))
+        return tally;
+    Counter counter(filler, nullptr, nullptr);
+    tally.count = counter.Count(HeaviestFirst(filler, items), SlotsOf(piles),
+                                enough == 0 ? kCountLimit : enough, share);
+    if (enough != 0 && tally.count >= enough) {
+        tally.count = enough;
+        tally.atLeast = true;
+    }
+    return tally;
+}
+
+void ListCompletions(PileFiller::Search& filler, const std::vector<int>& items,
+                     const std::vector<PileNeed>& piles,
+                     const std::function<void(const std::vector<int>&)>& each) {
+    if (!Agree(filler, items, piles))
+        return;
+    std::vector<int> assigned(static_cast<size_t>(filler.Items()) + 1, -1);
+    Counter counter(filler, &assigned, &each);
+    counter.Count(HeaviestFirst(filler, items), SlotsOf(piles), kCountLimit, false);
+}
+
+GroupingTally CountGroupings(PileFiller::Search& filler, const PileBalance& balance,
+                             uint64_t enough) {
+    std::vector<int> items;
+    for (int i = 1; i <= filler.Items(); ++i)
+        items.push_back(i);
+    std::vector<PileNeed> piles;
+    for (const int64_t mass : balance)
+        piles.push_back({mass, -1});
+    return CountCompletions(filler, items, piles, enough, true);
+}
