@@ -106,7 +106,11 @@ FindOutcome FindOnePiles(Panes& panes, int piles, const std::string& inputName,
 FindOutcome FindAllPiles(Panes& panes, int piles, const std::string& inputName,
                          const std::string& resultName, WorkControl* control) {
     const CargoSet cargo = Load(panes, inputName, control);
-    const PilesOptions options = SearchOptions(control);
+    PilesSolutionFile file(cargo, piles, resultName);
+    PilesOptions options = SearchOptions(control);
+    // A count no disk of this room holds is declined whatever it is: the count may stop there.
+    options.declinedFrom = DeclinedFrom(
+        [&](uint64_t count) { return file.EstimatedBytes(count); }, RoomForFile(resultName));
     double start = ClockReading();
     BestGroupings groupings(cargo.weights.data(), cargo.n, piles, options);
     if (Refuse(panes, cargo, piles, groupings.Status()))
@@ -115,7 +119,14 @@ FindOutcome FindAllPiles(Panes& panes, int piles, const std::string& inputName,
         panes.AddLine(Panes::Pane::Memo3, kStoppedSearchLine);
         return FindOutcome::Stopped;
     }
-    PilesSolutionFile file(cargo, piles, resultName);
+    if (groupings.CountIsLowerBound()) {
+        panes.AddLine(Panes::Pane::Memo3,
+                      JudgeResultSize(groupings.Count(), false,
+                                      file.EstimatedBytes(groupings.Count()),
+                                      RoomForFile(resultName), CountIs::AtLeast)
+                          .text);
+        return FindOutcome::NotWritten;
+    }
     double questionSpan = 0;  // the time a question stood open is not the search's
     if (!ConfirmResultSize(panes, groupings.Count(), groupings.CountOverflows(),
                            file.EstimatedBytes(groupings.Count()), resultName, &questionSpan))

@@ -219,6 +219,29 @@ TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
     SetDiskSpaceSource(nullptr);
 }
 
+// Sixty task-scale masses have some 10^14 groupings into three piles: the count stops as soon as
+// it has proven more than a disk of 1 GB holds, and the listing is declined with the count as a
+// lower bound, no file begun.
+TEST_F(PileRoutinesTest, AListingPastTheDiskIsDeclinedOnceItsCountIsProvenTooLarge) {
+    std::mt19937 random(60);
+    std::vector<int> grams;
+    for (int i = 0; i < 60; ++i)
+        grams.push_back(1000 + static_cast<int>(random() % 899000));
+    WriteFile("data.txt", FromGrams(grams).text);
+    SetDiskSpaceSource([](const std::string&) { return uint64_t{1} << 30; });
+    RecordingPanes panes;
+    EXPECT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, Solutions::All, 3}),
+              FindOutcome::NotWritten);
+    ASSERT_EQ(panes.memo3.size(), 1u);
+    EXPECT_EQ(panes.memo3.at(0).rfind("Решений: не меньше ", 0), 0u) << panes.memo3.at(0);
+    EXPECT_NE(panes.memo3.at(0).find("файл занял бы больше, чем свободно на диске (1,0"),
+              std::string::npos)
+        << panes.memo3.at(0);
+    EXPECT_TRUE(panes.questions.empty());
+    EXPECT_FALSE(std::filesystem::exists("outk3alldata.txt"));
+    SetDiskSpaceSource(nullptr);
+}
+
 /// 100 task-scale masses, three decimals.
 std::string HundredItems() {
     std::mt19937 random(31337);
