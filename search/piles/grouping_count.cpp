@@ -319,7 +319,8 @@ class Counter {
                 for (size_t i = 0; i < rest.size(); ++i)
                     if (chosen[i] == 0)
                         others.push_back(rest[i]);
-                if (left.size() == 1 ||
+                // two piles left are counted at once, no cheaper to ask about first
+                if (left.size() <= 2 ||
                     m_filler.Fill(others, zeros, bounds, PileBinding::Sorted, nullptr)) {
                     if (m_assigned != nullptr) {
                         (*m_assigned)[static_cast<size_t>(items.front())] =
