@@ -258,6 +258,53 @@ TEST(Piles, CountedGroupingsMatchTheWalkItemByItem) {
     }
 }
 
+// Beyond what the listing gathers at once below one state (half a million groupings): each
+// listed division is at the balance and comes after the one before in the walk, and there are
+// as many as the walk item by item counts, so none is missing or listed twice.
+TEST(Piles, ManyCountedGroupingsAreListedOnceInWalkOrder) {
+    std::mt19937 random(5);
+    struct Draw {
+        int n;
+        int piles;
+        int32_t most;
+    };
+    for (const Draw draw : {Draw{22, 3, 60}, Draw{21, 4, 44}}) {
+        SCOPED_TRACE(testing::Message() << draw.n << " items into " << draw.piles);
+        const std::vector<int32_t> weights = OneBased(Unlike(random, draw.n, 1, draw.most));
+        BestGroupings counted(weights.data(), draw.n, draw.piles);
+        PilesOptions itemByItem;
+        itemByItem.method = PilesMethod::Walk;
+        BestGroupings walked(weights.data(), draw.n, draw.piles, itemByItem);
+        ASSERT_EQ(counted.Status(), PilesStatus::Done);
+        ASSERT_GT(counted.Count(), uint64_t{1} << 17);
+        EXPECT_EQ(counted.Count(), walked.Count());
+        struct InOrder : PilesSink {
+            const std::vector<int32_t>* weights;
+            int piles;
+            PileBalance balance;
+            std::vector<int> before;  // digits from item n down
+            uint64_t listed = 0, offBalance = 0, outOfOrder = 0;
+            void Division(const int* pileOf, int n) override {
+                const std::vector<int> division(pileOf, pileOf + n + 1);
+                offBalance += MassesOf(*weights, division, piles) == balance ? 0 : 1;
+                std::vector<int> digits;
+                for (int i = n; i >= 1; --i)
+                    digits.push_back(pileOf[i] == piles ? 0 : pileOf[i]);
+                outOfOrder += listed > 0 && !(before < digits) ? 1 : 0;
+                before = std::move(digits);
+                ++listed;
+            }
+        } sink;
+        sink.weights = &weights;
+        sink.piles = draw.piles;
+        sink.balance = counted.Balance();
+        EXPECT_EQ(counted.Emit(sink), PilesStatus::Done);
+        EXPECT_EQ(sink.listed, counted.Count());
+        EXPECT_EQ(sink.offBalance, 0u);
+        EXPECT_EQ(sink.outOfOrder, 0u);
+    }
+}
+
 // A count that reaches what no disk could hold stops there, says it is a lower bound and lists
 // nothing; one below it is exact.
 TEST(Piles, ACountPastWhatTheDiskHoldsStopsThere) {

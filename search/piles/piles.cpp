@@ -56,8 +56,8 @@ constexpr uint64_t kGatheringSteps = uint64_t{1} << 21;
 constexpr uint64_t kWalkMemory = uint64_t{64} << 20;
 
 /// The most groupings below one state of the listing that are gathered at once and put in walk
-/// order (a few hundred KB of digits at 100 items); above, the listing goes one digit deeper.
-constexpr uint64_t kListedAtOnce = 4096;
+/// order (6.4 MB of digits at 100 items); above, the listing goes one digit deeper.
+constexpr uint64_t kListedAtOnce = uint64_t{1} << 16;
 
 /// The walk item by item counts where more than one item in this many shares its mass.
 constexpr int kAlikeShare = 8;
