@@ -29,6 +29,10 @@ namespace {
 /// the lightest kMeetItems met below each choice.
 constexpr size_t kMeetItems = 40;
 
+/// The most items whose pile contents are counted first for the count's share: a walk of at most
+/// 2^4 choices above the middle, some tens of milliseconds.
+constexpr size_t kSharedItems = kMeetItems + 4;
+
 /// The largest table of sums a count of subsets takes (items x entries), some tenths of a second.
 constexpr uint64_t kTableWork = uint64_t{1} << 27;
 /// The most entries such a table holds (32 MB).
@@ -289,7 +293,7 @@ class Counter {
         uint64_t total = 0;
         uint64_t share = 0, shares = 0;  // the pile contents counted, of all
         // the share is known where the contents are counted at once
-        if (top && slots.size() >= 3 && rest.size() <= kMeetItems)
+        if (top && slots.size() >= 3 && rest.size() <= kSharedItems)
             for (size_t c = 0; c < slots.size(); ++c)
                 if (Candidate(slots, c, heaviest))
                     shares = AddCounts(
