@@ -40,17 +40,41 @@ void EngineFirst(benchmark::State& state, const PilesInstance* p, int piles) {
     state.counters["spread"] = static_cast<double>(found.balance.front() - found.balance.back());
 }
 
-void EngineCount(benchmark::State& state, const PilesInstance* p, int piles) {
+/// What a disk of about 100 GB holds at a kilobyte a grouping: the count stops here.
+constexpr uint64_t kDeclinedFrom = 100000000;
+
+/// The count of best groupings, pile by pile where the masses are unlike (`method` Automatic),
+/// or item by item (Walk), stopping at `declinedFrom` when given.
+void Count(benchmark::State& state, const PilesInstance* p, int piles, PilesMethod method,
+           uint64_t declinedFrom) {
     uint64_t count = 0;
-    bool overflows = false;
+    bool overflows = false, atLeast = false;
+    PilesOptions options;
+    options.method = method;
+    options.declinedFrom = declinedFrom;
     for (auto _ : state) {
-        const BestGroupings all(p->weights.data(), p->n, piles);
+        const BestGroupings all(p->weights.data(), p->n, piles, options);
         count = all.Count();
         overflows = all.CountOverflows();
+        atLeast = all.CountIsLowerBound();
     }
     state.counters["groupings"] = static_cast<double>(count);
     if (overflows)
         state.counters["groupings_2^63_or_more"] = 1;
+    if (atLeast)
+        state.counters["groupings_at_least"] = 1;
+}
+
+void EngineCount(benchmark::State& state, const PilesInstance* p, int piles) {
+    Count(state, p, piles, PilesMethod::Automatic, 0);
+}
+
+void WalkCount(benchmark::State& state, const PilesInstance* p, int piles) {
+    Count(state, p, piles, PilesMethod::Walk, 0);
+}
+
+void EngineDecline(benchmark::State& state, const PilesInstance* p, int piles) {
+    Count(state, p, piles, PilesMethod::Automatic, kDeclinedFrom);
 }
 
 void Greedy(benchmark::State& state, const PilesInstance* p, int piles) {
@@ -97,7 +121,7 @@ std::vector<std::unique_ptr<PilesInstance>> MakeInstances() {
             instance->weights[static_cast<size_t>(i)] = weights[i];
         made.push_back(std::move(instance));
     };
-    for (const int n : {25, 30, 40, 45, 50, 60, 80, 100})
+    for (const int n : {25, 30, 35, 38, 40, 45, 50, 60, 80, 100})
         add(InstanceName(InstanceKind::TaskScale, n), n,
             BenchInstance(InstanceKind::TaskScale, n).weights.data());
     for (const int n : {30, 40})
@@ -140,15 +164,34 @@ bool RegisterPilesRows() {
                 ->Iterations(1);
 #endif
         }
-    for (const auto& instance : instances)
-        if (instance->n <= 30)
-            for (const int piles : {3, 4}) {
-                const std::string prefix =
-                    "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
+    // The count of every best grouping: task-scale files up to 40 items exactly, beside the walk
+    // item by item up to 35; beyond, the count stopped where no disk of 100 GB holds the file,
+    // for the sizes it reaches within seconds.
+    for (const auto& instance : instances) {
+        const bool taskScale = instance->name.rfind("task-", 0) == 0;
+        for (const int piles : {3, 4}) {
+            const std::string prefix =
+                "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
+            if (instance->n <= 30 || (taskScale && instance->n <= 40))
                 benchmark::RegisterBenchmark((prefix + "EngineCount").c_str(), EngineCount,
                                              instance.get(), piles)
                     ->Unit(benchmark::kMillisecond);
+            if (instance->n <= 30 || (taskScale && instance->n <= 35))
+                benchmark::RegisterBenchmark((prefix + "WalkCount").c_str(), WalkCount,
+                                             instance.get(), piles)
+                    ->Unit(benchmark::kMillisecond);
+        }
+        for (const int piles : {3, 4, 6})
+            if (taskScale && instance->n >= 60 &&
+                (piles == 3 || instance->n >= 80 + 20 * (piles / 6))) {
+                const std::string prefix =
+                    "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
+                benchmark::RegisterBenchmark((prefix + "EngineDecline").c_str(), EngineDecline,
+                                             instance.get(), piles)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
             }
+    }
     return true;
 }
 
