@@ -73,6 +73,30 @@ void WalkCount(benchmark::State& state, const PilesInstance* p, int piles) {
     Count(state, p, piles, PilesMethod::Walk, 0);
 }
 
+/// Counts every grouping and lists them into a sink that keeps none.
+void List(benchmark::State& state, const PilesInstance* p, int piles, PilesMethod method) {
+    struct Dropped : PilesSink {
+        uint64_t listed = 0;
+        void Division(const int*, int) override { ++listed; }
+    } sink;
+    PilesOptions options;
+    options.method = method;
+    for (auto _ : state) {
+        sink.listed = 0;
+        BestGroupings all(p->weights.data(), p->n, piles, options);
+        all.Emit(sink);
+    }
+    state.counters["groupings"] = static_cast<double>(sink.listed);
+}
+
+void EngineList(benchmark::State& state, const PilesInstance* p, int piles) {
+    List(state, p, piles, PilesMethod::Automatic);
+}
+
+void WalkList(benchmark::State& state, const PilesInstance* p, int piles) {
+    List(state, p, piles, PilesMethod::Walk);
+}
+
 void EngineDecline(benchmark::State& state, const PilesInstance* p, int piles) {
     Count(state, p, piles, PilesMethod::Automatic, kDeclinedFrom);
 }
@@ -180,6 +204,16 @@ bool RegisterPilesRows() {
                 benchmark::RegisterBenchmark((prefix + "WalkCount").c_str(), WalkCount,
                                              instance.get(), piles)
                     ->Unit(benchmark::kMillisecond);
+            // and listed, into a sink that keeps none
+            if (taskScale && instance->n >= 35 && instance->n <= 38)
+                benchmark::RegisterBenchmark((prefix + "EngineList").c_str(), EngineList,
+                                             instance.get(), piles)
+                    ->Unit(benchmark::kMillisecond);
+            if (taskScale && instance->n == 35)
+                benchmark::RegisterBenchmark((prefix + "WalkList").c_str(), WalkList,
+                                             instance.get(), piles)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1);
         }
         for (const int piles : {3, 4, 6})
             if (taskScale && instance->n >= 60 &&
