@@ -221,9 +221,10 @@ std::vector<int32_t> Unlike(std::mt19937& random, int n, int32_t least, int32_t 
     return masses;
 }
 
-// Unlike masses with many best groupings are counted pile by pile and listed by the counts of
-// their states: the same count and the same groupings in the same order as the walk item by
-// item, perfect balances and uneven ones, a zero mass among them.
+// Unlike masses with many best groupings are counted pile by pile (and, where the count may stop,
+// by blocks of piles) and listed by the counts of their states: the same count and the same
+// groupings in the same order as the walk item by item, perfect balances and uneven ones, a zero
+// mass among them.
 TEST(Piles, CountedGroupingsMatchTheWalkItemByItem) {
     std::mt19937 random(2027);
     struct Draw {
@@ -254,6 +255,12 @@ TEST(Piles, CountedGroupingsMatchTheWalkItemByItem) {
             EXPECT_EQ(walked.Emit(walkedList), PilesStatus::Done);
             EXPECT_EQ(countedList.divisions, walkedList.divisions);
             EXPECT_EQ(countedList.divisions.size(), counted.Count());
+            // a count that may stop goes by blocks of piles first, into four piles and more
+            PilesOptions mayStop;
+            mayStop.declinedFrom = uint64_t{1} << 62;
+            BestGroupings byBlocks(weights.data(), draw.n, draw.piles, mayStop);
+            EXPECT_EQ(byBlocks.Count(), walked.Count());
+            EXPECT_FALSE(byBlocks.CountIsLowerBound());
         }
     }
 }

@@ -38,6 +38,12 @@ constexpr uint64_t kTableWork = uint64_t{1} << 27;
 /// The most entries such a table holds (32 MB).
 constexpr int64_t kTableEntries = int64_t{1} << 22;
 
+/// A count by blocks of piles gives up, and the count goes pile by pile instead, once it has
+/// taken these steps (a tenth of a second or so) and its pace would not bring it to its end within
+/// kHalvesSteps (some seconds); or once it has taken those.
+constexpr uint64_t kHalvesWarmUp = uint64_t{1} << 19;
+constexpr uint64_t kHalvesSteps = uint64_t{1} << 24;
+
 /// A subset of a half: its total and its members, bit j for the half's j-th item.
 struct Subset {
     int64_t sum;
@@ -258,6 +264,53 @@ class SubsetWalk {
     std::vector<Subset> m_high;
 };
 
+/// A count of up to 128 bits, for sums of products of counts: without a compiler's extension.
+struct Wide {
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    static Wide Product(uint64_t a, uint64_t b) {
+        const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+        const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+        const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+        Wide w;
+        w.low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+        w.high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+        return w;
+    }
+    void Add(const Wide& other) {
+        const uint64_t sum = low + other.low;
+        high += other.high + (sum < low ? 1 : 0);
+        low = sum;
+    }
+    bool Below(const Wide& other) const {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+    Wide Minus(const Wide& other) const {
+        Wide w;
+        w.low = low - other.low;
+        w.high = high - other.high - (low < other.low ? 1 : 0);
+        return w;
+    }
+    /// This divided by a divisor below 2^32.
+    Wide DividedBy(uint64_t divisor) const {
+        Wide w;
+        uint64_t remainder = 0;
+        const uint64_t parts[4] = {high >> 32, high & 0xFFFFFFFFu, low >> 32, low & 0xFFFFFFFFu};
+        uint64_t quotient[4];
+        for (int i = 0; i < 4; ++i) {
+            const uint64_t value = (remainder << 32) | parts[i];
+            quotient[i] = value / divisor;
+            remainder = value % divisor;
+        }
+        w.high = (quotient[0] << 32) | quotient[1];
+        w.low = (quotient[2] << 32) | quotient[3];
+        return w;
+    }
+    /// As a saturating count.
+    uint64_t Narrow() const { return high != 0 || low >= kCountLimit ? kCountLimit : low; }
+};
+
 /// One pile of a count: its need, its digit (below zero: not yet opened), its place in the
 /// caller's list.
 struct Slot {
@@ -272,6 +325,14 @@ class Counter {
             const std::function<void(const std::vector<int>&)>* each)
         : m_filler(filler), m_assigned(assigned), m_each(each) {}
 
+    /// Counts four or more piles as pairs of blocks, until its pace falls behind (Behind); the
+    /// count then gives up (GaveUp) and what it returns is no count.
+    void ByHalves() {
+        m_halvesFrom = m_filler.Steps();
+        m_halvesUntil = m_halvesFrom + kHalvesSteps;
+    }
+    bool GaveUp() const { return m_halvesGaveUp; }
+
     /// The completions of items (heaviest first) into the slots, the totals agreeing; stops once
     /// it reaches need (>= 1). Listing (m_each), hands each one over instead. `top` tells the
     /// share counted.
@@ -284,6 +345,10 @@ class Counter {
                 Assign(items, slots.front());
             return Emit();
         }
+        if (m_halvesUntil != 0 && m_each == nullptr && slots.size() >= 4 &&
+            std::all_of(slots.begin(), slots.end(),
+                        [](const Slot& slot) { return slot.digit < 0; }))
+            return CountByHalves(items, slots, need, top);
         const int64_t heaviest = m_filler.Weight(items.front());
         const std::vector<int> rest(items.begin() + 1, items.end());
         std::vector<int64_t> masses;
@@ -338,13 +403,123 @@ class Counter {
                 }
                 if (top && shares > 0)
                     m_filler.SetShare(++share, shares);
-                return total < need;
+                return total < need && !m_halvesGaveUp;
             });
         }
         return total;
     }
 
   private:
+    /// Whether the count by blocks should give up, having come to `sum` of `target`.
+    bool Behind(const Wide& sum, const Wide& target) const {
+        const uint64_t now = m_filler.Steps();
+        if (now > m_halvesUntil)
+            return true;
+        const uint64_t spent = now - m_halvesFrom;
+        if (spent < kHalvesWarmUp)
+            return false;
+        const auto real = [](const Wide& w) { return w.high * 18446744073709551616.0 + w.low; };
+        // at this pace the whole would take spent * target / sum steps
+        return real(sum) * static_cast<double>(kHalvesSteps) <
+               real(target) * static_cast<double>(spent);
+    }
+
+    /// Four or more piles, none opened: the groupings are counted as pairs of blocks. The block
+    /// of the heaviest item holds its pile, of mass v, and the k - 1 heaviest of the others
+    /// (k = half the piles); the other block the rest. For each subset that makes the first
+    /// block's total with the heaviest item, the groupings of each block multiply. A grouping
+    /// whose heaviest item's pile weighs v is met once for each choice, among its other piles,
+    /// of piles of the first block's masses: the product of the binomials of their numbers,
+    /// by which the sum is divided.
+    uint64_t CountByHalves(const std::vector<int>& items, const std::vector<Slot>& slots,
+                           uint64_t need, bool top) {
+        const int64_t heaviest = m_filler.Weight(items.front());
+        const std::vector<int> rest(items.begin() + 1, items.end());
+        std::vector<int64_t> masses;
+        for (const int item : rest)
+            masses.push_back(m_filler.Weight(item));
+        std::vector<int64_t> needs;
+        for (const Slot& slot : slots)
+            needs.push_back(slot.need);
+        std::sort(needs.begin(), needs.end(), std::greater<int64_t>());
+        const size_t k = slots.size() / 2;
+        uint64_t total = 0;
+        uint64_t share = 0, shares = 0;
+        struct Block {
+            int64_t with;  // what the heaviest item's block takes besides it
+            std::vector<Slot> first, second;
+            uint64_t times;  // how often each grouping is met
+        };
+        std::vector<Block> blocks;
+        for (size_t t = 0; t < needs.size(); ++t) {
+            if ((t > 0 && needs[t] == needs[t - 1]) || needs[t] < heaviest)
+                continue;
+            std::vector<int64_t> others = needs;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(t));
+            Block block;
+            block.first.push_back({needs[t] - heaviest, 0, 0});  // the heaviest item's own
+            int64_t blockTotal = needs[t];
+            for (size_t j = 0; j < others.size(); ++j) {
+                if (j < k - 1) {
+                    block.first.push_back({others[j], -1, 0});
+                    blockTotal += others[j];
+                } else {
+                    block.second.push_back({others[j], -1, 0});
+                }
+            }
+            block.with = blockTotal - heaviest;
+            block.times = 1;
+            for (size_t j = 0; j < others.size();) {
+                size_t same = j, taken = 0;
+                while (same < others.size() && others[same] == others[j]) {
+                    taken += same < k - 1 ? 1 : 0;
+                    ++same;
+                }
+                block.times *= Binomial(same - j, taken);
+                j = same;
+            }
+            if (top && rest.size() <= kSharedItems)
+                shares =
+                    AddCounts(shares, CountSubsetsWithSum(masses, block.with, 0, m_filler).count);
+            blocks.push_back(std::move(block));
+        }
+        for (const Block& block : blocks) {
+            if (total >= need)
+                break;
+            // the sum of products that, divided, reaches what is still needed
+            const Wide target = Wide::Product(need - total, block.times);
+            Wide sum;
+            std::vector<int> inFirst, inSecond;
+            SubsetWalk walk(masses, block.with, m_filler);
+            walk.Run([&](const std::vector<char>& chosen) {
+                inFirst.clear();
+                inSecond.clear();
+                for (size_t i = 0; i < rest.size(); ++i)
+                    (chosen[i] != 0 ? inFirst : inSecond).push_back(rest[i]);
+                const uint64_t still = target.Minus(sum).Narrow();
+                const uint64_t first = Count(inFirst, block.first, still, false);
+                if (first > 0) {
+                    const uint64_t second =
+                        Count(inSecond, block.second, (still - 1) / first + 1, false);
+                    sum.Add(Wide::Product(first, second));
+                }
+                if (top && shares > 0)
+                    m_filler.SetShare(++share, shares);
+                m_halvesGaveUp = m_halvesGaveUp || Behind(sum, target);
+                return sum.Below(target) && !m_halvesGaveUp;
+            });
+            total = AddCounts(total, sum.DividedBy(block.times).Narrow());
+        }
+        return total;
+    }
+
+    static uint64_t Binomial(size_t n, size_t k) {
+        uint64_t value = 1;
+        for (size_t i = 1; i <= k; ++i)
+            value = value * (n - k + i) / i;
+        return value;
+    }
+
     /// Whether the heaviest item may open slot c: it fits, and no slot before it is an unopened
     /// one of the same need (unopened piles are not told apart).
     static bool Candidate(const std::vector<Slot>& slots, size_t c, int64_t heaviest) {
@@ -374,6 +549,9 @@ class Counter {
     PileFiller::Search& m_filler;
     std::vector<int>* m_assigned;
     const std::function<void(const std::vector<int>&)>* m_each;
+    uint64_t m_halvesFrom = 0;
+    uint64_t m_halvesUntil = 0;  // 0: piles are counted one by one
+    bool m_halvesGaveUp = false;
 };
 
 std::vector<int> HeaviestFirst(PileFiller::Search& filler, std::vector<int> items) {
@@ -483,5 +661,16 @@ GroupingTally CountGroupings(PileFiller::Search& filler, const PileBalance& bala
     std::vector<PileNeed> piles;
     for (const int64_t mass : balance)
         piles.push_back({mass, -1});
+    // Blocks of piles multiply their groupings, so a count that may stop gets there soonest by
+    // them; but they walk through every block's contents, which the filler does not rule out,
+    // and a count that must finish goes faster pile by pile.
+    if (enough != 0 && piles.size() >= 4) {
+        Counter counter(filler, nullptr, nullptr);
+        counter.ByHalves();
+        const uint64_t count =
+            counter.Count(HeaviestFirst(filler, items), SlotsOf(piles), enough, true);
+        if (!counter.GaveUp())
+            return {std::min(count, enough), count >= enough};
+    }
     return CountCompletions(filler, items, piles, enough, true);
 }

@@ -101,6 +101,8 @@ class PileFiller::Search {
         }
     }
     void CheckStop() const;
+    /// The steps counted so far.
+    uint64_t Steps() const { return m_steps; }
     int64_t Weight(int item) const { return m_weights[static_cast<size_t>(item)]; }
     /// The masses' greatest common factor: every pile's sum is a multiple of it (0: all zero).
     int64_t Factor() const { return m_factor; }
