@@ -41,8 +41,8 @@ std::string OfItems(uint64_t n) {
     return "из " + GroupedCount(n) + (one ? " груза" : " грузов");
 }
 
-/// The search's own text with what a search that says so is doing: its stage, and how many
-/// items of the first division are fixed.
+/// The search's own text with what a search that says so is doing: its stage, how many items of
+/// the first division are fixed, and how far the count has come.
 std::string SearchText(const WorkControl& control, const std::string& searching) {
     const std::string ellipsis = "…";
     std::string base = searching;
@@ -64,8 +64,16 @@ std::string SearchText(const WorkControl& control, const std::string& searching)
             return base + ": первое деление, " + GroupedCount(done) + " " + OfItems(total) + " (" +
                    std::to_string(percent) + " %)";
         }
-        case WorkControl::Stage::Counting:
-            return base + ": подсчёт лучших группировок…";
+        case WorkControl::Stage::Counting: {
+            // the share of the heaviest item's pile contents counted, where it is known
+            const uint64_t total = control.total.load();
+            if (total == 0)
+                return base + ": подсчёт лучших группировок…";
+            const uint64_t done = std::min(control.done.load(), total);
+            const auto percent = static_cast<uint64_t>(static_cast<double>(done) /
+                                                       static_cast<double>(total) * 100.0);
+            return base + ": подсчёт лучших группировок, " + std::to_string(percent) + " %";
+        }
     }
     return searching;
 }

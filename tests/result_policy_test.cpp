@@ -288,11 +288,17 @@ TEST_F(ResultPolicyTest, ProgressTextsFollowThePhaseAndTheStop) {
     EXPECT_EQ(WorkText(control, searching), "Чтение файла грузов…");
     control.Begin(WorkControl::Phase::Searching);
     EXPECT_EQ(WorkText(control, searching), searching);
-    // a search into piles says its stage, and the share of the first division where known
+    // a search into piles says its stage, and the share of the first division or of the count
+    // where known
     control.stage.store(WorkControl::Stage::Balance);
     EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: лучшая балансировка куч…");
     control.stage.store(WorkControl::Stage::Counting);
     EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: подсчёт лучших группировок…");
+    control.total.store(307566);
+    control.done.store(46135);
+    EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: подсчёт лучших группировок, 15 %");
+    control.total.store(0);
+    control.done.store(0);
     control.stage.store(WorkControl::Stage::Division);
     EXPECT_EQ(WorkText(control, searching), "Поиск всех решений: первое деление…");
     control.total.store(61);
