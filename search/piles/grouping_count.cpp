@@ -29,6 +29,12 @@ namespace {
 /// the lightest kMeetItems met below each choice.
 constexpr size_t kMeetItems = 40;
 
+/// Counting the subsets of this many items or more, which keep no members, meets 44 of them in
+/// the middle (two halves of 32 MB) below the walk: four times the work a choice of the walk, and
+/// 2^4 times the subsets met, where a count that may stop wants them soon.
+constexpr size_t kWideCountFrom = 50;
+constexpr size_t kWideMeetItems = 44;
+
 /// The most items whose pile contents are counted first for the count's share: a walk of at most
 /// 2^4 choices above the middle, some tens of milliseconds.
 constexpr size_t kSharedItems = kMeetItems + 4;
@@ -611,7 +617,8 @@ GroupingTally CountSubsetsWithSum(const std::vector<int64_t>& masses, int64_t ta
         if (x < kTableEntries && tableWork <= kTableWork && tableWork <= meetWork) {
             tally.count = CountByTable(scaled, x, filler);
         } else {
-            const size_t split = m > kMeetItems ? m - kMeetItems : 0;
+            const size_t met = m >= kWideCountFrom ? kWideMeetItems : kMeetItems;
+            const size_t split = m > met ? m - met : 0;
             const size_t middle = split + (m - split) / 2;
             std::vector<int64_t> suffix(m + 1, 0);
             for (size_t i = m; i-- > 0;)
