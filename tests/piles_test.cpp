@@ -313,26 +313,46 @@ TEST(Piles, ManyCountedGroupingsAreListedOnceInWalkOrder) {
 }
 
 // A count that reaches what no disk could hold stops there, says it is a lower bound and lists
-// nothing; one below it is exact.
+// nothing; one below it is exact: unlike masses counted pile by pile, into four piles by blocks
+// too, and alike ones, or unlike ones forced to it, walked item by item.
 TEST(Piles, ACountPastWhatTheDiskHoldsStopsThere) {
     std::mt19937 random(77);
-    const std::vector<int32_t> weights = OneBased(Unlike(random, 24, 1, 200));
-    BestGroupings exact(weights.data(), 24, 3);
-    ASSERT_EQ(exact.Status(), PilesStatus::Done);
-    ASSERT_GT(exact.Count(), 1000u);
-    EXPECT_FALSE(exact.CountIsLowerBound());
-    for (const uint64_t limit : {uint64_t{1000}, exact.Count(), exact.Count() + 1}) {
-        SCOPED_TRACE(limit);
-        PilesOptions options;
-        options.declinedFrom = limit;
-        BestGroupings bounded(weights.data(), 24, 3, options);
-        ASSERT_EQ(bounded.Status(), PilesStatus::Done);
-        const bool reached = exact.Count() >= limit;
-        EXPECT_EQ(bounded.CountIsLowerBound(), reached);
-        EXPECT_EQ(bounded.Count(), reached ? limit : exact.Count());
-        Recorder sink;
-        EXPECT_EQ(bounded.Emit(sink), PilesStatus::Done);
-        EXPECT_EQ(sink.divisions.size(), reached ? 0u : exact.Count());
+    struct Draw {
+        std::string name;
+        std::vector<int32_t> masses;
+        int piles;
+        PilesMethod method;
+    };
+    for (const Draw& draw :
+         {Draw{"unlike", Unlike(random, 22, 1, 150), 3, PilesMethod::Automatic},
+          Draw{"unlike, four piles", Unlike(random, 19, 1, 60), 4, PilesMethod::Automatic},
+          Draw{"unlike, item by item", Unlike(random, 18, 1, 45), 3, PilesMethod::Walk},
+          Draw{"alike", Random(random, 15, 1, 9), 3, PilesMethod::Automatic}}) {
+        SCOPED_TRACE(draw.name);
+        const std::vector<int32_t> weights = OneBased(draw.masses);
+        const int n = static_cast<int>(draw.masses.size());
+        PilesOptions method;
+        method.method = draw.method;
+        BestGroupings exact(weights.data(), n, draw.piles, method);
+        ASSERT_EQ(exact.Status(), PilesStatus::Done);
+        ASSERT_GT(exact.Count(), 1000u);
+        EXPECT_FALSE(exact.CountIsLowerBound());
+        for (const uint64_t limit : {uint64_t{1000}, exact.Count(), exact.Count() + 1}) {
+            SCOPED_TRACE(limit);
+            PilesOptions options = method;
+            options.declinedFrom = limit;
+            BestGroupings bounded(weights.data(), n, draw.piles, options);
+            ASSERT_EQ(bounded.Status(), PilesStatus::Done);
+            const bool reached = exact.Count() >= limit;
+            EXPECT_EQ(bounded.CountIsLowerBound(), reached);
+            EXPECT_EQ(bounded.Count(), reached ? limit : exact.Count());
+            struct Counted : PilesSink {
+                uint64_t listed = 0;
+                void Division(const int*, int) override { ++listed; }
+            } sink;
+            EXPECT_EQ(bounded.Emit(sink), PilesStatus::Done);
+            EXPECT_EQ(sink.listed, reached ? 0u : exact.Count());
+        }
     }
 }
 

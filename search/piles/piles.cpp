@@ -285,8 +285,16 @@ class BestGroupings::Walk {
             m_gathered = true;
             return m_few.size();
         }
-        if (!PileByPile())
-            return CountFrom(m_n, 0, nullptr);
+        if (!PileByPile()) {
+            try {
+                m_found = 0;
+                m_multiplier = 1;
+                return CountFrom(m_n, 0, nullptr);
+            } catch (const CountReached&) {
+                *lowerBound = true;
+                return m_declinedFrom;
+            }
+        }
         const GroupingTally tally = CountGroupings(m_filler, m_balance, m_declinedFrom);
         *lowerBound = tally.atLeast;
         return tally.count;
@@ -352,10 +360,10 @@ class BestGroupings::Walk {
     uint64_t CountFrom(int left, int opened, const std::vector<int>* completion) {
         m_filler.Tick();
         if (left == 0)
-            return AtBalance() ? 1 : 0;
+            return Found(AtBalance() ? 1 : 0);
         MakeKey(left, opened);
         if (const auto known = m_counts.find(m_key); known != m_counts.end())
-            return known->second;
+            return Found(known->second);
         if (completion == nullptr) {
             if (!CanComplete(left)) {
                 MakeKey(left, opened);
@@ -380,14 +388,29 @@ class BestGroupings::Walk {
                 alike += m_sums[static_cast<size_t>(other)] == m_sums[d] ? 1 : 0;
             const bool planned = (*completion)[static_cast<size_t>(left)] == digit;
             m_sums[d] += weight;
+            const uint64_t multiplier = m_multiplier;
+            m_multiplier = MultiplyCount(multiplier, static_cast<uint64_t>(alike));
             const uint64_t below =
                 CountFrom(left - 1, std::max(opened, digit + 1), planned ? completion : nullptr);
+            m_multiplier = multiplier;
             m_sums[d] -= weight;
             total = AddCounts(total, MultiplyCount(below, static_cast<uint64_t>(alike)));
         }
         MakeKey(left, opened);
         Remember(total);
         return total;
+    }
+
+    /// Thrown where the groupings found reach m_declinedFrom.
+    struct CountReached {};
+
+    /// A count met whole (a grouping, or a state counted before): the groupings found so far grow
+    /// by it as often as the path to it stands for; `count` back.
+    uint64_t Found(uint64_t count) {
+        m_found = AddCounts(m_found, MultiplyCount(count, m_multiplier));
+        if (m_declinedFrom != 0 && m_found >= m_declinedFrom)
+            throw CountReached{};
+        return count;
     }
 
     void Remember(uint64_t count) {
@@ -562,6 +585,10 @@ class BestGroupings::Walk {
     int m_piles;
     int m_nonZero;  // the items of a mass above 0
     uint64_t m_declinedFrom;
+    // The walk's groupings found so far, each counted once, and how many groupings one found
+    // below the current state stands for (piles of equal mass give their count again).
+    uint64_t m_found = 0;
+    uint64_t m_multiplier = 1;
     PileBalance m_balance;
     PileBounds m_exact;
     std::vector<int> m_digits;    // [1..n]: the digits fixed so far
