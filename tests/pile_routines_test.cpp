@@ -201,7 +201,8 @@ TEST_F(PileRoutinesTest, NegativeMassesAreRefusedAndWriteNothing) {
 }
 
 // A listing above 1 GB is asked about first, from the file's estimated size, and one the disk
-// cannot hold is refused: 20 masses of 0 kg have 581 130 734 groupings into three piles.
+// cannot hold is refused, its count stopped where the disk is passed: 20 masses of 0 kg have
+// 581 130 734 groupings into three piles.
 TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
     WriteFile("data.txt", "20\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
     const std::string count = "581" + std::string(kGroupSpace) + "130" + kGroupSpace + "734";
@@ -212,7 +213,10 @@ TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
                   FindOutcome::NotWritten);
         const std::string said =
             freeBytes > (uint64_t{1} << 40) ? panes.questions.at(0) : panes.memo3.at(0);
-        EXPECT_EQ(said.rfind("Решений: " + count + ", файл за", 0), 0u) << said;
+        const std::string opening = freeBytes > (uint64_t{1} << 40)
+                                        ? "Решений: " + count + ", файл за"
+                                        : "Решений: не меньше ";
+        EXPECT_EQ(said.rfind(opening, 0), 0u) << said;
         EXPECT_EQ(panes.questions.size(), freeBytes > (uint64_t{1} << 40) ? 1u : 0u);
         EXPECT_FALSE(std::filesystem::exists("outk3alldata.txt"));
     }
