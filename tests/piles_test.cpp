@@ -971,7 +971,7 @@ TEST(Piles, ACountBeyondTheLimitSaysSo) {
 
 /// Raises the stop flag halfway through each phase of a search for the first division and of one
 /// for every grouping.
-void StopInsideAnyPhase(const std::vector<int32_t>& weights, int piles) {
+void StopInsideAnyPhase(const std::vector<int32_t>& weights, int piles, uint64_t declinedFrom) {
     const int n = static_cast<int>(weights.size()) - 1;
     SCOPED_TRACE(testing::Message() << n << " items into " << piles);
     const auto run = [&](bool listAll, const PilesOptions& options) {
@@ -987,6 +987,7 @@ void StopInsideAnyPhase(const std::vector<int32_t>& weights, int piles) {
         SCOPED_TRACE(listAll ? "all" : "first");
         std::map<PilesPhase, int> looks;
         PilesOptions watched;
+        watched.declinedFrom = declinedFrom;
         watched.watch = [&](PilesPhase phase) { ++looks[phase]; };
         ASSERT_EQ(run(listAll, watched), PilesStatus::Done);
         std::set<PilesPhase> seen;
@@ -1002,6 +1003,7 @@ void StopInsideAnyPhase(const std::vector<int32_t>& weights, int piles) {
             StopFlag stop{false};
             int looked = 0;
             PilesOptions stopping;
+            stopping.declinedFrom = declinedFrom;
             stopping.stop = &stop;
             stopping.watch = [&, phase = phase, count = count](PilesPhase now) {
                 if (now == phase && ++looked == (count + 1) / 2)
@@ -1013,15 +1015,20 @@ void StopInsideAnyPhase(const std::vector<int32_t>& weights, int piles) {
 }
 
 // Each phase looks at the stop flag, and a stop raised in the middle of any of them ends the
-// search as Stopped: alike masses walked item by item, and unlike ones counted pile by pile.
+// search as Stopped: alike masses walked item by item, and unlike ones counted pile by pile and
+// by blocks of piles.
 TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
     std::mt19937 random(99);
     struct Draw {
         std::vector<int32_t> masses;
         int piles;
+        uint64_t declinedFrom;
     };
-    for (const Draw& draw : {Draw{Random(random, 18, 1, 9), 4}, Draw{Unlike(random, 19, 1, 45), 3}})
-        StopInsideAnyPhase(OneBased(draw.masses), draw.piles);
+    // the last a count that may stop, by blocks of piles
+    for (const Draw& draw :
+         {Draw{Random(random, 18, 1, 9), 4, 0}, Draw{Unlike(random, 19, 1, 45), 3, 0},
+          Draw{Unlike(random, 19, 1, 60), 4, uint64_t{1} << 62}})
+        StopInsideAnyPhase(OneBased(draw.masses), draw.piles, draw.declinedFrom);
 }
 
 // A stop from another thread while 100 task-scale items are divided into six piles: the search
