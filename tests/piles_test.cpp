@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/piles/grouping_count.h"
 #include "search/piles/pile_filler.h"  // the filler, asked directly
 #include "search/piles/piles.h"
 #include "search/piles/steps_division.h"
@@ -309,6 +310,47 @@ TEST(Piles, ManyCountedGroupingsAreListedOnceInWalkOrder) {
         EXPECT_EQ(sink.listed, counted.Count());
         EXPECT_EQ(sink.offBalance, 0u);
         EXPECT_EQ(sink.outOfOrder, 0u);
+    }
+}
+
+/// The subsets of the masses with each total up to `most`, by a plain table of sums.
+std::vector<uint64_t> SubsetsByTotal(const std::vector<int64_t>& masses, int64_t most) {
+    std::vector<uint64_t> ways(static_cast<size_t>(most) + 1, 0);
+    ways[0] = 1;
+    for (const int64_t w : masses)
+        for (int64_t total = most; total >= w; --total)
+            ways[static_cast<size_t>(total)] += ways[static_cast<size_t>(total - w)];
+    return ways;
+}
+
+// Subsets of 46 masses with a total past what a table of sums holds are counted by a walk over
+// the heaviest and halves of the rest met in the middle, skipping totals the rest cannot make:
+// the counts agree with a plain table, for unlike masses and for masses in regular steps (whose
+// totals lie on few lines), totals on and off the lines.
+TEST(Piles, SubsetCountsOfManyItemsMatchATableOfSums) {
+    std::mt19937 random(46);
+    std::vector<int64_t> unlike, steps;
+    for (const int32_t m : Unlike(random, 46, 150000, 250000))
+        unlike.push_back(m);
+    for (int k = 0; k < 46; ++k)
+        steps.push_back(160000 + 1237 * (3 * k + 1));
+    // 23 of the steps whose positions add up to 517, 518 and 516 lie on their lines; one more
+    // gram does not
+    const int64_t onLine = 23 * 160000 + 1237 * (3 * 517 + 23);
+    struct Draw {
+        std::vector<int64_t> masses;
+        std::vector<int64_t> targets;
+    };
+    for (const Draw& draw : {Draw{unlike, {4500000, 4600001, 4650000}},
+                             Draw{steps, {onLine, onLine + 3711, onLine - 3711, onLine + 1}}}) {
+        const int64_t most = *std::max_element(draw.targets.begin(), draw.targets.end());
+        const std::vector<uint64_t> table = SubsetsByTotal(draw.masses, most);
+        PileFiller filler(OneBased({1}).data(), 1);
+        for (const int64_t target : draw.targets) {
+            SCOPED_TRACE(target);
+            EXPECT_EQ(CountSubsetsWithSum(draw.masses, target, 0, filler.Inner()).count,
+                      table[static_cast<size_t>(target)]);
+        }
     }
 }
 

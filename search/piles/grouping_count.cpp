@@ -56,6 +56,46 @@ struct Subset {
     uint64_t mask;
 };
 
+/// The most totals whose reach is kept as bits for the walk above the middle (32 MB).
+constexpr int64_t kReachBits = int64_t{1} << 28;
+
+/// Which totals up to cap the subsets of masses[from, to) make, as bits; empty where cap passes
+/// kReachBits. Below a walk over the heaviest masses, a total the lightest cannot make needs no
+/// meeting in the middle: masses in regular steps make only totals on their lines.
+std::vector<uint64_t> ReachableTotals(const std::vector<int64_t>& masses, size_t from, size_t to,
+                                      int64_t cap, PileFiller::Search& filler) {
+    std::vector<uint64_t> bits;
+    if (cap < 0 || cap >= kReachBits)
+        return bits;
+    const size_t words = static_cast<size_t>(cap / 64) + 1;
+    bits.assign(words, 0);
+    bits[0] = 1;
+    for (size_t i = from; i < to; ++i) {
+        const int64_t w = masses[i];
+        if (w == 0 || w > cap)
+            continue;
+        const size_t shift = static_cast<size_t>(w / 64);
+        const unsigned part = static_cast<unsigned>(w % 64);
+        for (size_t word = words; word-- > shift;) {
+            uint64_t moved = bits[word - shift] << part;
+            if (part != 0 && word > shift)
+                moved |= bits[word - shift - 1] >> (64 - part);
+            bits[word] |= moved;
+        }
+        filler.Tick(words / 64 + 1);
+    }
+    return bits;
+}
+
+/// Whether the bits say `total` is made; true where no bits are kept.
+bool Reaches(const std::vector<uint64_t>& bits, int64_t total) {
+    if (bits.empty())
+        return true;
+    if (total < 0 || static_cast<size_t>(total / 64) >= bits.size())
+        return false;
+    return ((bits[static_cast<size_t>(total / 64)] >> (total % 64)) & 1) != 0;
+}
+
 /// Every subset total of masses[from, to) up to cap, ascending (with repeats).
 std::vector<int64_t> SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to,
                                 int64_t cap, PileFiller::Search& filler) {
@@ -165,21 +205,21 @@ uint64_t CountByTable(const std::vector<int64_t>& masses, int64_t target,
 /// halves' totals in `low` and `high`) below each choice, until `need`.
 uint64_t CountBySplit(const std::vector<int64_t>& masses, size_t split,
                       const std::vector<int64_t>& suffix, const std::vector<int64_t>& low,
-                      const std::vector<int64_t>& high, size_t pos, int64_t target, uint64_t need,
-                      PileFiller::Search& filler) {
+                      const std::vector<int64_t>& high, const std::vector<uint64_t>& reach,
+                      size_t pos, int64_t target, uint64_t need, PileFiller::Search& filler) {
     if (target < 0 || target > suffix[pos])
         return 0;
     if (pos == split)
-        return CountPairs(low, high, target, filler);
+        return Reaches(reach, target) ? CountPairs(low, high, target, filler) : 0;
     // The way that leaves the lightest nearer half their total first: most of their subsets
     // lie there, so a count that may stop at `need` gets there soonest.
     const int64_t in = target - masses[pos];
     const int64_t half = suffix[split] / 2 + (suffix[pos + 1] - suffix[split]) / 2;
     const bool inFirst = std::abs(in - half) <= std::abs(target - half);
-    uint64_t count = CountBySplit(masses, split, suffix, low, high, pos + 1, inFirst ? in : target,
-                                  need, filler);
+    uint64_t count = CountBySplit(masses, split, suffix, low, high, reach, pos + 1,
+                                  inFirst ? in : target, need, filler);
     if (count < need)
-        count = AddCounts(count, CountBySplit(masses, split, suffix, low, high, pos + 1,
+        count = AddCounts(count, CountBySplit(masses, split, suffix, low, high, reach, pos + 1,
                                               inFirst ? target : in, need - count, filler));
     return count;
 }
@@ -206,6 +246,8 @@ class SubsetWalk {
         int64_t cap = m_target;
         m_low = SortedSubsets(m_masses, m_split, m_middle, cap, m_filler);
         m_high = SortedSubsets(m_masses, m_middle, m_masses.size(), cap, m_filler);
+        if (m_split > 0)
+            m_reach = ReachableTotals(m_masses, m_split, m_masses.size(), cap, m_filler);
         return Walk(0, m_target, each);
     }
 
@@ -215,7 +257,7 @@ class SubsetWalk {
         if (target < 0 || target > m_suffix[pos])
             return true;
         if (pos == m_split)
-            return Meet(target, each);
+            return Reaches(m_reach, target) ? Meet(target, each) : true;
         m_chosen[pos] = 1;
         if (!Walk(pos + 1, target - m_masses[pos], each))
             return false;
@@ -268,6 +310,7 @@ class SubsetWalk {
     std::vector<char> m_chosen;
     std::vector<Subset> m_low;
     std::vector<Subset> m_high;
+    std::vector<uint64_t> m_reach;  // the totals the lightest make, below the walk
 };
 
 /// A count of up to 128 bits, for sums of products of counts: without a compiler's extension.
@@ -625,7 +668,9 @@ GroupingTally CountSubsetsWithSum(const std::vector<int64_t>& masses, int64_t ta
                 suffix[i] = suffix[i + 1] + scaled[i];
             const std::vector<int64_t> low = SortedSums(scaled, split, middle, x, filler);
             const std::vector<int64_t> high = SortedSums(scaled, middle, m, x, filler);
-            tally.count = CountBySplit(scaled, split, suffix, low, high, 0, x, need, filler);
+            const std::vector<uint64_t> reach =
+                split > 0 ? ReachableTotals(scaled, split, m, x, filler) : std::vector<uint64_t>();
+            tally.count = CountBySplit(scaled, split, suffix, low, high, reach, 0, x, need, filler);
         }
     }
     if (enough != 0 && tally.count >= enough) {
