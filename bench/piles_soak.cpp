@@ -3,9 +3,10 @@
 // that is wrong (the division does not make the balance, the balance is better than any
 // division can be, or it differs from the literal walk where it is short), refused (stopped or
 // another status) or slow (above a second), and ends with a failing status when any is wrong
-// or refused.
+// or refused. With `count`, the same for the count of every best grouping, stopped at 10^8 (what
+// a disk of about 100 GB holds): wrong where it differs from the literal walk's groupings.
 //
-//   cargosplit_piles_soak [files per shape] [seconds before a stop]
+//   cargosplit_piles_soak [files per shape] [seconds before a stop] [count]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -98,11 +99,57 @@ Outcome Check(const Load& load, int piles, double limit) {
     return outcome;
 }
 
+/// The count stops here, as where a disk of about 100 GB could not hold the file.
+constexpr uint64_t kDeclinedFrom = 100000000;
+
+Outcome CheckCount(const Load& load, int piles, double limit) {
+    const int n = load.Items();
+    StopFlag stop{false};
+    PilesOptions options;
+    options.stop = &stop;
+    options.declinedFrom = kDeclinedFrom;
+    std::atomic<int> phase{0};
+    options.watch = [&phase](PilesPhase now) { phase.store(static_cast<int>(now)); };
+    const Clock::time_point start = Clock::now();
+    PilesStatus status;
+    uint64_t count = 0;
+    bool atLeast = false;
+    {
+        const soak::StopAfter timer(&stop, limit);
+        const BestGroupings all(load.weights.data(), n, piles, options);
+        status = all.Status();
+        count = all.Count();
+        atLeast = all.CountIsLowerBound();
+    }
+    Outcome outcome;
+    outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (status == PilesStatus::Stopped) {
+        static const char* const kPhases[] = {"the balance", "the division", "the count",
+                                              "the listing"};
+        outcome.problem = std::string("refused: stopped during ") + kPhases[phase.load()];
+        return outcome;
+    }
+    if (status != PilesStatus::Done) {
+        outcome.problem = "refused: status " + std::to_string(static_cast<int>(status));
+        return outcome;
+    }
+    if (std::pow(piles, n) <= 2e7) {
+        const LiteralPilesResult literal = LiteralPilesWalk(load.weights.data(), n, piles);
+        const uint64_t groupings = literal.groupings.size();
+        if (atLeast ? groupings < count : groupings != count)
+            outcome.problem = "wrong: differs from the literal walk's groupings";
+    }
+    if (outcome.problem.empty() && outcome.seconds > 1.0)
+        outcome.problem = "slow";
+    return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const double limit = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const bool counting = argc > 3 && std::string(argv[3]) == "count";
     std::vector<Load> loads;
     std::mt19937 random(20261231);
     const std::vector<int> sizes{2, 7, 12, 30, 45, 60, 80, 100};
@@ -120,7 +167,8 @@ int main(int argc, char** argv) {
     soak::Tally tally;
     for (const Load& load : loads)
         for (const int piles : {3, 4, 6}) {
-            const Outcome outcome = Check(load, piles, limit);
+            const Outcome outcome =
+                counting ? CheckCount(load, piles, limit) : Check(load, piles, limit);
             tally.Add(load.name + " K=" + std::to_string(piles), outcome.seconds, outcome.problem);
         }
     return tally.Finish();
