@@ -109,8 +109,8 @@ FindOutcome FindAllPiles(Panes& panes, int piles, const std::string& inputName,
     PilesSolutionFile file(cargo, piles, resultName);
     PilesOptions options = SearchOptions(control);
     // A count no disk of this room holds is declined whatever it is: the count may stop there.
-    options.declinedFrom = DeclinedFrom(
-        [&](uint64_t count) { return file.EstimatedBytes(count); }, RoomForFile(resultName));
+    options.declinedFrom = DeclinedFrom([&](uint64_t count) { return file.EstimatedBytes(count); },
+                                        RoomForFile(resultName));
     double start = ClockReading();
     BestGroupings groupings(cargo.weights.data(), cargo.n, piles, options);
     if (Refuse(panes, cargo, piles, groupings.Status()))
@@ -120,11 +120,10 @@ FindOutcome FindAllPiles(Panes& panes, int piles, const std::string& inputName,
         return FindOutcome::Stopped;
     }
     if (groupings.CountIsLowerBound()) {
-        panes.AddLine(Panes::Pane::Memo3,
-                      JudgeResultSize(groupings.Count(), false,
-                                      file.EstimatedBytes(groupings.Count()),
-                                      RoomForFile(resultName), CountIs::AtLeast)
-                          .text);
+        panes.AddLine(Panes::Pane::Memo3, JudgeResultSize(groupings.Count(), false,
+                                                          file.EstimatedBytes(groupings.Count()),
+                                                          RoomForFile(resultName), CountIs::AtLeast)
+                                              .text);
         return FindOutcome::NotWritten;
     }
     double questionSpan = 0;  // the time a question stood open is not the search's
