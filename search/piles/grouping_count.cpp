@@ -96,61 +96,61 @@ bool Reaches(const std::vector<uint64_t>& bits, int64_t total) {
     return ((bits[static_cast<size_t>(total / 64)] >> (total % 64)) & 1) != 0;
 }
 
-/// Every subset total of masses[from, to) up to cap, ascending (with repeats).
-std::vector<int64_t> SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to,
-                                int64_t cap, PileFiller::Search& filler) {
-    std::vector<int64_t> sums{0}, merged;
+/// A subset's total, kept alone or with its members.
+int64_t TotalOf(int64_t sum) {
+    return sum;
+}
+int64_t TotalOf(const Subset& subset) {
+    return subset.sum;
+}
+
+/// The subsets of masses[from, to) up to cap, ascending by total (with repeats), each made by
+/// `with(subset, i)` from one without mass i: each mass merges the list with itself shifted.
+template <typename Entry, typename With>
+std::vector<Entry> SortedHalf(const std::vector<int64_t>& masses, size_t from, size_t to,
+                              int64_t cap, Entry empty, With with, PileFiller::Search& filler) {
+    std::vector<Entry> entries{empty}, merged;
     for (size_t i = from; i < to; ++i) {
         const int64_t w = masses[i];
         merged.clear();
-        merged.reserve(sums.size() * 2);
+        merged.reserve(entries.size() * 2);
         size_t a = 0, b = 0;
-        while (a < sums.size() || b < sums.size()) {
-            const bool takeA = b >= sums.size() || (a < sums.size() && sums[a] <= sums[b] + w);
-            const int64_t value = takeA ? sums[a++] : sums[b++] + w;
-            if (value > cap) {
+        while (a < entries.size() || b < entries.size()) {
+            const bool takeA =
+                b >= entries.size() ||
+                (a < entries.size() && TotalOf(entries[a]) <= TotalOf(entries[b]) + w);
+            const Entry value = takeA ? entries[a++] : with(entries[b++], i);
+            if (TotalOf(value) > cap) {
                 if (takeA)
-                    a = sums.size();
+                    a = entries.size();
                 else
-                    b = sums.size();
+                    b = entries.size();
                 continue;
             }
             merged.push_back(value);
         }
-        sums.swap(merged);
-        filler.Tick(sums.size() / 64 + 1);
+        entries.swap(merged);
+        filler.Tick(entries.size() / 64 + 1);
     }
-    return sums;
+    return entries;
+}
+
+/// Every subset total of masses[from, to) up to cap, ascending (with repeats).
+std::vector<int64_t> SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to,
+                                int64_t cap, PileFiller::Search& filler) {
+    return SortedHalf<int64_t>(
+        masses, from, to, cap, 0, [&](int64_t sum, size_t i) { return sum + masses[i]; }, filler);
 }
 
 /// Subsets of masses[from, to) with their members, up to cap, ascending by total.
 std::vector<Subset> SortedSubsets(const std::vector<int64_t>& masses, size_t from, size_t to,
                                   int64_t cap, PileFiller::Search& filler) {
-    std::vector<Subset> subsets{{0, 0}}, merged;
-    for (size_t i = from; i < to; ++i) {
-        const int64_t w = masses[i];
-        const uint64_t bit = uint64_t{1} << (i - from);
-        merged.clear();
-        merged.reserve(subsets.size() * 2);
-        size_t a = 0, b = 0;
-        while (a < subsets.size() || b < subsets.size()) {
-            const bool takeA =
-                b >= subsets.size() || (a < subsets.size() && subsets[a].sum <= subsets[b].sum + w);
-            const Subset value =
-                takeA ? subsets[a++] : Subset{subsets[b].sum + w, subsets[b++].mask | bit};
-            if (value.sum > cap) {
-                if (takeA)
-                    a = subsets.size();
-                else
-                    b = subsets.size();
-                continue;
-            }
-            merged.push_back(value);
-        }
-        subsets.swap(merged);
-        filler.Tick(subsets.size() / 64 + 1);
-    }
-    return subsets;
+    return SortedHalf<Subset>(
+        masses, from, to, cap, Subset{0, 0},
+        [&](const Subset& subset, size_t i) {
+            return Subset{subset.sum + masses[i], subset.mask | uint64_t{1} << (i - from)};
+        },
+        filler);
 }
 
 /// The pairs of a from `low` and b from `high` (both ascending) with a + b = target.
