@@ -41,6 +41,13 @@ std::string OfItems(uint64_t n) {
     return "из " + GroupedCount(n) + (one ? " груза" : " грузов");
 }
 
+/// The whole percent `done` is of `total` (above 0), at most 100.
+std::string PercentOf(uint64_t done, uint64_t total) {
+    const uint64_t part = std::min(done, total);
+    return std::to_string(
+        static_cast<uint64_t>(static_cast<double>(part) / static_cast<double>(total) * 100.0));
+}
+
 /// The search's own text with what a search that says so is doing: its stage, how many items of
 /// the first division are fixed, and how far the count has come.
 std::string SearchText(const WorkControl& control, const std::string& searching) {
@@ -59,20 +66,16 @@ std::string SearchText(const WorkControl& control, const std::string& searching)
             if (total == 0)
                 return base + ": первое деление…";
             const uint64_t done = std::min(control.done.load(), total);
-            const auto percent = static_cast<uint64_t>(static_cast<double>(done) /
-                                                       static_cast<double>(total) * 100.0);
             return base + ": первое деление, " + GroupedCount(done) + " " + OfItems(total) + " (" +
-                   std::to_string(percent) + " %)";
+                   PercentOf(done, total) + " %)";
         }
         case WorkControl::Stage::Counting: {
             // the share of the heaviest item's pile contents counted, where it is known
             const uint64_t total = control.total.load();
             if (total == 0)
                 return base + ": подсчёт лучших группировок…";
-            const uint64_t done = std::min(control.done.load(), total);
-            const auto percent = static_cast<uint64_t>(static_cast<double>(done) /
-                                                       static_cast<double>(total) * 100.0);
-            return base + ": подсчёт лучших группировок, " + std::to_string(percent) + " %";
+            return base + ": подсчёт лучших группировок, " + PercentOf(control.done.load(), total) +
+                   " %";
         }
     }
     return searching;
@@ -88,10 +91,7 @@ std::string WorkText(const WorkControl& control, const std::string& searching) {
             const uint64_t total = control.total.load();
             if (total == 0)
                 return "Проверка файла грузов…";
-            const uint64_t done = std::min(control.done.load(), total);
-            const auto percent = static_cast<uint64_t>(static_cast<double>(done) /
-                                                       static_cast<double>(total) * 100.0);
-            return "Проверка файла грузов: " + std::to_string(percent) + " %";
+            return "Проверка файла грузов: " + PercentOf(control.done.load(), total) + " %";
         }
         case WorkControl::Phase::Loading:
             return "Чтение файла грузов…";
