@@ -200,6 +200,16 @@ TEST_F(PileRoutinesTest, NegativeMassesAreRefusedAndWriteNothing) {
               FindOutcome::Written);
 }
 
+/// A weights file of n task-scale masses (1 to 900 kg, three decimals) drawn from `seed`.
+std::string TaskScaleItems(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<int> grams;
+    grams.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        grams.push_back(1000 + static_cast<int>(random() % 899000));
+    return FromGrams(grams).text;
+}
+
 // A listing above 1 GB is asked about first, from the file's estimated size, and one the disk
 // cannot hold is refused, its count stopped where the disk is passed: 20 masses of 0 kg have
 // 581 130 734 groupings into three piles.
@@ -227,11 +237,7 @@ TEST_F(PileRoutinesTest, AHugeListingIsAskedAboutOrRefused) {
 // it has proven more than a disk of 1 GB holds, and the listing is declined with the count as a
 // lower bound, no file begun.
 TEST_F(PileRoutinesTest, AListingPastTheDiskIsDeclinedOnceItsCountIsProvenTooLarge) {
-    std::mt19937 random(60);
-    std::vector<int> grams;
-    for (int i = 0; i < 60; ++i)
-        grams.push_back(1000 + static_cast<int>(random() % 899000));
-    WriteFile("data.txt", FromGrams(grams).text);
+    WriteFile("data.txt", TaskScaleItems(60, 60));
     SetDiskSpaceSource([](const std::string&) { return uint64_t{1} << 30; });
     RecordingPanes panes;
     EXPECT_EQ(FindSolutions(panes, {"data.txt", WalkOrder::Binary, Solutions::All, 3}),
@@ -246,20 +252,10 @@ TEST_F(PileRoutinesTest, AListingPastTheDiskIsDeclinedOnceItsCountIsProvenTooLar
     SetDiskSpaceSource(nullptr);
 }
 
-/// 100 task-scale masses, three decimals.
-std::string HundredItems() {
-    std::mt19937 random(31337);
-    std::vector<int> grams;
-    grams.reserve(100);
-    for (int i = 0; i < 100; ++i)
-        grams.push_back(1000 + static_cast<int>(random() % 899000));
-    return FromGrams(grams).text;
-}
-
 // Another thread raises the stop while 100 items are being divided into six piles: the search
 // holds at its first look at the flag until the flag is up, so the stop lands inside it.
 TEST_F(PileRoutinesTest, AStopFromAnotherThreadDuringALargeSearchWritesNothing) {
-    WriteFile("data.txt", HundredItems());
+    WriteFile("data.txt", TaskScaleItems(100, 31337));
     for (const Solutions solutions : {Solutions::One, Solutions::All}) {
         SCOPED_TRACE(solutions == Solutions::One ? "one" : "all");
         const std::string name =
@@ -293,11 +289,7 @@ TEST_F(PileRoutinesTest, AStopFromAnotherThreadDuringALargeSearchWritesNothing) 
 // first division with the items fixed so far, for 60 items into three piles; the count of the
 // groupings for all solutions. Read on the searching thread at the engine's own looks.
 TEST_F(PileRoutinesTest, TheProgressTextFollowsTheEngineStages) {
-    std::mt19937 random(4242);
-    std::vector<int> grams;
-    for (int i = 0; i < 60; ++i)
-        grams.push_back(1000 + static_cast<int>(random() % 899000));
-    WriteFile("data.txt", FromGrams(grams).text);
+    WriteFile("data.txt", TaskScaleItems(60, 4242));
     for (const Solutions solutions : {Solutions::One, Solutions::All}) {
         SCOPED_TRACE(solutions == Solutions::One ? "one" : "all");
         WorkControl control;
