@@ -955,6 +955,26 @@ TEST(Piles, FillerCompletionsOfLargeContentsKeepWithinTheBounds) {
     EXPECT_GT(yes, 0);
 }
 
+// A gathering of every grouping gives up once its steps are spent, even inside one pile's walk
+// over a large content: 100 masses in regular steps into four piles have so many groupings that
+// the first pile's subsets alone once took fifty times the steps allowed.
+TEST(Piles, AGatheringOfGroupingsKeepsWithinItsSteps) {
+    const ShapedLoad load = MakeLoad(LoadShape::Steps3, 100);
+    const std::vector<int32_t> weights(load.weights.begin(), load.weights.begin() + 101);
+    PileFiller filler(weights.data(), 100);
+    PileFiller::Search& search = filler.Inner();
+    std::vector<int> pileOf;
+    const PileBalance balance = LearnBestBalance(search, 4, &pileOf);
+    constexpr uint64_t kSteps = uint64_t{1} << 16;
+    const uint64_t before = search.Steps();
+    uint64_t handed = 0;
+    const bool all = search.Collect(AllItems(100), {balance, balance}, 256, kSteps,
+                                    [&handed](const std::vector<int>&) { ++handed; });
+    EXPECT_FALSE(all);
+    EXPECT_LE(handed, 256u);
+    EXPECT_LE(search.Steps() - before, 2 * kSteps);
+}
+
 // Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are
 // reached, piles between two counts are not.
 TEST(Piles, FillerCountsEqualCratesOut) {

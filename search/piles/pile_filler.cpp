@@ -268,6 +268,13 @@ bool PileFiller::Search::Matches(const Level& level) {
     return true;
 }
 
+bool PileFiller::Search::GivesUp() {
+    if (m_collect == nullptr || m_steps <= m_collectUntil)
+        return false;
+    m_collected = m_collectCap + 1;  // past its steps: given up as if there were too many
+    return true;
+}
+
 bool PileFiller::Search::Plausible(Level& level) {
     const int64_t heaviest = Weight(level.items.front());
     int64_t room = 0;
@@ -518,10 +525,8 @@ bool PileFiller::Search::Solve(size_t depth) {
         (*m_collect)(m_current);
         return false;
     }
-    if (m_collect != nullptr && m_steps > m_collectUntil) {
-        m_collected = m_collectCap + 1;  // past its steps: given up as if there were too many
+    if (GivesUp())
         return true;
-    }
     if (!Plausible(level))
         return false;
     MakeKey(level);
@@ -744,6 +749,8 @@ bool PileFiller::Search::Meet(size_t depth, size_t start, size_t only, int64_t a
         if (a.sum > high)
             break;
         Tick();
+        if (GivesUp())
+            return true;
         auto b = std::lower_bound(lighter.begin(), lighter.end(), low - a.sum,
                                   [](const Subset& s, int64_t v) { return s.sum < v; });
         for (; b != lighter.end() && a.sum + b->sum <= high; ++b) {
@@ -765,6 +772,8 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
                                    int64_t high) {
     Level& level = m_levels[depth];
     Tick();
+    if (GivesUp())
+        return true;
     if (sum + level.suffix[pos] < low)
         return false;
     const size_t count = level.items.size();

@@ -174,6 +174,9 @@ class PileFiller::Search {
     /// of them could make and its place allows, on c's lattice line (lower > upper: none).
     void PileLines(const Level& level, int64_t sum, const Pile* places, size_t count);
     bool Solve(size_t depth);
+    /// While collecting: whether the steps are spent; the gathering then ends as if it had
+    /// found too many, each walk returning true so that every level unwinds at once.
+    bool GivesUp();
     bool Plausible(Level& level);
     bool Alike(const Pile& a, const Pile& b) const;
     /// The pile to fill first when the piles differ (the least room), or the pile count when
