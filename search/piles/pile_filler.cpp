@@ -744,16 +744,28 @@ bool PileFiller::Search::Meet(size_t depth, size_t start, size_t only, int64_t a
         MakeHalf(level, level.split, count, cap, &level.lighter);
         level.halvesMade = true;
     }
+    // As the heavier half's total rises, the lighter totals that complete it fall: the start of
+    // their run, found once by bisection, then only moves down.
     const std::vector<Subset>& lighter = level.lighter;
+    size_t from = lighter.size();  // the first lighter total of at least low - a
+    bool placed = false;
     for (const Subset& a : level.heavier) {
         if (a.sum > high)
             break;
         Tick();
         if (GivesUp())
             return true;
-        auto b = std::lower_bound(lighter.begin(), lighter.end(), low - a.sum,
-                                  [](const Subset& s, int64_t v) { return s.sum < v; });
-        for (; b != lighter.end() && a.sum + b->sum <= high; ++b) {
+        if (!placed) {
+            from = static_cast<size_t>(
+                std::lower_bound(lighter.begin(), lighter.end(), low - a.sum,
+                                 [](const Subset& s, int64_t v) { return s.sum < v; }) -
+                lighter.begin());
+            placed = true;
+        }
+        while (from > 0 && a.sum + lighter[from - 1].sum >= low)
+            --from;
+        for (auto b = lighter.begin() + static_cast<std::ptrdiff_t>(from);
+             b != lighter.end() && a.sum + b->sum <= high; ++b) {
             Tick();
             std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(start), level.taken.end(),
                       0);
