@@ -86,6 +86,9 @@ PeerResult GecodeBranchAndBound(const int32_t* weights, int n, FirstValue first,
     while (std::unique_ptr<Division> solution{search.next()})
         result.imbalance = static_cast<int64_t>(solution->Imbalance()) * masses->factor;
     result.status = search.stopped() ? PeerStatus::TimedOut : PeerStatus::Optimal;
+    // Every subset is a solution of the model: none at the end is a failure at its root.
+    if (result.status == PeerStatus::Optimal && result.imbalance < 0)
+        result.status = PeerStatus::OutOfLimits;
     const Gecode::Search::Statistics statistics = search.statistics();
     result.nodes = statistics.node;
     result.failures = statistics.fail;

@@ -15,7 +15,8 @@ enum class FirstValue { InPile, OutOfPile };
 enum class PeerStatus {
     Optimal,      // the search ended: the last solution is optimal
     TimedOut,     // the time limit stopped the search before the proof
-    OutOfLimits,  // the total exceeds Gecode's integers even in units of the weights' common factor
+    OutOfLimits,  // the total exceeds Gecode's integers even in units of the weights' common
+                  // factor, or comes so near them that the model fails at its root
 };
 
 struct PeerResult {

@@ -77,6 +77,10 @@ PilesPeerResult GecodePilesBranchAndBound(const int32_t* weights, int n, int pil
     while (std::unique_ptr<PilesDivision> solution{search.next()})
         result.balance = solution->Masses(masses->factor);
     result.status = search.stopped() ? PeerStatus::TimedOut : PeerStatus::Optimal;
+    // Every division is a solution of the model, so a search that ends with none has failed at
+    // its root: totals near Gecode's largest integer overflow inside its propagators.
+    if (result.status == PeerStatus::Optimal && result.balance.empty())
+        result.status = PeerStatus::OutOfLimits;
     result.nodes = search.statistics().node;
     return result;
 }

@@ -121,7 +121,7 @@ void Gecode(benchmark::State& state, const PilesInstance* p, int piles) {
     for (auto _ : state)
         result = GecodePilesBranchAndBound(p->weights.data(), p->n, piles, kGecodeSeconds * 1000);
     if (result.status == PeerStatus::OutOfLimits) {
-        state.SkipWithError("the total exceeds Gecode's integer range");
+        state.SkipWithError("the total is beyond what Gecode's model can hold");
         return;
     }
     if (result.status == PeerStatus::TimedOut)

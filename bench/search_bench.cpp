@@ -178,8 +178,7 @@ void PeerGecode(benchmark::State& state, const Instance& p) {
         result =
             GecodeBranchAndBound(p.weights.data(), p.n, FirstValue::InPile, kPeerSeconds * 1000);
     if (result.status == PeerStatus::OutOfLimits) {
-        state.SkipWithError(
-            "the total exceeds Gecode's integer range even in units of the masses' common factor");
+        state.SkipWithError("the total is beyond what Gecode's model can hold");
         return;
     }
     if (result.status == PeerStatus::TimedOut)
