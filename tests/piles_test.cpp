@@ -975,6 +975,19 @@ TEST(Piles, AGatheringOfGroupingsKeepsWithinItsSteps) {
     EXPECT_LE(search.Steps() - before, 2 * kSteps);
 }
 
+// How many pallets a pile can take is bounded before its content is walked: 20 pallets and
+// parcels into three piles learn their balance in a twentieth of the steps it took to try every
+// content with a number of pallets that leaves another pile too heavy or too light.
+TEST(Piles, PilesTakeOnlyTheNumbersOfPalletsTheOthersLeaveRoomFor) {
+    const ShapedLoad load = MakeLoad(LoadShape::PalletsParcels, 20);
+    const std::vector<int32_t> weights(load.weights.begin(), load.weights.begin() + 21);
+    PileFiller filler(weights.data(), 20);
+    std::vector<int> pileOf;
+    const PileBalance balance = LearnBestBalance(filler.Inner(), 3, &pileOf);
+    EXPECT_LE(filler.Inner().Steps(), uint64_t{1} << 20);
+    EXPECT_EQ(BalanceOf(filler.Inner(), 3, pileOf), balance);
+}
+
 // Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are
 // reached, piles between two counts are not.
 TEST(Piles, FillerCountsEqualCratesOut) {

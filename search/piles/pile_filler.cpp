@@ -35,6 +35,12 @@
 //   change no sum: they are set aside and go into pile 0. Where the heaviest items outweigh each
 //   all the lighter ones together (pallets among parcels), a question is first asked of them alone,
 //   each pile allowed to end below its lower bound by the lighter ones' total: a no there is a no.
+//   Before a content is walked, how many of the c heaviest items it takes is bounded, for each c:
+//   at most as many as the lightest of them fit its top, at least as many as its bottom needs with
+//   every lighter item, and at least enough that the rest, shared by the other piles, leave
+//   none of them more than it can hold, nor the others less than they need (a pile of pallets
+//   at exactly the mass of the lightest few takes exactly that many); the narrowest such range
+//   bounds the walk, which stops where it can no longer be met.
 //   Failed states are remembered, keyed by the set of items left and the piles' state, across the
 //   questions a filler is asked (the weights are the same), up to kFillerMemory.
 //
@@ -588,12 +594,14 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
     const Pile& place = m_binding == PileBinding::Numbered ? pile : level.slots[s];
     int64_t room = 0;
     int64_t need = 0;
-    m_rooms.clear();  // at least what each other pile can still take, most first
+    int64_t mostNeed = 0;  // the most one other pile needs
+    m_rooms.clear();       // at least what each other pile can still take, most first
     if (m_binding == PileBinding::Numbered) {
         for (size_t q = 0; q < level.piles.size(); ++q)
             if (q != p) {
                 room += level.piles[q].upper - level.piles[q].sum;
                 need += std::max<int64_t>(0, level.piles[q].lower - level.piles[q].sum);
+                mostNeed = std::max(mostNeed, level.piles[q].lower - level.piles[q].sum);
                 m_rooms.push_back(level.piles[q].upper - level.piles[q].sum);
             }
         std::sort(m_rooms.begin(), m_rooms.end(), std::greater<int64_t>());
@@ -614,10 +622,13 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
             need += std::max<int64_t>(0, other.lower - m_scratch[j]);
             ++j;
         }
-        // each place left with the lightest pile left
+        // each place left with the lightest pile left; any pile may end in any place, so the
+        // most one needs is the highest lower bound less the lightest
         for (size_t t = 0; t < level.slots.size() && !m_scratch.empty(); ++t)
-            if (t != s)
+            if (t != s) {
                 m_rooms.push_back(level.slots[t].upper - m_scratch.back());
+                mostNeed = std::max(mostNeed, level.slots[t].lower - m_scratch.back());
+            }
     }
     const int64_t elsewhere = m_rooms.empty() ? 0 : m_rooms.front();
     // the content's total: within the place, and leaving a rest the others can take
@@ -644,6 +655,8 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
         std::fill(level.taken.begin(), level.taken.end(), 1);
         return Descend(depth);
     }
+    if (!BoundCounts(level, low, high, elsewhere, need - mostNeed))
+        return false;
     const size_t only = anchor == Anchor::Free ? p : level.piles.size();
     // The heaviest items after the start, no two of which fit one pile elsewhere, each need a
     // pile of their own there; where the rooms elsewhere cannot hold them so, the content holds
@@ -673,6 +686,63 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
     return false;
 }
 
+bool PileFiller::Search::BoundCounts(Level& level, int64_t low, int64_t high, int64_t mostRoom,
+                                     int64_t leastNeedOfTheRest) {
+    level.bound = 0;
+    const size_t count = level.items.size();
+    const size_t others = level.piles.size() - 1;
+    if (others == 0 || count < 2)
+        return true;
+    m_prefix.assign(count + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        m_prefix[i + 1] = m_prefix[i] + Weight(level.items[i]);
+    const int64_t rest = m_prefix[count];
+    // The k lightest of the c heaviest: their total; and the smallest k whose total passes x.
+    const auto lightest = [this](size_t c, size_t k) { return m_prefix[c] - m_prefix[c - k]; };
+    const auto fewestPast = [&](size_t c, int64_t x) {  // the least k with lightest(c, k) > x
+        size_t lo = 0;
+        size_t hi = c + 1;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (mid <= c && lightest(c, mid) <= x)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    size_t narrowest = SIZE_MAX;
+    for (size_t c = 1; c <= count; ++c) {
+        // At most the k whose lightest fit the content's top, at least those whose heaviest,
+        // with every lighter item, reach its bottom.
+        const size_t most = fewestPast(c, high) - 1;
+        const int64_t lighter = rest - m_prefix[c];
+        auto least = static_cast<size_t>(
+            std::lower_bound(m_prefix.begin(),
+                             m_prefix.begin() + static_cast<std::ptrdiff_t>(c) + 1, low - lighter) -
+            m_prefix.begin());
+        // The c - k left are shared by the other piles: one takes at least q = ceil((c - k) /
+        // others) of them, no lighter than the q lightest. They must fit its room, and leave
+        // the piles after it what those need at least.
+        const int64_t fits = std::min(mostRoom, rest - low - leastNeedOfTheRest);
+        if (fits < 0)
+            return false;                          // not even with none of them
+        const size_t q = fewestPast(c, fits) - 1;  // the most one other pile can take
+        if (c > q * others)
+            least = std::max(least, c - q * others);
+        if (least > most)
+            return false;
+        const size_t width = most - least;
+        if ((least > 0 || most < c) && width <= narrowest) {
+            narrowest = width;
+            level.bound = c;
+            level.boundLeast = least;
+            level.boundMost = most;
+        }
+    }
+    return true;
+}
+
 bool PileFiller::Search::Content(size_t depth, size_t start, int64_t anchored, size_t only,
                                  int64_t low, int64_t high) {
     Level& level = m_levels[depth];
@@ -686,7 +756,12 @@ bool PileFiller::Search::Content(size_t depth, size_t start, int64_t anchored, s
     level.suffix.assign(count + 1, 0);
     for (size_t i = count; i-- > 0;)
         level.suffix[i] = level.suffix[i + 1] + Weight(level.items[i]);
-    return Enumerate(depth, start, anchored, low, high);
+    if (level.bound > level.tail)
+        level.bound = 0;  // the meeting below the walk does not count its items
+    size_t took = 0;
+    for (size_t i = 0; i < start; ++i)
+        took += level.taken[i] != 0 ? 1 : 0;
+    return Enumerate(depth, start, anchored, low, high, took);
 }
 
 void PileFiller::Search::MakeHalf(const Level& level, size_t from, size_t to, int64_t cap,
@@ -780,8 +855,8 @@ bool PileFiller::Search::Meet(size_t depth, size_t start, size_t only, int64_t a
     return false;
 }
 
-bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low,
-                                   int64_t high) {
+bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high,
+                                   size_t took) {
     Level& level = m_levels[depth];
     Tick();
     if (GivesUp())
@@ -789,10 +864,22 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     if (sum + level.suffix[pos] < low)
         return false;
     const size_t count = level.items.size();
+    const size_t bound = level.bound;  // 0: none
+    const bool counted = pos <= bound && bound > 0;
+    if (counted) {
+        // the content takes between boundLeast and boundMost of the heaviest `bound` items
+        if (took > level.boundMost || took + (bound - pos) < level.boundLeast)
+            return false;
+        const size_t short_ = level.boundLeast > took ? level.boundLeast - took : 0;
+        if (short_ > 0 && sum + (level.suffix[bound - short_] - level.suffix[bound]) > high)
+            return false;  // even the lightest of them that it still needs do not fit
+    }
     if (pos >= level.tail && pos < count)
         return Meet(depth, pos, level.only, 0, low - sum, high - sum);
     // Heaviest first, so when the lightest item left does not fit, none does.
     if (pos == count || sum + Weight(level.items[count - 1]) > high) {
+        if (counted && took < level.boundLeast)
+            return false;
         // The content is what the walk took, and not also the lighter items an earlier meeting
         // below it marked; so are the items a run of equal weights skipped, below.
         std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(pos), level.taken.end(), 0);
@@ -801,7 +888,7 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     const int64_t weight = Weight(level.items[pos]);
     if (sum + weight <= high) {
         level.taken[pos] = 1;
-        if (Enumerate(depth, pos + 1, sum + weight, low, high))
+        if (Enumerate(depth, pos + 1, sum + weight, low, high, took + 1))
             return true;
         level.taken[pos] = 0;
     }
@@ -809,9 +896,11 @@ bool PileFiller::Search::Enumerate(size_t depth, size_t pos, int64_t sum, int64_
     size_t next = pos + 1;
     while (m_collect == nullptr && next < count && Weight(level.items[next]) == weight)
         ++next;
+    if (counted && next > bound && took < level.boundLeast)
+        return false;  // the run skipped reaches past the heaviest items with too few of them
     std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(pos),
               level.taken.begin() + static_cast<std::ptrdiff_t>(next), 0);
-    return Enumerate(depth, next, sum, low, high);
+    return Enumerate(depth, next, sum, low, high, took);
 }
 
 bool PileFiller::Search::Descend(size_t depth) {

@@ -140,6 +140,10 @@ class PileFiller::Search {
         // they are made for (Meet's `only`).
         size_t tail = 0;
         size_t only = 0;
+        // The content takes between boundLeast and boundMost of items[0, bound) (0: no bound).
+        size_t bound = 0;
+        size_t boundLeast = 0;
+        size_t boundMost = 0;
         // The halves' subset totals for the meet in the middle, ascending, made once a level for
         // each start and cap: items[halvesStart, split) and items[split, count).
         bool halvesMade = false;
@@ -183,7 +187,15 @@ class PileFiller::Search {
     /// they are all alike and the heaviest item's pile is chosen instead.
     size_t Tightest(const Level& level) const;
     bool Choose(size_t depth, size_t pile, size_t slot, Anchor anchor);
-    bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high);
+    bool Enumerate(size_t depth, size_t pos, int64_t sum, int64_t low, int64_t high, size_t took);
+    /// How many of the heaviest items the chosen pile's content, of a total in [low, high], can
+    /// take: at most those whose lightest fit its top, at least those whose heaviest with every
+    /// lighter item reach its bottom, and at least enough that the rest, shared by the other
+    /// piles, fit the largest room among them (`mostRoom`) and leave the others what they need
+    /// (`leastNeedOfTheRest`: all the others but the neediest). False where no count fits;
+    /// otherwise the narrowest such range goes to the level's bound.
+    bool BoundCounts(Level& level, int64_t low, int64_t high, int64_t mostRoom,
+                     int64_t leastNeedOfTheRest);
     bool Descend(size_t depth);
     /// The content of the chosen pile from items[start..), `anchored` already in it.
     bool Content(size_t depth, size_t start, int64_t anchored, size_t only, int64_t low,
@@ -243,6 +255,7 @@ class PileFiller::Search {
     std::vector<int64_t> m_nextHigh;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
     std::vector<Subset> m_merged;
+    std::vector<int64_t> m_prefix;  // BoundCounts': the items' totals from the heaviest
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;
     // the search over the heaviest items alone, and whether this search is one
     std::unique_ptr<Search> m_relaxed;
