@@ -17,6 +17,7 @@
 #include "search/piles/pile_filler.h"  // the filler, asked directly
 #include "search/piles/piles.h"
 #include "search/piles/steps_division.h"
+#include "search/shared/window_subset.h"
 #include "tests/support/literal_piles.h"
 #include "tests/support/load_shapes.h"
 
@@ -986,6 +987,50 @@ TEST(Piles, PilesTakeOnlyTheNumbersOfPalletsTheOthersLeaveRoomFor) {
     const PileBalance balance = LearnBestBalance(filler.Inner(), 3, &pileOf);
     EXPECT_LE(filler.Inner().Steps(), uint64_t{1} << 20);
     EXPECT_EQ(BalanceOf(filler.Inner(), 3, pileOf), balance);
+}
+
+// One bit per total finds a subset within a window exactly when some subset lies there, and
+// names distinct masses that make it: against every subset of a dozen masses, zeros, repeats
+// and masses past the window among them.
+TEST(Piles, OneBitPerTotalFindsAWindowAsTheSubsetsDo) {
+    std::mt19937 random(4711);
+    WindowSubset window;
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const size_t n = 1 + random() % 12;
+        std::vector<int64_t> masses(n);
+        for (int64_t& m : masses)
+            m = random() % 5 == 0 ? 0
+                                  : static_cast<int64_t>(random() % (round % 2 == 0 ? 40 : 200));
+        const int64_t low = static_cast<int64_t>(random() % 150);
+        const int64_t high = low + static_cast<int64_t>(random() % (round % 3 == 0 ? 1 : 12));
+        bool any = false;
+        for (uint32_t mask = 0; mask < (1u << n) && !any; ++mask) {
+            int64_t total = 0;
+            for (size_t j = 0; j < n; ++j)
+                total += (mask >> j & 1) != 0 ? masses[j] : 0;
+            any = total >= low && total <= high;
+        }
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ": [" << low << ", " << high << "]");
+        std::vector<size_t> chosen{99};
+        ASSERT_EQ(window.Find(masses.data(), n, low, high, &chosen, [](uint64_t) {}), any);
+        if (!any)
+            continue;
+        ++found;
+        int64_t total = 0;
+        for (size_t j = 0; j < chosen.size(); ++j) {
+            ASSERT_LT(chosen[j], n);
+            if (j > 0) {
+                ASSERT_LT(chosen[j - 1], chosen[j]);
+            }
+            total += masses[chosen[j]];
+        }
+        EXPECT_GE(total, low);
+        EXPECT_LE(total, high);
+    }
+    EXPECT_GT(found, 60);
+    EXPECT_LT(found, 270);
 }
 
 // Equal crates fill piles only by whole counts: piles at exactly what their crates weigh are

@@ -7,7 +7,9 @@
 // That pile is then closed and the same question is asked of the rest, with one pile fewer. So
 // a question about K piles is a walk over subsets for one pile, each a question about K - 1
 // piles; with two piles left the range above is that of one subset sum, and any subset in it
-// answers yes. Which pile:
+// answers yes: beyond 24 items it is looked up in one bit per total the items make, up to the
+// range's top, where those bits cost at most some 2^24 word steps (walking the subsets to prove
+// that none lies in the range took seconds). Which pile:
 //   - piles all alike (all empty, as the balance asks): the heaviest item must go into one of
 //     them, so the content holds it;
 //   - piles that differ (the first division, item by item): the pile with the least room, with
@@ -60,7 +62,8 @@
 // each pile's subset is narrow near the best balance, and a yes ends at its first completion.
 // Memory: K + 1 levels of O(n) each with halves of at most 2^12 subsets (64 KB), and the
 // records of failed states within kFillerMemory, one for the questions and one for those asked
-// of the heaviest items alone.
+// of the heaviest items alone; for two piles' bits, a byte and a bit per total up to 2^25
+// totals (36 MiB at most), kept for the filler's next questions.
 //
 // Example: 8 7 6 5 4 into three piles of at most 10 (Numbered, all empty). 8 goes somewhere:
 // with 8 the pile may take nothing else (8 + 4 > 10): {8}, rest 22 for two piles of room 20:
@@ -79,6 +82,7 @@
 
 #include "search/piles/pile_filler.h"
 #include "search/shared/common_units.h"
+#include "search/shared/window_subset.h"
 
 namespace {
 
@@ -106,6 +110,9 @@ constexpr size_t kMeetUpTo = 24;
 /// walked one by one: halves of 2^11 subsets, cheap to make for each state, which still find
 /// an exact rest among wide four-decimal masses where the walk alone would take seconds.
 constexpr size_t kTailMeet = 22;
+
+/// The word steps of one bit per total counted as one step of a walk.
+constexpr uint64_t kWordsPerStep = 16;
 
 }  // namespace
 
@@ -275,6 +282,10 @@ bool PileFiller::Search::Matches(const Level& level) {
 }
 
 bool PileFiller::Search::GivesUp() {
+    if (m_walkUntil != 0 && m_steps > m_walkUntil) {
+        m_walkGaveUp = true;  // the two piles' walk hands over to the bits
+        return true;
+    }
     if (m_collect == nullptr || m_steps <= m_collectUntil)
         return false;
     m_collected = m_collectCap + 1;  // past its steps: given up as if there were too many
@@ -657,6 +668,9 @@ bool PileFiller::Search::Choose(size_t depth, size_t p, size_t s, Anchor anchor)
     }
     if (!BoundCounts(level, low, high, elsewhere, need - mostNeed))
         return false;
+    if (level.piles.size() == 2 && m_collect == nullptr && count - first > kMeetUpTo)
+        return TwoPiles(depth, first, anchored, anchor == Anchor::Free ? p : level.piles.size(),
+                        low, high);
     const size_t only = anchor == Anchor::Free ? p : level.piles.size();
     // The heaviest items after the start, no two of which fit one pile elsewhere, each need a
     // pile of their own there; where the rooms elsewhere cannot hold them so, the content holds
@@ -741,6 +755,36 @@ bool PileFiller::Search::BoundCounts(Level& level, int64_t low, int64_t high, in
         }
     }
     return true;
+}
+
+bool PileFiller::Search::TwoPiles(size_t depth, size_t first, int64_t anchored, size_t only,
+                                  int64_t low, int64_t high) {
+    Level& level = m_levels[depth];
+    const size_t count = level.items.size();
+    const int64_t g = m_factor;
+    const int64_t from = (std::max<int64_t>(0, low - anchored) + g - 1) / g;
+    const int64_t to = (high - anchored) / g;
+    if (!WindowSubset::Affordable(count - first, to))
+        return Content(depth, first, anchored, only, low, high);
+    // The walk first, as long as the bits would take: it most often finds a yes at once.
+    const uint64_t bits = (count - first) * (static_cast<uint64_t>(to) / 64 + 1) / kWordsPerStep;
+    m_walkUntil = m_steps + bits;
+    m_walkGaveUp = false;
+    const bool walked = Content(depth, first, anchored, only, low, high);
+    m_walkUntil = 0;
+    if (!m_walkGaveUp)
+        return walked;
+    m_walkGaveUp = false;
+    m_windowMasses.clear();
+    for (size_t i = first; i < count; ++i)
+        m_windowMasses.push_back(Weight(level.items[i]) / g);
+    if (!m_window.Find(m_windowMasses.data(), m_windowMasses.size(), from, to, &m_windowChosen,
+                       [this](uint64_t words) { Tick(words / kWordsPerStep + 1); }))
+        return false;
+    std::fill(level.taken.begin() + static_cast<std::ptrdiff_t>(first), level.taken.end(), 0);
+    for (const size_t j : m_windowChosen)
+        level.taken[first + j] = 1;
+    return Descend(depth);
 }
 
 bool PileFiller::Search::Content(size_t depth, size_t start, int64_t anchored, size_t only,

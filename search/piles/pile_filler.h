@@ -14,6 +14,7 @@
 
 #include "search/piles/piles.h"
 #include "search/shared/near_steps.h"
+#include "search/shared/window_subset.h"
 
 /// How bounds belong to piles: to the pile of the same number, or to the piles ordered by their
 /// final masses, heaviest first (any pile may end in any place; the bounds must then not rise
@@ -178,8 +179,9 @@ class PileFiller::Search {
     /// of them could make and its place allows, on c's lattice line (lower > upper: none).
     void PileLines(const Level& level, int64_t sum, const Pile* places, size_t count);
     bool Solve(size_t depth);
-    /// While collecting: whether the steps are spent; the gathering then ends as if it had
-    /// found too many, each walk returning true so that every level unwinds at once.
+    /// Whether a walk's steps are spent: a two piles' walk then hands over to its bits, and a
+    /// gathering ends as if it had found too many; each walk returns true so that every level
+    /// unwinds at once.
     bool GivesUp();
     bool Plausible(Level& level);
     bool Alike(const Pile& a, const Pile& b) const;
@@ -197,6 +199,11 @@ class PileFiller::Search {
     bool BoundCounts(Level& level, int64_t low, int64_t high, int64_t mostRoom,
                      int64_t leastNeedOfTheRest);
     bool Descend(size_t depth);
+    /// Two piles left: whether some of items[first..) with the `anchored` make the content a
+    /// total in [low, high], the rest going to the other. Walked first for as many steps as one
+    /// bit per total would take, then looked up in those bits, where they can be afforded.
+    bool TwoPiles(size_t depth, size_t first, int64_t anchored, size_t only, int64_t low,
+                  int64_t high);
     /// The content of the chosen pile from items[start..), `anchored` already in it.
     bool Content(size_t depth, size_t start, int64_t anchored, size_t only, int64_t low,
                  int64_t high);
@@ -255,6 +262,11 @@ class PileFiller::Search {
     std::vector<int64_t> m_nextHigh;
     std::vector<std::pair<int64_t, int64_t>> m_pairs;
     std::vector<Subset> m_merged;
+    WindowSubset m_window;
+    uint64_t m_walkUntil = 0;  // the step past which a two piles' walk gives up (0: none)
+    bool m_walkGaveUp = false;
+    std::vector<int64_t> m_windowMasses;
+    std::vector<size_t> m_windowChosen;
     std::vector<int64_t> m_prefix;  // BoundCounts': the items' totals from the heaviest
     std::unordered_set<std::vector<int64_t>, KeyHash> m_failed;
     // the search over the heaviest items alone, and whether this search is one
