@@ -1153,6 +1153,26 @@ TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
 
 // A stop from another thread while 100 task-scale items are divided into six piles: the search
 // waits at its first look until the other thread has raised the flag.
+// A count of 80 masses in regular steps into three piles walks the heavier masses above a
+// meeting in the middle, whose totals the lighter ones mostly cannot complete: it looked at the
+// stop flag only at those it could, and a stop raised after the tables waited for minutes.
+TEST(Piles, ACountWalkingAboveTheMiddleLooksAtTheStopFlag) {
+    const ShapedLoad load = MakeLoad(LoadShape::Steps3, 80);
+    const std::vector<int32_t> weights(load.weights.begin(), load.weights.begin() + 81);
+    StopFlag stop{false};
+    int looks = 0;
+    PilesOptions options;
+    options.stop = &stop;
+    options.declinedFrom = uint64_t{1} << 40;
+    // past the looks of the tables, which come first
+    options.watch = [&](PilesPhase phase) {
+        if (phase == PilesPhase::Counting && ++looks == 5000)
+            stop.store(true);
+    };
+    EXPECT_EQ(BestGroupings(weights.data(), 80, 3, options).Status(), PilesStatus::Stopped);
+    EXPECT_GE(looks, 5000);
+}
+
 TEST(Piles, AStopFromAnotherThreadEndsALargeSearch) {
     std::mt19937 random(31337);
     const std::vector<int32_t> weights = OneBased(TaskScale(random, 100));

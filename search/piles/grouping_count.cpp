@@ -207,6 +207,7 @@ uint64_t CountBySplit(const std::vector<int64_t>& masses, size_t split,
                       const std::vector<int64_t>& suffix, const std::vector<int64_t>& low,
                       const std::vector<int64_t>& high, const std::vector<uint64_t>& reach,
                       size_t pos, int64_t target, uint64_t need, PileFiller::Search& filler) {
+    filler.Tick();  // the reach bits may rule out every total for a long while
     if (target < 0 || target > suffix[pos])
         return 0;
     if (pos == split)
@@ -254,6 +255,7 @@ class SubsetWalk {
   private:
     template <typename Each>
     bool Walk(size_t pos, int64_t target, Each& each) {
+        m_filler.Tick();  // the reach bits may rule out every total for a long while
         if (target < 0 || target > m_suffix[pos])
             return true;
         if (pos == m_split)
