@@ -1014,6 +1014,7 @@ TEST(Piles, OneBitPerTotalFindsAWindowAsTheSubsetsDo) {
         SCOPED_TRACE(testing::Message()
                      << "round " << round << ": [" << low << ", " << high << "]");
         std::vector<size_t> chosen{99};
+        ASSERT_TRUE(window.Reserve(high));
         ASSERT_EQ(window.Find(masses.data(), n, low, high, &chosen, [](uint64_t) {}), any);
         if (!any)
             continue;

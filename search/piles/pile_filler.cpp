@@ -764,7 +764,7 @@ bool PileFiller::Search::TwoPiles(size_t depth, size_t first, int64_t anchored, 
     const int64_t g = m_factor;
     const int64_t from = (std::max<int64_t>(0, low - anchored) + g - 1) / g;
     const int64_t to = (high - anchored) / g;
-    if (!WindowSubset::Affordable(count - first, to))
+    if (!WindowSubset::Affordable(count - first, to) || !m_window.Reserve(to))
         return Content(depth, first, anchored, only, low, high);
     // The walk first, as long as the bits would take: it most often finds a yes at once.
     const uint64_t bits = (count - first) * (static_cast<uint64_t>(to) / 64 + 1) / kWordsPerStep;

@@ -9,6 +9,13 @@ bool WindowSubset::Affordable(size_t count, int64_t cap) {
     return words * count <= kMostSteps;
 }
 
+bool WindowSubset::Reserve(int64_t cap) {
+    const auto totals = static_cast<size_t>(std::max<int64_t>(cap, 0)) + 1;
+    if (m_first.size() >= totals && m_bits.size() > (totals - 1) / 64)
+        return true;
+    return m_first.Allocate(totals) && m_bits.Allocate((totals - 1) / 64 + 1);
+}
+
 bool WindowSubset::Find(const int64_t* masses, size_t count, int64_t low, int64_t high,
                         std::vector<size_t>* chosen, const std::function<void(uint64_t)>& tick) {
     low = std::max<int64_t>(low, 0);
@@ -21,13 +28,8 @@ bool WindowSubset::Find(const int64_t* masses, size_t count, int64_t low, int64_
     }
     const int64_t cap = high;
     const size_t words = static_cast<size_t>(cap / 64) + 1;
-    const auto totals = static_cast<size_t>(cap) + 1;
-    m_bits.assign(words, 0);
+    std::fill(m_bits.data(), m_bits.data() + words, 0);
     m_bits[0] = 1;
-    if (m_firstSize < totals) {
-        m_first.reset(new uint8_t[totals]);
-        m_firstSize = totals;
-    }
     // the bits past cap in the last word stay clear
     const uint64_t lastMask = (cap % 64 == 63) ? ~uint64_t{0} : (uint64_t{1} << (cap % 64 + 1)) - 1;
     int64_t reach = 0;  // the greatest total made so far

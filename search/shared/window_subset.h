@@ -18,8 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
+
+#include "search/shared/zeroed_memory.h"
 
 class WindowSubset {
   public:
@@ -27,7 +28,12 @@ class WindowSubset {
     /// kMostTotals marks and kMostSteps word steps.
     static bool Affordable(size_t count, int64_t cap);
 
-    /// Whether some of masses[0..count) (none negative) make a total in [low, high]; then
+    /// Takes the memory of questions up to a window's top of `cap`; false where the system has
+    /// no room for it.
+    bool Reserve(int64_t cap);
+
+    /// Whether some of masses[0..count) (none negative) make a total in [low, high], after
+    /// Reserve(high) or more; then
     /// *chosen (when given) receives their positions, ascending. `tick` is told the word steps
     /// of each mass, for the caller's look at a stop flag.
     bool Find(const int64_t* masses, size_t count, int64_t low, int64_t high,
@@ -39,9 +45,8 @@ class WindowSubset {
     static constexpr uint64_t kMostSteps = uint64_t{1} << 24;
 
   private:
-    std::vector<uint64_t> m_bits;
+    ZeroedArray<uint64_t> m_bits;
     // m_first[t]: 1 + the position of the mass that first made t; read only where t is made,
     // so never cleared between questions
-    std::unique_ptr<uint8_t[]> m_first;
-    size_t m_firstSize = 0;
+    ZeroedArray<uint8_t> m_first;
 };
