@@ -866,21 +866,20 @@ bool PileFiller::Search::Meet(size_t depth, size_t start, size_t only, int64_t a
     // As the heavier half's total rises, the lighter totals that complete it fall: the start of
     // their run, found once by bisection, then only moves down.
     const std::vector<Subset>& lighter = level.lighter;
-    size_t from = lighter.size();  // the first lighter total of at least low - a
-    bool placed = false;
+    // the first lighter total of at least low - a, for the lightest a first
+    size_t from =
+        level.heavier.empty()
+            ? 0
+            : static_cast<size_t>(
+                  std::lower_bound(lighter.begin(), lighter.end(), low - level.heavier.front().sum,
+                                   [](const Subset& s, int64_t v) { return s.sum < v; }) -
+                  lighter.begin());
     for (const Subset& a : level.heavier) {
         if (a.sum > high)
             break;
         Tick();
         if (GivesUp())
             return true;
-        if (!placed) {
-            from = static_cast<size_t>(
-                std::lower_bound(lighter.begin(), lighter.end(), low - a.sum,
-                                 [](const Subset& s, int64_t v) { return s.sum < v; }) -
-                lighter.begin());
-            placed = true;
-        }
         while (from > 0 && a.sum + lighter[from - 1].sum >= low)
             --from;
         for (auto b = lighter.begin() + static_cast<std::ptrdiff_t>(from);
