@@ -396,6 +396,15 @@ class Counter {
                 Assign(items, slots.front());
             return Emit();
         }
+        if (m_each == nullptr && slots.size() == 2 && TellApart(slots[0], slots[1])) {
+            // each subset that makes the first's need is one completion: one count of them all,
+            // not one for each pile the heaviest item may open
+            std::vector<int64_t> masses;
+            masses.reserve(items.size());
+            for (const int item : items)
+                masses.push_back(m_filler.Weight(item));
+            return CountSubsetsWithSum(masses, slots[0].need, need, m_filler).count;
+        }
         if (m_halvesUntil != 0 && m_each == nullptr && slots.size() >= 4 &&
             std::all_of(slots.begin(), slots.end(),
                         [](const Slot& slot) { return slot.digit < 0; }))
@@ -569,6 +578,12 @@ class Counter {
         for (size_t i = 1; i <= k; ++i)
             value = value * (n - k + i) / i;
         return value;
+    }
+
+    /// Whether completions that swap the contents of two slots are two: their needs differ, or
+    /// either is an opened pile.
+    static bool TellApart(const Slot& a, const Slot& b) {
+        return a.need != b.need || a.digit >= 0 || b.digit >= 0;
     }
 
     /// Whether the heaviest item may open slot c: it fits, and no slot before it is an unopened
