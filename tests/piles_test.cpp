@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "search/piles/pile_filler.h"  // the filler, asked directly
 #include "search/piles/piles.h"
 #include "search/piles/steps_division.h"
+#include "search/piles/two_pile_rests.h"
 #include "search/shared/window_subset.h"
 #include "tests/support/literal_piles.h"
 #include "tests/support/load_shapes.h"
@@ -353,6 +355,65 @@ TEST(Piles, SubsetCountsOfManyItemsMatchATableOfSums) {
                       table[static_cast<size_t>(target)]);
         }
     }
+}
+
+// The lightest masses' table counts the subsets of them with any heavier ones as the subsets of
+// all do, with one light mass taken out and put back again; the contents of a given number of
+// items are every such subset, each once.
+TEST(Piles, TheLightestMassesTableAndTheContentsBySizeMatchEverySubset) {
+    std::mt19937 random(2027);
+    PileFiller filler(OneBased({1}).data(), 1);
+    int looked = 0;
+    for (int round = 0; round < 60; ++round) {
+        const size_t n = 2 + random() % 11;
+        const int64_t factor = round % 3 == 0 ? 7 : 1;
+        std::vector<int64_t> masses(n);
+        for (int64_t& m : masses)
+            m = factor * (random() % 6 == 0 ? 0 : static_cast<int64_t>(random() % 90));
+        std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const auto subsets = [&](size_t skip, int64_t target, size_t size) {
+            uint64_t count = 0;
+            for (uint32_t mask = 0; mask < (1u << n); ++mask) {
+                if ((mask >> skip & 1) != 0)
+                    continue;
+                int64_t total = 0;
+                for (size_t j = 0; j < n; ++j)
+                    total += (mask >> j & 1) != 0 ? masses[j] : 0;
+                count += total == target &&
+                         (size == n + 1 || static_cast<size_t>(__builtin_popcount(mask)) == size);
+            }
+            return count;
+        };
+        const int64_t all = std::accumulate(masses.begin(), masses.end(), int64_t{0});
+        const int64_t target = all == 0 ? 0 : static_cast<int64_t>(random() % (all + 1));
+        LightTable light;
+        if (light.Build(masses, filler.Inner())) {
+            ASSERT_LT(light.From(), n - 1);
+            std::vector<int64_t> heavier{0};
+            for (size_t i = 0; i < light.From(); ++i)
+                for (size_t k = heavier.size(); k-- > 0;)
+                    heavier.push_back(heavier[k] + masses[i]);
+            std::sort(heavier.begin(), heavier.end());
+            EXPECT_EQ(light.Count(heavier, target, filler.Inner()), subsets(n, target, n + 1));
+            const size_t out = light.From() + random() % (n - light.From());
+            light.Remove(masses[out], filler.Inner());
+            EXPECT_EQ(light.Count(heavier, target, filler.Inner()), subsets(out, target, n + 1));
+            light.Restore(masses[out], filler.Inner());
+            EXPECT_EQ(light.Count(heavier, target, filler.Inner()), subsets(n, target, n + 1));
+            ++looked;
+        }
+        for (size_t size = 0; size <= n; ++size) {
+            std::set<std::vector<char>> seen;
+            ASSERT_TRUE(SubsetsOfSize(masses, size, target, filler.Inner(), UINT64_MAX,
+                                      [&](const std::vector<char>& chosen) {
+                                          EXPECT_TRUE(seen.insert(chosen).second);
+                                          return true;
+                                      }));
+            EXPECT_EQ(seen.size(), subsets(n, target, size));
+        }
+    }
+    EXPECT_GT(looked, 40);
 }
 
 // A count that reaches what no disk could hold stops there, says it is a lower bound and lists

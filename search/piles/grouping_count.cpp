@@ -21,6 +21,7 @@
 #include <numeric>
 #include <utility>
 
+#include "search/piles/two_pile_rests.h"
 #include "search/shared/saturating_count.h"
 
 namespace {
@@ -49,6 +50,15 @@ constexpr int64_t kTableEntries = int64_t{1} << 22;
 /// kHalvesSteps (some seconds); or once it has taken those.
 constexpr uint64_t kHalvesWarmUp = uint64_t{1} << 19;
 constexpr uint64_t kHalvesSteps = uint64_t{1} << 24;
+
+/// A three-pile count that may stop first takes the contents of the fewest items for up to these
+/// steps (some tenths of a second).
+constexpr uint64_t kFewestSteps = uint64_t{1} << 24;
+/// A three-pile count that may stop keeps the lightest masses' table from this many others on:
+/// below, the walk alone takes less than the table's building.
+constexpr size_t kLightRests = 44;
+/// The most heavier masses a rest counted through the lightest's table walks (32 MB of totals).
+constexpr size_t kLightHeavier = 22;
 
 /// A subset of a half: its total and its members, bit j for the half's j-th item.
 struct Subset {
@@ -424,6 +434,8 @@ class Counter {
                     shares = AddCounts(
                         shares,
                         CountSubsetsWithSum(masses, slots[c].need - heaviest, 0, m_filler).count);
+        if (slots.size() == 3 && m_each == nullptr)
+            return CountThreeByContents(rest, masses, heaviest, slots, need, top, shares);
         for (size_t c = 0; c < slots.size() && total < need; ++c) {
             if (!Candidate(slots, c, heaviest))
                 continue;
@@ -470,6 +482,133 @@ class Counter {
     }
 
   private:
+    /// Three piles, counted by the contents of the heaviest item's pile (a subset of `masses`,
+    /// the others' and heaviest first, with `heaviest`): each content's rest, two piles, is
+    /// counted as its subsets that make one of them. At the top (a count of blocks stops often),
+    /// a count that may stop at `need` first takes, for a while, the contents of fewest items
+    /// among those that leave all of the lightest masses, or all but one, whose rests are looked
+    /// up in their table; the walk then skips what was taken.
+    uint64_t CountThreeByContents(const std::vector<int>& rest, const std::vector<int64_t>& masses,
+                                  int64_t heaviest, const std::vector<Slot>& slots, uint64_t need,
+                                  bool top, uint64_t shares) {
+        struct Content {
+            int64_t with;            // what the heaviest item's pile takes besides it
+            std::vector<Slot> left;  // the two piles then left
+            // by the lightest mass taken (0: none, else its place less From() plus one), the
+            // contents of fewer items counted first
+            std::vector<size_t> taken;
+        };
+        LightTable light;
+        const bool lit = top && need < kCountLimit && masses.size() >= kLightRests &&
+                         light.Build(masses, m_filler);
+        const size_t from = lit ? light.From() : masses.size();
+        std::vector<Content> contents;
+        for (size_t c = 0; c < slots.size(); ++c) {
+            if (!Candidate(slots, c, heaviest))
+                continue;
+            std::vector<Slot> left = slots;
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(c));
+            contents.push_back(
+                {slots[c].need - heaviest, left, std::vector<size_t>(masses.size() - from + 1, 0)});
+        }
+        std::vector<int64_t> heavier;
+        std::vector<int> others;
+        uint64_t total = 0;
+        // the rest through the table, which holds the lightest masses the content leaves
+        const auto looked = [&](const Content& content, const std::vector<char>& chosen) {
+            heavier.clear();
+            for (size_t i = 0; i < from; ++i)
+                if (chosen[i] == 0)
+                    heavier.push_back(masses[i]);
+            const Slot& first = content.left[0];
+            const uint64_t ways = light.Count(
+                SortedSums(heavier, 0, heavier.size(), first.need, m_filler), first.need, m_filler);
+            // alike piles: a subset and the rest of it are one grouping
+            return TellApart(first, content.left[1]) || ways >= kCountLimit ? ways : ways / 2;
+        };
+        const auto restOf = [&](const Content& content, const std::vector<char>& chosen) {
+            others.clear();
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (chosen[i] == 0)
+                    others.push_back(rest[i]);
+            return Count(others, content.left, need - total, false);
+        };
+        // the table's look-ups cost 2^(heavier masses left), the meeting 2^(masses left / 2)
+        const auto cheaper = [&](size_t takenHeavy, size_t takenLight) {
+            const size_t free = from - takenHeavy;
+            return free <= kLightHeavier && 2 * free <= masses.size() - takenHeavy - takenLight + 2;
+        };
+        if (lit) {
+            const uint64_t until = m_filler.Steps() + kFewestSteps;
+            const std::vector<int64_t> heavy(masses.begin(),
+                                             masses.begin() + static_cast<std::ptrdiff_t>(from));
+            std::vector<char> full(masses.size(), 0);
+            bool spent = false;
+            for (Content& content : contents)
+                for (size_t group = 0; group < content.taken.size() && !spent && total < need;
+                     ++group) {
+                    // group g > 0: the content takes the light mass from + g - 1
+                    const size_t lightOne = from + group - 1;
+                    std::fill(full.begin(), full.end(), 0);
+                    if (group > 0) {
+                        full[lightOne] = 1;
+                        light.Remove(masses[lightOne], m_filler);
+                    }
+                    const int64_t with = content.with - (group > 0 ? masses[lightOne] : 0);
+                    for (size_t size = 0; size <= heavy.size() && total < need; ++size) {
+                        // a size left midway is the walk's again, unless the count got to need
+                        uint64_t ofSize = 0;
+                        const bool whole = SubsetsOfSize(
+                            heavy, size, with, m_filler, until,
+                            [&](const std::vector<char>& chosen) {
+                                std::copy(chosen.begin(), chosen.end(), full.begin());
+                                ofSize = AddCounts(ofSize, cheaper(size, group > 0 ? 1 : 0)
+                                                               ? looked(content, full)
+                                                               : restOf(content, full));
+                                return AddCounts(total, ofSize) < need;
+                            });
+                        if (whole || AddCounts(total, ofSize) >= need)
+                            total = AddCounts(total, ofSize);
+                        if (!whole) {
+                            spent = total < need;
+                            break;
+                        }
+                        content.taken[group] = size + 1;
+                    }
+                    if (group > 0)
+                        light.Restore(masses[lightOne], m_filler);
+                }
+        }
+        uint64_t share = 0;
+        for (const Content& content : contents) {
+            if (total >= need)
+                break;
+            SubsetWalk walk(masses, content.with, m_filler);
+            walk.Run([&](const std::vector<char>& chosen) {
+                size_t takenHeavy = 0, takenLight = 0, group = 0;
+                for (size_t i = 0; i < chosen.size(); ++i) {
+                    if (chosen[i] == 0)
+                        continue;
+                    if (i < from) {
+                        ++takenHeavy;
+                    } else {
+                        ++takenLight;
+                        group = i - from + 1;
+                    }
+                }
+                const bool first = takenLight <= 1 && takenHeavy < content.taken[group];
+                if (!first)
+                    total = AddCounts(total, lit && takenLight == 0 && cheaper(takenHeavy, 0)
+                                                 ? looked(content, chosen)
+                                                 : restOf(content, chosen));
+                if (shares > 0)
+                    m_filler.SetShare(++share, shares);
+                return total < need && !m_halvesGaveUp;
+            });
+        }
+        return total;
+    }
+
     /// Whether the count by blocks should give up, having come to `sum` of `target`.
     bool Behind(const Wide& sum, const Wide& target) const {
         const uint64_t now = m_filler.Steps();
