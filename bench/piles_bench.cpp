@@ -216,8 +216,7 @@ bool RegisterPilesRows() {
                     ->Iterations(1);
         }
         for (const int piles : {3, 4, 6})
-            if (taskScale && instance->n >= 60 &&
-                (piles == 3 || instance->n >= 80 + 20 * (piles / 6))) {
+            if (taskScale && instance->n >= 60 && (piles <= 4 || instance->n >= 100)) {
                 const std::string prefix =
                     "Piles/" + instance->name + "/K" + std::to_string(piles) + "/";
                 benchmark::RegisterBenchmark((prefix + "EngineDecline").c_str(), EngineDecline,

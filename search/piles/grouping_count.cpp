@@ -50,6 +50,9 @@ constexpr int64_t kTableEntries = int64_t{1} << 22;
 /// kHalvesSteps (some seconds); or once it has taken those.
 constexpr uint64_t kHalvesWarmUp = uint64_t{1} << 19;
 constexpr uint64_t kHalvesSteps = uint64_t{1} << 24;
+/// Four piles into two blocks of two, walked from about half the items: the blocks' contents
+/// then leave many divisions each, but cost as many, and the pace may take some seconds.
+constexpr uint64_t kEvenHalvesSteps = uint64_t{1} << 26;
 
 /// A three-pile count that may stop first takes the contents of the fewest items for up to these
 /// steps (some tenths of a second).
@@ -262,6 +265,10 @@ class SubsetWalk {
         return Walk(0, m_target, each);
     }
 
+    /// Walks the heaviest masses taking about every other one first, not every one: the subsets
+    /// met first then hold about half the masses, not the fewest.
+    void Evenly() { m_evenly = true; }
+
   private:
     template <typename Each>
     bool Walk(size_t pos, int64_t target, Each& each) {
@@ -270,11 +277,20 @@ class SubsetWalk {
             return true;
         if (pos == m_split)
             return Reaches(m_reach, target) ? Meet(target, each) : true;
-        m_chosen[pos] = 1;
-        if (!Walk(pos + 1, target - m_masses[pos], each))
-            return false;
+        const bool inFirst = !m_evenly || 2 * m_taken <= pos;
+        for (int way = 0; way < 2; ++way) {
+            const bool in = (way == 0) == inFirst;
+            m_chosen[pos] = in ? 1 : 0;
+            m_taken += in ? 1 : 0;
+            const bool on = Walk(pos + 1, in ? target - m_masses[pos] : target, each);
+            m_taken -= in ? 1 : 0;
+            if (!on) {
+                m_chosen[pos] = 0;
+                return false;
+            }
+        }
         m_chosen[pos] = 0;
-        return Walk(pos + 1, target, each);
+        return true;
     }
 
     template <typename Each>
@@ -323,6 +339,8 @@ class SubsetWalk {
     std::vector<Subset> m_low;
     std::vector<Subset> m_high;
     std::vector<uint64_t> m_reach;  // the totals the lightest make, below the walk
+    bool m_evenly = false;
+    size_t m_taken = 0;  // of the heaviest masses, in the walk
 };
 
 /// A count of up to 128 bits, for sums of products of counts: without a compiler's extension.
@@ -387,10 +405,14 @@ class Counter {
         : m_filler(filler), m_assigned(assigned), m_each(each) {}
 
     /// Counts four or more piles as pairs of blocks, until its pace falls behind (Behind); the
-    /// count then gives up (GaveUp) and what it returns is no count.
-    void ByHalves() {
+    /// count then gives up (GaveUp) and what it returns is no count. `evenly`: the subsets for
+    /// the heaviest item's block are walked from about half the items, not the fewest, and the
+    /// pace may take up to kEvenHalvesSteps.
+    void ByHalves(bool evenly) {
         m_halvesFrom = m_filler.Steps();
-        m_halvesUntil = m_halvesFrom + kHalvesSteps;
+        m_halvesSteps = evenly ? kEvenHalvesSteps : kHalvesSteps;
+        m_halvesUntil = m_halvesFrom + m_halvesSteps;
+        m_halvesEvenly = evenly;
     }
     bool GaveUp() const { return m_halvesGaveUp; }
 
@@ -619,7 +641,7 @@ class Counter {
             return false;
         const auto real = [](const Wide& w) { return w.high * 18446744073709551616.0 + w.low; };
         // at this pace the whole would take spent * target / sum steps
-        return real(sum) * static_cast<double>(kHalvesSteps) <
+        return real(sum) * static_cast<double>(m_halvesSteps) <
                real(target) * static_cast<double>(spent);
     }
 
@@ -690,7 +712,14 @@ class Counter {
             Wide sum;
             std::vector<int> inFirst, inSecond;
             SubsetWalk walk(masses, block.with, m_filler);
+            if (m_halvesEvenly)
+                walk.Evenly();
             walk.Run([&](const std::vector<char>& chosen) {
+                if (!m_halvesPaced) {  // the pace is the blocks', not the halves' sorting before
+                    m_halvesPaced = true;
+                    m_halvesFrom = m_filler.Steps();
+                    m_halvesUntil = m_halvesFrom + m_halvesSteps;
+                }
                 inFirst.clear();
                 inSecond.clear();
                 for (size_t i = 0; i < rest.size(); ++i)
@@ -755,6 +784,9 @@ class Counter {
     std::vector<int>* m_assigned;
     const std::function<void(const std::vector<int>&)>* m_each;
     uint64_t m_halvesFrom = 0;
+    bool m_halvesPaced = false;  // the pace is taken from the first block on
+    uint64_t m_halvesSteps = 0;
+    bool m_halvesEvenly = false;
     uint64_t m_halvesUntil = 0;  // 0: piles are counted one by one
     bool m_halvesGaveUp = false;
 };
@@ -872,9 +904,13 @@ GroupingTally CountGroupings(PileFiller::Search& filler, const PileBalance& bala
     // Blocks of piles multiply their groupings, so a count that may stop gets there soonest by
     // them; but they walk through every block's contents, which the filler does not rule out,
     // and a count that must finish goes faster pile by pile.
-    if (enough != 0 && piles.size() >= 4) {
+    // The heaviest item's block walked from its fewest items is cheapest, but where those make
+    // almost no divisions of two piles, four piles try again from about half the items.
+    for (const bool evenly : {false, true}) {
+        if (enough == 0 || piles.size() < 4 || (evenly && piles.size() != 4))
+            break;
         Counter counter(filler, nullptr, nullptr);
-        counter.ByHalves();
+        counter.ByHalves(evenly);
         const uint64_t count =
             counter.Count(HeaviestFirst(filler, items), SlotsOf(piles), enough, true);
         if (!counter.GaveUp())
