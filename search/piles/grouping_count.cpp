@@ -109,10 +109,7 @@ bool Reaches(const std::vector<uint64_t>& bits, int64_t total) {
     return ((bits[static_cast<size_t>(total / 64)] >> (total % 64)) & 1) != 0;
 }
 
-/// A subset's total, kept alone or with its members.
-int64_t TotalOf(int64_t sum) {
-    return sum;
-}
+/// A subset's total, kept with its members.
 int64_t TotalOf(const Subset& subset) {
     return subset.sum;
 }
@@ -149,10 +146,40 @@ std::vector<Entry> SortedHalf(const std::vector<int64_t>& masses, size_t from, s
 }
 
 /// Every subset total of masses[from, to) up to cap, ascending (with repeats).
+/// Totals alone need no member to follow them: each mass merges the list with the part of
+/// itself that stays within cap once shifted, both lengths known before, into a buffer of their
+/// sum, and the loop takes the lesser head without a branch.
 std::vector<int64_t> SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to,
                                 int64_t cap, PileFiller::Search& filler) {
-    return SortedHalf<int64_t>(
-        masses, from, to, cap, 0, [&](int64_t sum, size_t i) { return sum + masses[i]; }, filler);
+    std::vector<int64_t> entries{0}, merged;
+    if (cap < 0)
+        return {};
+    for (size_t i = from; i < to; ++i) {
+        const int64_t w = masses[i];
+        const size_t kept = entries.size();
+        const size_t shifted = static_cast<size_t>(
+            std::upper_bound(entries.begin(), entries.end(), cap - w) - entries.begin());
+        merged.resize(kept + shifted);
+        const int64_t* const list = entries.data();
+        int64_t* const out = merged.data();
+        size_t a = 0, b = 0, k = 0;
+        while (a < kept && b < shifted) {
+            // by arithmetic: a compiler's branch here is mispredicted half the time
+            const int64_t x = list[a], y = list[b] + w;
+            const uint64_t takeA = 1 - (static_cast<uint64_t>(y - x) >> 63);  // x <= y
+            const int64_t mask = -static_cast<int64_t>(takeA);
+            out[k++] = (x & mask) | (y & ~mask);
+            a += takeA;
+            b += 1 - takeA;
+        }
+        for (; a < kept; ++a)
+            out[k++] = list[a];
+        for (; b < shifted; ++b)
+            out[k++] = list[b] + w;
+        entries.swap(merged);
+        filler.Tick(entries.size() / 64 + 1);
+    }
+    return entries;
 }
 
 /// Subsets of masses[from, to) with their members, up to cap, ascending by total.
