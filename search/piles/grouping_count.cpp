@@ -145,41 +145,53 @@ std::vector<Entry> SortedHalf(const std::vector<int64_t>& masses, size_t from, s
     return entries;
 }
 
-/// Every subset total of masses[from, to) up to cap, ascending (with repeats).
-/// Totals alone need no member to follow them: each mass merges the list with the part of
-/// itself that stays within cap once shifted, both lengths known before, into a buffer of their
-/// sum, and the loop takes the lesser head without a branch.
-std::vector<int64_t> SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to,
-                                int64_t cap, PileFiller::Search& filler) {
-    std::vector<int64_t> entries{0}, merged;
-    if (cap < 0)
-        return {};
+/// Every subset total of masses[from, to) up to cap, ascending (with repeats), into `out`, merged
+/// through `scratch`. Totals alone need no member to follow them: each mass merges the list with
+/// the part of itself that stays within cap once shifted, both lengths known before, and the
+/// loop takes the lesser head without a branch.
+void SortedSums(const std::vector<int64_t>& masses, size_t from, size_t to, int64_t cap,
+                PileFiller::Search& filler, std::vector<int64_t>& out,
+                std::vector<int64_t>& scratch) {
+    if (cap < 0) {
+        out.clear();
+        return;
+    }
+    std::vector<int64_t>* entries = &out;
+    std::vector<int64_t>* merged = &scratch;
+    if (entries->empty())
+        entries->resize(1);
+    (*entries)[0] = 0;
+    size_t count = 1;
     for (size_t i = from; i < to; ++i) {
         const int64_t w = masses[i];
-        const size_t kept = entries.size();
-        const size_t shifted = static_cast<size_t>(
-            std::upper_bound(entries.begin(), entries.end(), cap - w) - entries.begin());
-        merged.resize(kept + shifted);
-        const int64_t* const list = entries.data();
-        int64_t* const out = merged.data();
+        const int64_t* const list = entries->data();
+        const size_t kept = count;
+        const size_t shifted =
+            static_cast<size_t>(std::upper_bound(list, list + kept, cap - w) - list);
+        if (merged->size() < kept + shifted)
+            merged->resize(kept + shifted);
+        int64_t* const into = merged->data();
         size_t a = 0, b = 0, k = 0;
         while (a < kept && b < shifted) {
             // by arithmetic: a compiler's branch here is mispredicted half the time
             const int64_t x = list[a], y = list[b] + w;
             const uint64_t takeA = 1 - (static_cast<uint64_t>(y - x) >> 63);  // x <= y
             const int64_t mask = -static_cast<int64_t>(takeA);
-            out[k++] = (x & mask) | (y & ~mask);
+            into[k++] = (x & mask) | (y & ~mask);
             a += takeA;
             b += 1 - takeA;
         }
         for (; a < kept; ++a)
-            out[k++] = list[a];
+            into[k++] = list[a];
         for (; b < shifted; ++b)
-            out[k++] = list[b] + w;
-        entries.swap(merged);
-        filler.Tick(entries.size() / 64 + 1);
+            into[k++] = list[b] + w;
+        count = k;
+        std::swap(entries, merged);
+        filler.Tick(count / 64 + 1);
     }
-    return entries;
+    entries->resize(count);
+    if (entries != &out)
+        out.swap(*entries);
 }
 
 /// Subsets of masses[from, to) with their members, up to cap, ascending by total.
@@ -570,8 +582,10 @@ class Counter {
                 if (chosen[i] == 0)
                     heavier.push_back(masses[i]);
             const Slot& first = content.left[0];
-            const uint64_t ways = light.Count(
-                SortedSums(heavier, 0, heavier.size(), first.need, m_filler), first.need, m_filler);
+            std::vector<int64_t>& sums = m_filler.CountList(0);
+            SortedSums(heavier, 0, heavier.size(), first.need, m_filler, sums,
+                       m_filler.CountList(2));
+            const uint64_t ways = light.Count(sums, first.need, m_filler);
             // alike piles: a subset and the rest of it are one grouping
             return TellApart(first, content.left[1]) || ways >= kCountLimit ? ways : ways / 2;
         };
@@ -881,8 +895,10 @@ GroupingTally CountSubsetsWithSum(const std::vector<int64_t>& masses, int64_t ta
             std::vector<int64_t> suffix(m + 1, 0);
             for (size_t i = m; i-- > 0;)
                 suffix[i] = suffix[i + 1] + scaled[i];
-            const std::vector<int64_t> low = SortedSums(scaled, split, middle, x, filler);
-            const std::vector<int64_t> high = SortedSums(scaled, middle, m, x, filler);
+            std::vector<int64_t>& low = filler.CountList(0);
+            std::vector<int64_t>& high = filler.CountList(1);
+            SortedSums(scaled, split, middle, x, filler, low, filler.CountList(2));
+            SortedSums(scaled, middle, m, x, filler, high, filler.CountList(2));
             const std::vector<uint64_t> reach =
                 split > 0 ? ReachableTotals(scaled, split, m, x, filler) : std::vector<uint64_t>();
             tally.count = CountBySplit(scaled, split, suffix, low, high, reach, 0, x, need, filler);

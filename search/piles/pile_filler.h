@@ -4,6 +4,7 @@
 // asks) and its search, and the best balance. Not for the engine's callers: only the K-pile
 // files and their white-box tests include it.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,6 +113,10 @@ class PileFiller::Search {
     /// regular steps); nothing where they lie on none beyond their common factor, or are alike.
     std::optional<NearSteps> StepsModel() const;
     PilesMethod Method() const { return m_method; }
+    /// Lists a count of subsets sorts its totals into, kept across the counts of one search:
+    /// they hold millions of entries, whose memory would otherwise be taken and zeroed afresh
+    /// for each of its thousands of counts.
+    std::vector<int64_t>& CountList(size_t which) { return m_countLists[which]; }
 
   private:
     /// One pile still open at some depth: what it holds, where it must end, its caller's number.
@@ -246,6 +251,7 @@ class PileFiller::Search {
     uint64_t m_collectUntil = 0;  // the step past which the gathering gives up
     std::vector<int> m_current;
     std::vector<int64_t> m_key;
+    std::array<std::vector<int64_t>, 3> m_countLists;
     std::vector<int64_t> m_scratch;
     std::vector<int64_t> m_rooms;
     std::vector<int64_t> m_countRooms;  // CountsFit's own, as Choose's are kept across it
