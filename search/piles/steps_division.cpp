@@ -1,6 +1,7 @@
 #include "search/piles/steps_division.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -155,6 +156,43 @@ bool Deal(const std::vector<Pair>& chosen, const std::vector<size_t>& order,
     return true;
 }
 
+/// Deals the items out to the places' pairs in a few orders of the places and ends, until `fits`
+/// accepts the division in placeOf. `positions`: the items' positions summed.
+bool DealInSomeOrder(const std::vector<Pair>& chosen, const std::vector<int>& byPosition,
+                     const std::vector<int64_t>& position, int64_t positions,
+                     std::vector<int>* placeOf, const std::function<bool()>& fits) {
+    const size_t k = chosen.size();
+    const auto n = static_cast<int64_t>(byPosition.size());
+    std::vector<size_t> order(k);
+    std::vector<bool> highestFirst(k);
+    // a place's mean position against the mean of them all: mean(a) - mean, times c(a) * n
+    const auto above = [&](size_t t) { return chosen[t].p * n - positions * chosen[t].c; };
+    for (int way = 0; way < 5; ++way) {
+        std::iota(order.begin(), order.end(), size_t{0});
+        if (way == 0) {
+            // the places whose mean position lies farthest from the mean first, each from its
+            // own end: the few heavy-stepped items that a pile of few needs are not taken by a
+            // pile of many
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                const int64_t x = above(a) * std::max(chosen[b].c, 1);
+                const int64_t y = above(b) * std::max(chosen[a].c, 1);
+                return (x < 0 ? -x : x) > (y < 0 ? -y : y);
+            });
+            for (size_t t = 0; t < k; ++t)
+                highestFirst[t] = above(t) >= 0;
+        } else {
+            // most items first, or fewest, all from the highest positions, or all from the lowest
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return way <= 2 ? chosen[a].c > chosen[b].c : chosen[a].c < chosen[b].c;
+            });
+            std::fill(highestFirst.begin(), highestFirst.end(), way % 2 == 1);
+        }
+        if (Deal(chosen, order, highestFirst, byPosition, position, placeOf) && fits())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileOf) {
@@ -218,45 +256,17 @@ StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileO
     });
     std::vector<int> placeOf(static_cast<size_t>(n) + 1, -1);
     const auto divided = [&](const std::vector<Pair>& chosen) {
-        std::vector<size_t> order(k);
-        std::vector<bool> highestFirst(k);
-        // a place's mean position against the mean of them all: mean(a) - mean, times c(a) * n
-        const auto above = [&](size_t t) { return chosen[t].p * n - m_positions * chosen[t].c; };
-        for (int way = 0; way < 5; ++way) {
-            std::iota(order.begin(), order.end(), size_t{0});
-            if (way == 0) {
-                // the places whose mean position lies farthest from the mean first, each from its
-                // own end: the few heavy-stepped items that a pile of few needs are not taken by
-                // a pile of many
-                std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    const int64_t x = above(a) * std::max(chosen[b].c, 1);
-                    const int64_t y = above(b) * std::max(chosen[a].c, 1);
-                    return (x < 0 ? -x : x) > (y < 0 ? -y : y);
-                });
-                for (size_t t = 0; t < k; ++t)
-                    highestFirst[t] = above(t) >= 0;
-            } else {
-                // most items first, or fewest, all from the highest positions, or all from the
-                // lowest
-                std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    return way <= 2 ? chosen[a].c > chosen[b].c : chosen[a].c < chosen[b].c;
-                });
-                std::fill(highestFirst.begin(), highestFirst.end(), way % 2 == 1);
-            }
-            if (!Deal(chosen, order, highestFirst, byPosition, m_position, &placeOf))
-                continue;
+        return DealInSomeOrder(chosen, byPosition, m_position, m_positions, &placeOf, [&] {
             // the division's masses, heaviest first, against the places' bounds
             std::vector<int64_t> masses(k, 0);
             for (int i = 1; i <= n; ++i)
                 masses[static_cast<size_t>(placeOf[static_cast<size_t>(i)])] += m_filler.Weight(i);
             std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
-            bool fits = true;
-            for (size_t t = 0; t < k && fits; ++t)
-                fits = masses[t] >= places.lower[t] && masses[t] <= places.upper[t];
-            if (fits)
-                return true;
-        }
-        return false;
+            for (size_t t = 0; t < k; ++t)
+                if (masses[t] < places.lower[t] || masses[t] > places.upper[t])
+                    return false;
+            return true;
+        });
     };
     std::vector<Pair> chosen;
     if (m_lines->Error() > 0 &&
