@@ -909,6 +909,71 @@ TEST(Piles, StepsDivisionAnswersAsEveryDivisionDoes) {
     EXPECT_GT(no, 10);
 }
 
+// The lightest items completing piles that already hold the heavier ones, to exactly a balance:
+// a yes comes with such a completion, a no only where none exists.
+TEST(Piles, StepsCompletionAnswersAsEveryCompletionDoes) {
+    std::mt19937 random(4242);
+    int yes = 0;
+    int no = 0;
+    for (int round = 0; round < 120; ++round) {
+        const int piles = 3 + round % 2;
+        const int n = 5 + round % 5;
+        const StepsLoad load = MassesInSteps(random, round, n, 9, 6);
+        const std::vector<int32_t>& masses = load.masses;
+        std::vector<int> pileOfAll(static_cast<size_t>(n) + 1, 0);
+        std::vector<int64_t> ends(static_cast<size_t>(piles), 0);
+        for (int i = 1; i <= n; ++i) {
+            pileOfAll[static_cast<size_t>(i)] = static_cast<int>(random() % piles);
+            ends[static_cast<size_t>(pileOfAll[static_cast<size_t>(i)])] +=
+                masses[static_cast<size_t>(i - 1)];
+        }
+        std::sort(ends.begin(), ends.end(), std::greater<int64_t>());
+        if (round % 3 == 2 && ends.front() > ends.back() + 1) {  // another balance, same total
+            const int64_t shift = 1 + static_cast<int64_t>(random() % 4);
+            ends.front() -= shift;
+            ends.back() += shift;
+            std::sort(ends.begin(), ends.end(), std::greater<int64_t>());
+        }
+        // the items above `left` stay where the division put them
+        const int left = static_cast<int>(random() % static_cast<uint32_t>(n + 1));
+        std::vector<int64_t> sums(static_cast<size_t>(piles), 0);
+        for (int i = left + 1; i <= n; ++i)
+            sums[static_cast<size_t>(pileOfAll[static_cast<size_t>(i)])] +=
+                masses[static_cast<size_t>(i - 1)];
+        std::vector<int> items;
+        std::vector<int32_t> below;
+        for (int i = 1; i <= left; ++i) {
+            items.push_back(i);
+            below.push_back(masses[static_cast<size_t>(i - 1)]);
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", items up to " << left);
+        const std::vector<int32_t> weights = OneBased(masses);
+        PileFiller filler(weights.data(), n);
+        StepsDivision steps(filler.Inner());
+        std::vector<int> pileOf(static_cast<size_t>(n) + 1, -1);
+        const StepsAnswer answer = steps.Complete(items, sums, ends, &pileOf);
+        const bool any = AnyDivisionWithin(below, sums, {ends, ends}, PileBinding::Sorted);
+        if (answer == StepsAnswer::No) {
+            ++no;
+            EXPECT_FALSE(any);
+        }
+        if (answer == StepsAnswer::Yes) {
+            ++yes;
+            std::vector<int64_t> end = sums;
+            for (const int item : items) {
+                ASSERT_GE(pileOf[static_cast<size_t>(item)], 0);
+                ASSERT_LT(pileOf[static_cast<size_t>(item)], piles);
+                end[static_cast<size_t>(pileOf[static_cast<size_t>(item)])] +=
+                    weights[static_cast<size_t>(item)];
+            }
+            std::sort(end.begin(), end.end(), std::greater<int64_t>());
+            EXPECT_EQ(end, ends);
+        }
+    }
+    EXPECT_GT(yes, 20);
+    EXPECT_GT(no, 10);
+}
+
 // Sixty masses in regular steps asked for piles that no number of them can make, exactly or
 // within less than a step: the answer is no, within a few thousand looks at the stop flag
 // (where the subsets of one pile alone would take millions).

@@ -39,6 +39,7 @@
 
 #include "search/piles/grouping_count.h"
 #include "search/piles/pile_filler.h"
+#include "search/piles/steps_division.h"
 #include "search/shared/saturating_count.h"
 
 namespace {
@@ -107,6 +108,8 @@ void FixFirstDivision(PileFiller::Search& filler, int piles, const PileBalance& 
     std::vector<int64_t> sums(k, 0);
     std::vector<int64_t> refused;
     std::vector<int> below = ItemsUpTo(n);
+    // masses on or near regular steps: the items below asked over their numbers and positions
+    StepsDivision steps(filler);
     for (int i = n; i >= 1; --i) {
         below.pop_back();
         filler.SetShare(static_cast<uint64_t>(n - i), static_cast<uint64_t>(n));
@@ -135,7 +138,10 @@ void FixFirstDivision(PileFiller::Search& filler, int piles, const PileBalance& 
                 fits = true;
             } else {
                 sums[pile] += weight;
-                fits = filler.Fill(below, sums, exact, PileBinding::Sorted, &trial);
+                const StepsAnswer lines = steps.Complete(below, sums, balance, &trial);
+                fits = lines == StepsAnswer::Yes ||
+                       (lines == StepsAnswer::Unknown &&
+                        filler.Fill(below, sums, exact, PileBinding::Sorted, &trial));
                 sums[pile] -= weight;
                 if (fits)
                     for (int j = 1; j < i; ++j)

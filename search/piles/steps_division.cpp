@@ -15,6 +15,10 @@ constexpr size_t kMostPairs = 4096;
 /// ... and so are questions whose bits would take more word operations than this (some 10 ms).
 constexpr uint64_t kMostWork = uint64_t{1} << 25;
 
+/// The most matchings of piles to the balance's masses a completion asks about (four piles of
+/// unlike masses have 24).
+constexpr size_t kMostMatchings = 24;
+
 /// The positions' sum past which no bits are kept (100 items of positions up to 650).
 constexpr int64_t kMostPositions = int64_t{1} << 16;
 
@@ -282,4 +286,92 @@ StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileO
     for (int i = 1; i <= n; ++i)
         (*pileOf)[static_cast<size_t>(i)] = placeOf[static_cast<size_t>(i)];
     return StepsAnswer::Yes;
+}
+
+StepsAnswer StepsDivision::Complete(const std::vector<int>& items, const std::vector<int64_t>& sums,
+                                    const std::vector<int64_t>& balance, std::vector<int>* pileOf) {
+    if (!m_applies || sums.size() != balance.size())
+        return StepsAnswer::Unknown;
+    const size_t k = sums.size();
+    const size_t m = items.size();
+    std::vector<int> byPosition(items);
+    std::sort(byPosition.begin(), byPosition.end(), [this](int a, int b) {
+        return m_position[static_cast<size_t>(a)] < m_position[static_cast<size_t>(b)];
+    });
+    int64_t positions = 0;
+    std::vector<int64_t> lowest(m + 1, 0), highest(m + 1, 0);
+    for (size_t c = 1; c <= m; ++c) {
+        lowest[c] = lowest[c - 1] + m_position[static_cast<size_t>(byPosition[c - 1])];
+        highest[c] = highest[c - 1] + m_position[static_cast<size_t>(byPosition[m - c])];
+    }
+    positions = highest[m];
+    std::vector<int64_t> places(balance);
+    std::sort(places.begin(), places.end());
+    std::vector<std::vector<Pair>> pairs(k);
+    std::vector<Pair> chosen;
+    std::vector<int> placeOf(static_cast<size_t>(m_filler.Items()) + 1, -1);
+    bool unknown = false;
+    size_t matchings = 0;
+    do {
+        // piles that hold as much are alike: their places in one order only
+        bool canonical = true;
+        for (size_t j = 0; j < k && canonical; ++j)
+            for (size_t q = j + 1; q < k && canonical; ++q)
+                canonical = sums[j] != sums[q] || places[j] <= places[q];
+        if (!canonical)
+            continue;
+        if (++matchings > kMostMatchings)
+            return StepsAnswer::Unknown;
+        bool asked = true;
+        for (size_t j = 0; j < k && asked; ++j) {
+            pairs[j].clear();
+            const int64_t need = places[j] - sums[j];
+            if (need < 0) {
+                asked = false;
+                break;
+            }
+            for (size_t c = 0; c <= m && asked; ++c) {
+                int64_t first = 0, last = 0;
+                if (!m_lines->Lines(static_cast<int64_t>(c), need, need, &first, &last))
+                    continue;
+                first = std::max(first, lowest[c]);
+                last = std::min(last, highest[c]);
+                for (int64_t p = first; p <= last; ++p) {
+                    pairs[j].push_back({static_cast<int>(c), p});
+                    if (pairs[j].size() > kMostPairs) {
+                        unknown = true;
+                        asked = false;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!asked)
+            continue;  // no pile can take this place, or it allows too many pairs
+        PairSums bits(pairs, m + 1, static_cast<size_t>(positions) + 1);
+        if (bits.Work() > kMostWork) {
+            unknown = true;
+            continue;
+        }
+        if (!bits.Reach(m, positions, m_filler, &chosen))
+            continue;
+        const bool dealt =
+            DealInSomeOrder(chosen, byPosition, m_position, positions, &placeOf, [&] {
+                std::vector<int64_t> masses(sums);
+                for (const int item : items)
+                    masses[static_cast<size_t>(placeOf[static_cast<size_t>(item)])] +=
+                        m_filler.Weight(item);
+                for (size_t j = 0; j < k; ++j)
+                    if (masses[j] != places[j])
+                        return false;
+                return true;
+            });
+        if (dealt) {
+            for (const int item : items)
+                (*pileOf)[static_cast<size_t>(item)] = placeOf[static_cast<size_t>(item)];
+            return StepsAnswer::Yes;
+        }
+        unknown = true;
+    } while (std::next_permutation(places.begin(), places.end()));
+    return unknown ? StepsAnswer::Unknown : StepsAnswer::No;
 }

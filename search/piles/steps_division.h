@@ -51,6 +51,14 @@ class StepsDivision {
     /// receives the places (0 .. K-1) of a division that does.
     StepsAnswer Ask(const PileBounds& places, std::vector<int>* pileOf);
 
+    /// Can `items` (some of the filler's) complete piles that hold `sums` (by pile) so that
+    /// their masses, heaviest first, are exactly `balance`? Each pile then takes one of the
+    /// balance's masses, and for each such matching the items left are asked over their numbers
+    /// and position sums as above: No where no matching has pairs. On Yes, (*pileOf)[item]
+    /// receives the pile of each of `items`.
+    StepsAnswer Complete(const std::vector<int>& items, const std::vector<int64_t>& sums,
+                         const std::vector<int64_t>& balance, std::vector<int>* pileOf);
+
   private:
     PileFiller::Search& m_filler;  // the masses, and the stop flag
     bool m_applies = false;
