@@ -1283,6 +1283,42 @@ TEST(Piles, AStopInsideAnyPhaseEndsTheSearch) {
 // A count of 80 masses in regular steps into three piles walks the heavier masses above a
 // meeting in the middle, whose totals the lighter ones mostly cannot complete: it looked at the
 // stop flag only at those it could, and a stop raised after the tables waited for minutes.
+// Masses in regular steps, whose every pile is a number of items and a sum of their positions,
+// get their first division within a few thousand looks at the stop flag: into three piles the
+// balance came at once and the division's questions were walked for minutes; into six the
+// balance's own questions were, their pairs dealt out wrongly.
+TEST(Piles, MassesInRegularStepsGetTheirFirstDivisionWithinFewSteps) {
+    struct Draw {
+        LoadShape shape;
+        int n;
+        int piles;
+    };
+    for (const Draw& draw : {Draw{LoadShape::Steps3, 80, 3}, Draw{LoadShape::Steps3, 100, 3},
+                             Draw{LoadShape::Steps3, 100, 6}, Draw{LoadShape::Steps4, 100, 6}}) {
+        SCOPED_TRACE(testing::Message()
+                     << LoadShapeName(draw.shape) << " " << draw.n << " into " << draw.piles);
+        const ShapedLoad load = MakeLoad(draw.shape, draw.n);
+        const std::vector<int32_t> weights(load.weights.begin(), load.weights.begin() + draw.n + 1);
+        StopFlag stop{false};
+        int looks = 0;
+        PilesOptions options;
+        options.stop = &stop;
+        options.watch = [&](PilesPhase) {
+            if (++looks == 3000)
+                stop.store(true);
+        };
+        const PilesDivision division =
+            FindFirstBestPiles(weights.data(), draw.n, draw.piles, options);
+        ASSERT_EQ(division.status, PilesStatus::Done);
+        std::vector<int64_t> masses(static_cast<size_t>(draw.piles), 0);
+        for (int i = 1; i <= draw.n; ++i)
+            masses[static_cast<size_t>(division.pileOf[static_cast<size_t>(i)] - 1)] +=
+                weights[static_cast<size_t>(i)];
+        std::sort(masses.begin(), masses.end(), std::greater<int64_t>());
+        EXPECT_EQ(masses, division.balance);
+    }
+}
+
 TEST(Piles, ACountWalkingAboveTheMiddleLooksAtTheStopFlag) {
     const ShapedLoad load = MakeLoad(LoadShape::Steps3, 80);
     const std::vector<int32_t> weights(load.weights.begin(), load.weights.begin() + 81);

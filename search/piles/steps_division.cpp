@@ -53,6 +53,21 @@ StepsDivision::StepsDivision(PileFiller::Search& filler) : m_filler(filler) {
 
 namespace {
 
+/// Orders a place's pairs by how far their mean position lies from the items' mean (`items` of
+/// them, positions summing to `positions`), nearest first: the pairs then chosen are those of
+/// central means, whose items can be dealt out; pairs of extreme means can each be made while
+/// together they need more of the highest positions than there are.
+void CentralFirst(std::vector<Pair>* pairs, int64_t items, int64_t positions) {
+    const auto away = [&](const Pair& pair) {
+        const int64_t d = pair.p * items - positions * pair.c;
+        return d < 0 ? -d : d;
+    };
+    std::stable_sort(pairs->begin(), pairs->end(), [&](const Pair& a, const Pair& b) {
+        // away / c compared without dividing
+        return away(a) * std::max(b.c, 1) < away(b) * std::max(a.c, 1);
+    });
+}
+
 /// Bits per (items, position sum), place by place, over the pairs each place allows.
 class PairSums {
   public:
@@ -160,6 +175,107 @@ bool Deal(const std::vector<Pair>& chosen, const std::vector<size_t>& order,
     return true;
 }
 
+/// Deals the items out to the places' pairs by their numbers first: runs of the positions, the
+/// lowest to the places whose pairs' mean position is lowest, places of one pair sharing theirs
+/// in a snake. Then moves the position sums to the pairs': while a place lacks some positions and
+/// another has too many, the two exchange an item for one the greatest step above it that neither
+/// overshoots. Each exchange brings the places' misses, summed, down by twice that step. False
+/// where no exchange is left before every sum is met.
+bool DealBySwaps(const std::vector<Pair>& chosen, const std::vector<int>& byPosition,
+                 const std::vector<int64_t>& position, std::vector<int>* placeOf) {
+    const size_t k = chosen.size();
+    std::fill(placeOf->begin(), placeOf->end(), -1);
+    std::vector<std::vector<int64_t>> held(k);  // positions, ascending
+    std::vector<std::vector<int>> items(k);     // the items at them
+    // the places by their pairs' mean positions, lowest first; those of one pair share a run
+    // of the positions in a snake, each run the next items
+    std::vector<size_t> order(k);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return chosen[a].p * std::max(chosen[b].c, 1) < chosen[b].p * std::max(chosen[a].c, 1);
+    });
+    size_t next = 0;
+    for (size_t r = 0; r < k;) {
+        size_t end = r + 1;
+        while (end < k && chosen[order[end]].c == chosen[order[r]].c &&
+               chosen[order[end]].p == chosen[order[r]].p)
+            ++end;
+        const size_t run = end - r;
+        const size_t each = static_cast<size_t>(chosen[order[r]].c);
+        if (next + run * each > byPosition.size())
+            return false;  // the numbers do not add up to the items
+        for (size_t j = 0; j < run * each; ++j) {
+            const size_t lap = j / run, at = j % run;
+            const size_t q = order[r + (lap % 2 == 0 ? at : run - 1 - at)];
+            const int item = byPosition[next + j];
+            held[q].push_back(position[static_cast<size_t>(item)]);
+            items[q].push_back(item);
+        }
+        next += run * each;
+        r = end;
+    }
+    if (next != byPosition.size())
+        return false;
+    std::vector<int64_t> miss(k);  // the pair's sum less the place's
+    for (size_t q = 0; q < k; ++q)
+        miss[q] = chosen[q].p - std::accumulate(held[q].begin(), held[q].end(), int64_t{0});
+    for (;;) {
+        size_t bestA = k, bestB = k, atA = 0, atB = 0;
+        int64_t bestStep = 0;
+        for (size_t a = 0; a < k; ++a) {
+            if (miss[a] <= 0)
+                continue;
+            for (size_t b = 0; b < k; ++b) {
+                if (miss[b] >= 0)
+                    continue;
+                const int64_t most = std::min(miss[a], -miss[b]);
+                // an item x of a and y of b with 0 < y - x <= most, y - x greatest
+                for (size_t i = 0; i < held[a].size(); ++i) {
+                    const int64_t x = held[a][i];
+                    auto it = std::upper_bound(held[b].begin(), held[b].end(), x + most);
+                    if (it == held[b].begin() || *(it - 1) <= x)
+                        continue;
+                    --it;
+                    if (*it - x > bestStep) {
+                        bestStep = *it - x;
+                        bestA = a;
+                        bestB = b;
+                        atA = i;
+                        atB = static_cast<size_t>(it - held[b].begin());
+                    }
+                }
+            }
+        }
+        if (bestA == k)
+            break;
+        std::swap(held[bestA][atA], held[bestB][atB]);
+        std::swap(items[bestA][atA], items[bestB][atB]);
+        miss[bestA] -= bestStep;
+        miss[bestB] += bestStep;
+        for (const size_t q : {bestA, bestB}) {  // back in order, items with their positions
+            std::vector<size_t> order(held[q].size());
+            std::iota(order.begin(), order.end(), size_t{0});
+            std::sort(order.begin(), order.end(),
+                      [&](size_t x, size_t y) { return held[q][x] < held[q][y]; });
+            std::vector<int64_t> h;
+            std::vector<int> it;
+            for (const size_t o : order) {
+                h.push_back(held[q][o]);
+                it.push_back(items[q][o]);
+            }
+            held[q].swap(h);
+            items[q].swap(it);
+        }
+    }
+    for (size_t q = 0; q < k; ++q) {
+        if (miss[q] != 0)
+            return false;
+        for (const int item : items[q])
+            (*placeOf)[static_cast<size_t>(item)] = static_cast<int>(q);
+    }
+    return true;
+}
+
 /// Deals the items out to the places' pairs in a few orders of the places and ends, until `fits`
 /// accepts the division in placeOf. `positions`: the items' positions summed.
 bool DealInSomeOrder(const std::vector<Pair>& chosen, const std::vector<int>& byPosition,
@@ -194,7 +310,7 @@ bool DealInSomeOrder(const std::vector<Pair>& chosen, const std::vector<int>& by
         if (Deal(chosen, order, highestFirst, byPosition, position, placeOf) && fits())
             return true;
     }
-    return false;
+    return DealBySwaps(chosen, byPosition, position, placeOf) && fits();
 }
 
 }  // namespace
@@ -245,6 +361,10 @@ StepsAnswer StepsDivision::Ask(const PileBounds& places, std::vector<int>* pileO
                     return StepsAnswer::Unknown;
             }
         }
+    }
+    for (size_t t = 0; t < k; ++t) {
+        CentralFirst(&near[t], n, m_positions);
+        CentralFirst(&inside[t], n, m_positions);
     }
     const size_t rows = static_cast<size_t>(n) + 1;
     const size_t width = static_cast<size_t>(m_positions) + 1;
@@ -348,6 +468,8 @@ StepsAnswer StepsDivision::Complete(const std::vector<int>& items, const std::ve
         }
         if (!asked)
             continue;  // no pile can take this place, or it allows too many pairs
+        for (std::vector<Pair>& allowed : pairs)
+            CentralFirst(&allowed, static_cast<int64_t>(m), positions);
         PairSums bits(pairs, m + 1, static_cast<size_t>(positions) + 1);
         if (bits.Work() > kMostWork) {
             unknown = true;
