@@ -92,22 +92,27 @@ bool LightTable::Build(const std::vector<int64_t>& masses, PileFiller::Search& f
         return false;
     m_ways[0] = 1;
     int64_t reach = 0;
+    m_factor = factor;
     for (size_t i = masses.size(); i-- > from;) {
-        const int64_t w = masses[i] / factor;
-        reach += w;
-        if (w == 0) {
-            for (int64_t s = 0; s <= reach; ++s)
-                m_ways[static_cast<size_t>(s)] *= 2;
-        } else {
-            for (int64_t s = reach; s >= w; --s)
-                m_ways[static_cast<size_t>(s)] += m_ways[static_cast<size_t>(s - w)];
-        }
-        filler.Tick(static_cast<uint64_t>(reach) / 64 + 1);
+        reach += masses[i] / factor;
+        Put(masses[i], reach, filler);
     }
     m_from = from;
-    m_factor = factor;
     m_total = total;
     return true;
+}
+
+void LightTable::Put(int64_t mass, int64_t upTo, PileFiller::Search& filler) {
+    // the counts multiplied by (1 + x^w): every total gains those it makes with the mass
+    const int64_t w = mass / m_factor;
+    if (w == 0) {
+        for (int64_t s = 0; s <= upTo; ++s)
+            m_ways[static_cast<size_t>(s)] *= 2;
+    } else {
+        for (int64_t s = upTo; s >= w; --s)
+            m_ways[static_cast<size_t>(s)] += m_ways[static_cast<size_t>(s - w)];
+    }
+    filler.Tick(static_cast<uint64_t>(upTo) / 64 + 1);
 }
 
 uint64_t LightTable::Count(const std::vector<int64_t>& heavier, int64_t target,
@@ -138,15 +143,7 @@ void LightTable::Remove(int64_t mass, PileFiller::Search& filler) {
 }
 
 void LightTable::Restore(int64_t mass, PileFiller::Search& filler) {
-    const int64_t w = mass / m_factor;
-    if (w == 0) {
-        for (int64_t s = 0; s <= m_total; ++s)
-            m_ways[static_cast<size_t>(s)] *= 2;
-    } else {
-        for (int64_t s = m_total; s >= w; --s)
-            m_ways[static_cast<size_t>(s)] += m_ways[static_cast<size_t>(s - w)];
-    }
-    filler.Tick(static_cast<uint64_t>(m_total) / 64 + 1);
+    Put(mass, m_total, filler);
 }
 
 bool SubsetsOfSize(const std::vector<int64_t>& masses, size_t size, int64_t target,

@@ -36,6 +36,9 @@ class LightTable {
     void Restore(int64_t mass, PileFiller::Search& filler);
 
   private:
+    /// Takes `mass` into the counts of totals up to `upTo`.
+    void Put(int64_t mass, int64_t upTo, PileFiller::Search& filler);
+
     size_t m_from = 0;
     int64_t m_factor = 1;  // the masses' common factor
     int64_t m_total = 0;   // the table's masses' total over it
