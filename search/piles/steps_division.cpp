@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 #include "search/shared/near_steps.h"
 
@@ -252,19 +253,16 @@ bool DealBySwaps(const std::vector<Pair>& chosen, const std::vector<int>& byPosi
         std::swap(items[bestA][atA], items[bestB][atB]);
         miss[bestA] -= bestStep;
         miss[bestB] += bestStep;
-        for (const size_t q : {bestA, bestB}) {  // back in order, items with their positions
-            std::vector<size_t> order(held[q].size());
-            std::iota(order.begin(), order.end(), size_t{0});
-            std::sort(order.begin(), order.end(),
-                      [&](size_t x, size_t y) { return held[q][x] < held[q][y]; });
-            std::vector<int64_t> h;
-            std::vector<int> it;
-            for (const size_t o : order) {
-                h.push_back(held[q][o]);
-                it.push_back(items[q][o]);
+        // the one position each place changed moved back into order, its item with it
+        for (const auto& [q, at] : {std::pair<size_t, size_t>{bestA, atA}, {bestB, atB}}) {
+            for (size_t i = at; i + 1 < held[q].size() && held[q][i] > held[q][i + 1]; ++i) {
+                std::swap(held[q][i], held[q][i + 1]);
+                std::swap(items[q][i], items[q][i + 1]);
             }
-            held[q].swap(h);
-            items[q].swap(it);
+            for (size_t i = at; i > 0 && held[q][i - 1] > held[q][i]; --i) {
+                std::swap(held[q][i], held[q][i - 1]);
+                std::swap(items[q][i], items[q][i - 1]);
+            }
         }
     }
     for (size_t q = 0; q < k; ++q) {
